@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace dotwren {
+
+// Formats the time stamps of log lines as "yyyy-MM-dd HH:mm:ss" in local time.
+class LogFormatter {
+public:
+    std::string string(std::chrono::system_clock::time_point when) const;
+};
+
+// The shared formatter of say(), created once on first use.
+const LogFormatter& logFormatter();
+
+// Writes "[time] text" and a line feed to standard error in one write; safe from any thread.
+void say(std::string_view text);
+
+// Logs "Error: " + text and ends the process with status 1.
+[[noreturn]] void fail(std::string_view text);
+
+// A whole number without decimals, anything else with two: 2 → "2", 101.6 → "101.60".
+std::string num(double value);
+
+} // namespace dotwren

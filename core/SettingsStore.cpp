@@ -1,0 +1,54 @@
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QString>
+
+#include <cstdlib>
+
+namespace dotwren {
+
+namespace {
+
+QString configHome()
+{
+    const char* configured = std::getenv("XDG_CONFIG_HOME");
+    if (configured && *configured)
+        return QString::fromLocal8Bit(configured);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+} // namespace
+
+std::string SettingsStore::path()
+{
+    return (configHome() + QStringLiteral("/com.orvenal.plattix.settings.ini")).toStdString();
+}
+
+std::optional<std::string> SettingsStore::string(const std::string& key) const
+{
+    // sync() re-reads the file when another process changed it.
+    QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
+    settings.sync();
+    const QVariant value = settings.value(QString::fromStdString(key));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& value) const
+{
+    // sync() writes under QSettings' lock file, merging this change into what is on disk.
+    QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
+    settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
+    settings.sync();
+}
+
+void SettingsStore::remove(const std::string& key) const
+{
+    QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
+    settings.remove(QString::fromStdString(key));
+    settings.sync();
+}
+
+} // namespace dotwren

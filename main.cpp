@@ -1,0 +1,14 @@
+#include "Version.h"
+
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "version") == 0) {
+        std::cout << "dotwren " << dotwren::appVersion << '\n';
+        return 0;
+    }
+    std::cerr << "Usage: dotwren version\n";
+    return 2;
+}

@@ -1,0 +1,46 @@
+#!/bin/sh
+# Installs the Debian packages Dotwren needs to build, test and run.
+# Quick when everything is already there: apt is only called for what is missing.
+set -eu
+
+PACKAGES="
+build-essential
+cmake
+ninja-build
+pkg-config
+libgtest-dev
+libgmock-dev
+qt6-base-dev
+libqt6opengl6-dev
+libpoppler-glib-dev
+libcairo2-dev
+liblzo2-dev
+libspeechd-dev
+fonts-urw-base35
+fontconfig
+cups
+cups-client
+cups-filters
+dbus
+poppler-utils
+python3-dbus
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages:$missing (run this script as root to install them)" >&2
+        exit 1
+    fi
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $missing
+fi
