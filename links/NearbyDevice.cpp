@@ -1,0 +1,16 @@
+#include "NearbyDevice.h"
+
+namespace dotwren {
+
+std::string NearbyDevice::signal() const
+{
+    if (isPairedClassic)
+        return "Paired with your Mac";
+    if (rssi >= -60)
+        return "Very close";
+    if (rssi >= -75)
+        return "Nearby";
+    return "Far, move closer";
+}
+
+} // namespace dotwren
