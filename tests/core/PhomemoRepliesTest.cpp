@@ -59,6 +59,7 @@ std::vector<StreamRow> streamRows()
         { "serial number", textBytes("SSSGETSN:Q232E1234\r\n"), {}, { { "GETSN", "Q232E1234" } } },
         { "blanks trimmed", textBytes("SSSGETCAP: OPEN  \r\n"), {}, { { "GETCAP", "OPEN" } } },
         { "colon at position 3", textBytes("SSS:x\n"), {}, {} },
+        { "first colon at position 3", textBytes("SSS:A:1\n"), {}, {} },
         { "one-letter key", textBytes("SSSA:1\n"), {}, { { "A", "1" } } },
         { "empty value", textBytes("SSSK:\n"), {}, { { "K", "" } } },
         { "value keeps later colons", textBytes("SSSKEY:a:b\n"), {}, { { "KEY", "a:b" } } },
