@@ -258,5 +258,16 @@ TEST_F(ClassicPrinterSendTest, DisconnectWithoutALinkClosesNothing)
     EXPECT_EQ(paired->connectionsClosed(), 1);
 }
 
+// Releasing a printer closes nothing, and what its printer still sends reaches nobody.
+TEST_F(ClassicPrinterSendTest, ALateReplyAfterThePrinterIsGoneReachesNobody)
+{
+    connect([](auto& b) { b.afterPrint = "PRINTED\r\n"; });
+    printer->send(phomemoTestJob(label, true));
+    printer.reset();
+    BluetoothRunLoop::shared().sync([] { BluetoothRunLoop::runFor(scaled(1)); });
+    EXPECT_TRUE(paired->channelOpen());
+    EXPECT_EQ(paired->connectionsClosed(), 0);
+}
+
 } // namespace
 } // namespace dotwren
