@@ -12,10 +12,10 @@ TempHome::TempHome()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary home");
     m_path = pattern;
-    for (const char* folder : { "config", "data", "state", "runtime" })
+    for (const char* folder : {"config", "data", "state", "runtime"})
         std::filesystem::create_directories(m_path + "/" + folder);
-    std::filesystem::permissions(
-        m_path + "/runtime", std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    std::filesystem::permissions(m_path + "/runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     setenv("HOME", m_path.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (m_path + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_path + "/data").c_str(), 1);
