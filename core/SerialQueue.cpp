@@ -14,7 +14,8 @@ SerialQueue::SerialQueue(std::string label) : m_label(std::move(label)), m_conte
 
 SerialQueue::~SerialQueue()
 {
-    m_thread.quit();
+    // Quitting from a block of its own lets the work submitted before it run first.
+    async([this] { m_thread.quit(); });
     m_thread.wait();
     // The thread has ended, so nothing else can touch the context any more.
     delete m_context;

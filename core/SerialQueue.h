@@ -13,7 +13,9 @@ namespace dotwren {
 
 // A named thread with its own Qt event loop that runs submitted work in order.
 // Qt objects created by work on the queue live on its thread, so their signals and D-Bus replies
-// arrive there too. Calling sync from the queue's own thread deadlocks.
+// arrive there too. Calling sync from the queue's own thread deadlocks. Work given to async must not throw
+// (Qt's event loop cannot carry exceptions); sync hands an exception to its caller.
+// Destroying the queue waits for the work already submitted.
 class SerialQueue {
 public:
     explicit SerialQueue(std::string label);
