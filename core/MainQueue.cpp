@@ -1,16 +1,24 @@
 #include "MainQueue.h"
 
+#include "PostedWork.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace dotwren {
 
+namespace {
+
+// Made while the process starts, on the main thread, before any other thread can post; never destroyed,
+// since other threads may still post while the process exits.
+PostedWork* const mainWork = new PostedWork;
+
+} // namespace
+
 void runOnMain(std::function<void()> work)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
+    if (!QCoreApplication::instance())
         return;
-    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    mainWork->post(std::move(work));
 }
 
 } // namespace dotwren

@@ -19,7 +19,7 @@ TEST(MainQueueTest, WorkPostedOnTheMainThreadRunsInALaterTurn)
     runOnMain([&] { order.push_back(2); });
     EXPECT_TRUE(order.empty());
     ASSERT_TRUE(test::processUntil([&] { return order.size() == 2; }));
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
 }
 
 TEST(MainQueueTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInOrder)

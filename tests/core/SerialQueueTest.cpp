@@ -25,8 +25,8 @@ TEST(SerialQueueTest, RunsWorkInSubmissionOrderOneAtATime)
 {
     SerialQueue queue("dotwren.test");
     std::vector<int> order;
-    std::atomic<int> running{0};
-    std::atomic<bool> overlapped{false};
+    std::atomic<int> running { 0 };
+    std::atomic<bool> overlapped { false };
     for (int i = 0; i < 200; ++i)
         queue.async([&, i] {
             if (running.fetch_add(1) != 0)
@@ -97,8 +97,8 @@ TEST(SerialQueueTest, QtObjectsMadeOnTheQueueGetTheirEventsThere)
 {
     SerialQueue queue("dotwren.test");
     EXPECT_TRUE(queue.sync([&] { return queue.context()->thread() == QThread::currentThread(); }));
-    std::atomic<bool> fired{false};
-    std::atomic<bool> onQueue{false};
+    std::atomic<bool> fired { false };
+    std::atomic<bool> onQueue { false };
     queue.sync([&] {
         QTimer::singleShot(1, queue.context(), [&] {
             onQueue = queue.isCurrent();
@@ -114,7 +114,7 @@ TEST(SerialQueueTest, QtObjectsMadeOnTheQueueGetTheirEventsThere)
 
 TEST(SerialQueueTest, DestructionRunsTheWorkAlreadySubmitted)
 {
-    std::atomic<int> ran{0};
+    std::atomic<int> ran { 0 };
     {
         SerialQueue queue("dotwren.test");
         for (int i = 0; i < 50; ++i)
