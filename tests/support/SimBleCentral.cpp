@@ -79,9 +79,9 @@ void SimBleCentral::connect(const std::shared_ptr<BlePeripheral>& peripheral)
     requireQueue();
     const auto device = simulated(peripheral);
     const SimConnect outcome = m_radio->connect(device->identifier(), *this);
-    if (outcome.kind == SimConnect::answer)
+    if (outcome.kind == SimConnect::answers)
         post([this, device] { m_delegate.centralManagerDidConnect(device); });
-    else if (outcome.kind == SimConnect::fail)
+    else if (outcome.kind == SimConnect::fails)
         post([this, device, error = outcome.error] { m_delegate.centralManagerDidFailToConnect(device, error); });
 }
 

@@ -4,7 +4,7 @@ namespace dotwren::test {
 
 SimConnect SimConnect::failing(int code, const std::string& description)
 {
-    return SimConnect{fail, BleError{BleError::centralDomain, code, description}};
+    return SimConnect{fails, BleError{BleError::centralDomain, code, description}};
 }
 
 std::vector<SimGattService> SimBleDevice::munbynServices()

@@ -28,12 +28,15 @@ struct SimGattService {
 
 // How a device answers one connection attempt.
 struct SimConnect {
-    enum Kind { answer, silent, fail };
-    Kind kind = answer;
-    // With fail: the platform error reported, or none at all.
+    enum Kind { answers, staysSilent, fails };
+    Kind kind = answers;
+    // With fails: the platform error reported, or none at all.
     std::optional<BleError> error;
 
+    static SimConnect answer() { return {answers, std::nullopt}; }
+    static SimConnect silent() { return {staysSilent, std::nullopt}; }
     static SimConnect failing(int code, const std::string& description);
+    static SimConnect failingWithoutError() { return {fails, std::nullopt}; }
 };
 
 // One Bluetooth LE device within reach of the simulated radio, and how it behaves.

@@ -39,6 +39,8 @@ void SimBleRadio::setPairedDeviceNames(std::vector<std::optional<std::string>> n
 Uuid SimBleRadio::addDevice(SimBleDevice device)
 {
     std::lock_guard guard(m_lock);
+    if (std::any_of(m_devices.begin(), m_devices.end(), [&](const Entry& known) { return known.config.id == device.id; }))
+        throw std::invalid_argument("a simulated device with this identifier is already in reach");
     Entry added;
     added.config = std::move(device);
     m_devices.push_back(std::move(added));
@@ -208,10 +210,10 @@ SimConnect SimBleRadio::connect(const Uuid& id, SimBleCentral& central)
     Entry& device = entry(id);
     const auto& script = device.config.connects;
     const SimConnect outcome = script.empty()
-        ? SimConnect{}
+        ? SimConnect::answer()
         : script[std::min(static_cast<std::size_t>(device.attempts), script.size() - 1)];
     ++device.attempts;
-    if (outcome.kind == SimConnect::answer) {
+    if (outcome.kind == SimConnect::answers) {
         device.link = &central;
         device.received = 0;
         device.writesWithResponse = 0;
