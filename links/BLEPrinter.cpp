@@ -6,6 +6,7 @@
 #include "BlePlatform.h"
 #include "BleService.h"
 #include "Log.h"
+#include "SlicePacer.h"
 #include "TimeScale.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,9 @@ BLEPrinter::BLEPrinter(const std::vector<std::string>& names)
 
 BLEPrinter::~BLEPrinter()
 {
+    // A released transport does nothing more: no callback, no state report still on its way.
     m_queue.sync([this] { m_central.reset(); });
+    setOnStateChange({});
 }
 
 const BleUuid& BLEPrinter::serviceUUID()
@@ -397,7 +400,7 @@ void BLEPrinter::send(const Bytes& bytes, int chunk, double pacingMs, const Prog
         : BleWriteType::withResponse;
     const size_t length = static_cast<size_t>(
         sliceLength(m_queue.sync([&] { return peripheral->maximumWriteValueLength(type); }), chunk));
-    const double pauseSeconds = slicePauseMicroseconds(static_cast<int>(length), pacingMs) / 1e6;
+    SlicePacer pacer(scaled(slicePauseMicroseconds(static_cast<int>(length), pacingMs) / 1e6));
     m_queue.sync([this] {
         m_acks = 0;
         m_writeError.reset();
@@ -414,8 +417,7 @@ void BLEPrinter::send(const Bytes& bytes, int chunk, double pacingMs, const Prog
             writeWithoutResponse(*peripheral, writer, slice);
         else
             writeWithResponse(*peripheral, writer, slice, ++writesWithResponse);
-        if (pauseSeconds > 0)
-            pause(pauseSeconds);
+        pacer.pauseAfterSlice();
         if (progress && Clock::now() - lastReport > scaled(0.4)) {
             progress(static_cast<double>(end) / static_cast<double>(bytes.size()));
             lastReport = Clock::now();
@@ -428,20 +430,34 @@ void BLEPrinter::send(const Bytes& bytes, int chunk, double pacingMs, const Prog
 void BLEPrinter::writeWithoutResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
                                       const Bytes& slice)
 {
-    wait(8, UserError::stalled, [&] { return peripheral.canSendWriteWithoutResponse() || !m_isConnected; });
-    if (!m_queue.sync([this] { return m_isConnected; }))
+    // Waiting for room, checking the link and writing share one block on the queue whenever there is
+    // room at once, as there nearly always is: a block per slice is what the paced rate can afford.
+    bool connected = false;
+    wait(8, UserError::stalled, [&] {
+        connected = m_isConnected;
+        const bool ready = !connected || peripheral.canSendWriteWithoutResponse();
+        if (ready && connected)
+            peripheral.writeValue(slice, writer, BleWriteType::withoutResponse);
+        return ready;
+    });
+    if (!connected)
         throw UserError::interrupted;
-    m_queue.sync([&] { peripheral.writeValue(slice, writer, BleWriteType::withoutResponse); });
 }
 
 void BLEPrinter::writeWithResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
                                    const Bytes& slice, int writes)
 {
     m_queue.sync([&] { peripheral.writeValue(slice, writer, BleWriteType::withResponse); });
-    wait(8, UserError::stalled, [&] { return m_acks >= writes || m_writeError || !m_isConnected; });
-    if (const auto error = m_queue.sync([this] { return m_writeError; }))
+    std::optional<BleError> error;
+    bool connected = false;
+    wait(8, UserError::stalled, [&] {
+        error = m_writeError;
+        connected = m_isConnected;
+        return m_acks >= writes || error || !connected;
+    });
+    if (error)
         throw UserError::interrupted.withDetails(error->description);
-    if (!m_queue.sync([this] { return m_isConnected; }))
+    if (!connected)
         throw UserError::interrupted;
 }
 

@@ -117,6 +117,8 @@ TEST_F(ScanTest, KeepsTheLatestNameAndSignalOfEachDevice)
 
 TEST_F(ScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
 {
+    // Counting reports needs the pauses long beside the work between them.
+    setTimeScale(0.2);
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
     BLEPrinter printer({"ITPP130B"});
     int updates = 0;
@@ -238,6 +240,22 @@ TEST_F(ScanTest, StateChangesReachTheCallbackOnTheMainThread)
     EXPECT_EQ(states, (std::vector<BleCentralState>{BleCentralState::poweredOn, BleCentralState::poweredOff}));
     EXPECT_TRUE(onMainThread);
     EXPECT_TRUE(printer.onStateChange());
+}
+
+TEST_F(ScanTest, AReleasedTransportReportsNoMore)
+{
+    bool called = false;
+    {
+        BLEPrinter printer({"ITPP130B"});
+        printer.setOnStateChange([&](BleCentralState) { called = true; });
+        // The report reaches the main thread's queue, but runs only after the transport is gone.
+        printer.scan(0);
+        radio->setState(BleCentralState::poweredOff);
+    }
+    radio->setState(BleCentralState::poweredOn);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(called);
 }
 
 TEST_F(ScanTest, AuthorizationTests)
