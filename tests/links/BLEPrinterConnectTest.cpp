@@ -4,7 +4,7 @@
 namespace dotwren::test {
 namespace {
 
-using ConnectTest = SimBleTest;
+using BLEPrinterConnectTest = SimBleTest;
 
 // The error an operation threw; fails the test when it threw none.
 template <typename Operation>
@@ -26,7 +26,7 @@ SimBleDevice remembered(SimBleDevice device)
     return device;
 }
 
-TEST_F(ConnectTest, TriesTheRememberedPrinterWhateverItsName)
+TEST_F(BLEPrinterConnectTest, TriesTheRememberedPrinterWhateverItsName)
 {
     const Uuid id = radio->addDevice(remembered(munbyn("Kitchen printer")));
     SimBleDevice nameless = remembered(munbyn());
@@ -42,7 +42,7 @@ TEST_F(ConnectTest, TriesTheRememberedPrinterWhateverItsName)
     EXPECT_EQ(radio->scanStarts(), 0);
 }
 
-TEST_F(ConnectTest, TriesAMatchingPrinterConnectedToTheSystemBeforeSearching)
+TEST_F(BLEPrinterConnectTest, TriesAMatchingPrinterConnectedToTheSystemBeforeSearching)
 {
     SimBleDevice other = munbyn("Headphones");
     other.connectedToSystem = true;
@@ -62,7 +62,7 @@ TEST_F(ConnectTest, TriesAMatchingPrinterConnectedToTheSystemBeforeSearching)
     EXPECT_EQ(radio->scanStarts(), 0);
 }
 
-TEST_F(ConnectTest, SearchesForTheFirstMatchingPrinter)
+TEST_F(BLEPrinterConnectTest, SearchesForTheFirstMatchingPrinter)
 {
     const Uuid phone = radio->addDevice(munbyn("Phone", -30));
     SimBleDevice device = munbyn("ITPP130B-LE");
@@ -79,7 +79,7 @@ TEST_F(ConnectTest, SearchesForTheFirstMatchingPrinter)
     EXPECT_FALSE(radio->isScanning());
 }
 
-TEST_F(ConnectTest, FindsAPrinterThatIsSwitchedOnDuringTheSearch)
+TEST_F(BLEPrinterConnectTest, FindsAPrinterThatIsSwitchedOnDuringTheSearch)
 {
     BLEPrinter printer({"ITPP130B"});
     std::thread later([&] {
@@ -93,7 +93,7 @@ TEST_F(ConnectTest, FindsAPrinterThatIsSwitchedOnDuringTheSearch)
     EXPECT_EQ(reached.name, "ITPP130B-5C2E");
 }
 
-TEST_F(ConnectTest, ErrorsAfterAFailedSearch)
+TEST_F(BLEPrinterConnectTest, ErrorsAfterAFailedSearch)
 {
     struct Row {
         const char* what;
@@ -131,7 +131,7 @@ TEST_F(ConnectTest, ErrorsAfterAFailedSearch)
     }
 }
 
-TEST_F(ConnectTest, PairingErrorsEndTheAttemptsAtOnce)
+TEST_F(BLEPrinterConnectTest, PairingErrorsEndTheAttemptsAtOnce)
 {
     const std::tuple<int, std::optional<std::string>, std::string> rows[] = {
         {14, std::nullopt, "ITPP130B"},
@@ -157,7 +157,7 @@ TEST_F(ConnectTest, PairingErrorsEndTheAttemptsAtOnce)
     }
 }
 
-TEST_F(ConnectTest, RetriesAConnectionThatFails)
+TEST_F(BLEPrinterConnectTest, RetriesAConnectionThatFails)
 {
     struct Row {
         const char* what;
@@ -195,7 +195,7 @@ TEST_F(ConnectTest, RetriesAConnectionThatFails)
     }
 }
 
-TEST_F(ConnectTest, ADeviceWithoutAPrintChannelIsNotAPrinter)
+TEST_F(BLEPrinterConnectTest, ADeviceWithoutAPrintChannelIsNotAPrinter)
 {
     SimBleDevice battery = munbyn();
     battery.services = SimBleDevice::batteryOnlyServices();
@@ -218,7 +218,7 @@ TEST_F(ConnectTest, ADeviceWithoutAPrintChannelIsNotAPrinter)
     }
 }
 
-TEST_F(ConnectTest, ChoosesTheCharacteristicsToWriteToAndListenTo)
+TEST_F(BLEPrinterConnectTest, ChoosesTheCharacteristicsToWriteToAndListenTo)
 {
     const BleUuid service = BLEPrinter::serviceUUID();
     const BleUuid write = BLEPrinter::writeUUID();
@@ -273,7 +273,7 @@ TEST_F(ConnectTest, ChoosesTheCharacteristicsToWriteToAndListenTo)
     }
 }
 
-TEST_F(ConnectTest, LogsTheChannelAndWhatThePrinterSends)
+TEST_F(BLEPrinterConnectTest, LogsTheChannelAndWhatThePrinterSends)
 {
     SimBleDevice device = munbyn();
     device.maxWriteWithoutResponse = 182;
@@ -295,7 +295,7 @@ TEST_F(ConnectTest, LogsTheChannelAndWhatThePrinterSends)
     EXPECT_EQ(log.find("From printer: \n"), std::string::npos) << log;
 }
 
-TEST_F(ConnectTest, BluetoothMustBeOn)
+TEST_F(BLEPrinterConnectTest, BluetoothMustBeOn)
 {
     radio->setState(BleCentralState::poweredOff);
     const Uuid id = radio->addDevice(remembered(munbyn()));
@@ -306,7 +306,7 @@ TEST_F(ConnectTest, BluetoothMustBeOn)
     EXPECT_EQ(radio->scanStarts(), 0);
 }
 
-TEST_F(ConnectTest, NothingFoundIsPrinterNotFound)
+TEST_F(BLEPrinterConnectTest, NothingFoundIsPrinterNotFound)
 {
     radio->addDevice(munbyn("Phone"));
     BLEPrinter printer({"ITPP130B"});

@@ -9,7 +9,7 @@
 namespace dotwren::test {
 namespace {
 
-using ScanTest = SimBleTest;
+using BLEPrinterScanTest = SimBleTest;
 
 std::vector<std::string> namesOf(const std::vector<NearbyDevice>& list)
 {
@@ -28,7 +28,7 @@ SimBleDevice named(std::optional<std::string> localName, std::optional<std::stri
     return device;
 }
 
-TEST_F(ScanTest, ListsMatchingDevicesFirstThenByStrongerSignal)
+TEST_F(BLEPrinterScanTest, ListsMatchingDevicesFirstThenByStrongerSignal)
 {
     radio->addDevice(named("Phone", "Phone", -40));
     radio->addDevice(named("Speaker", "Speaker", -50));
@@ -46,7 +46,7 @@ TEST_F(ScanTest, ListsMatchingDevicesFirstThenByStrongerSignal)
     EXPECT_FALSE(list.front().isPairedClassic);
 }
 
-TEST_F(ScanTest, NamesComeFromTheAdvertisementElseThePeripheral)
+TEST_F(BLEPrinterScanTest, NamesComeFromTheAdvertisementElseThePeripheral)
 {
     const Uuid advertised = radio->addDevice(named("ITPP130B-LE", "Printer", -50));
     const Uuid peripheralOnly = radio->addDevice(named(std::nullopt, "ITPP130B-GATT", -60));
@@ -62,7 +62,7 @@ TEST_F(ScanTest, NamesComeFromTheAdvertisementElseThePeripheral)
     EXPECT_EQ(list[1], (NearbyDevice{peripheralOnly, "ITPP130B-GATT", -60, true, false}));
 }
 
-TEST_F(ScanTest, NameTest)
+TEST_F(BLEPrinterScanTest, NameTest)
 {
     struct Row {
         std::vector<std::string> names;
@@ -92,7 +92,7 @@ TEST_F(ScanTest, NameTest)
     }
 }
 
-TEST_F(ScanTest, KeepsTheLatestNameAndSignalOfEachDevice)
+TEST_F(BLEPrinterScanTest, KeepsTheLatestNameAndSignalOfEachDevice)
 {
     const Uuid id = radio->addDevice(named("ITPP130B", "ITPP130B", -80));
     BLEPrinter printer({"ITPP130B"});
@@ -115,7 +115,7 @@ TEST_F(ScanTest, KeepsTheLatestNameAndSignalOfEachDevice)
     EXPECT_EQ(updates[1], (std::vector<NearbyDevice>{{id, "ITPP130B-NEW", -40, true, false}}));
 }
 
-TEST_F(ScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
+TEST_F(BLEPrinterScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
 {
     // Counting reports needs the pauses long beside the work between them.
     setTimeScale(0.2);
@@ -132,7 +132,7 @@ TEST_F(ScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
     EXPECT_FALSE(radio->isScanning());
 }
 
-TEST_F(ScanTest, ZeroSecondsReturnsNothingAndStillStopsScanning)
+TEST_F(BLEPrinterScanTest, ZeroSecondsReturnsNothingAndStillStopsScanning)
 {
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
     BLEPrinter printer({"ITPP130B"});
@@ -146,7 +146,7 @@ TEST_F(ScanTest, ZeroSecondsReturnsNothingAndStillStopsScanning)
     EXPECT_EQ(radio->scanStops(), 1);
 }
 
-TEST_F(ScanTest, StopsEarlyWhenAskedOrCancelled)
+TEST_F(BLEPrinterScanTest, StopsEarlyWhenAskedOrCancelled)
 {
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
     BLEPrinter printer({"ITPP130B"});
@@ -163,7 +163,7 @@ TEST_F(ScanTest, StopsEarlyWhenAskedOrCancelled)
     EXPECT_EQ(radio->scanStops(), 2);
 }
 
-TEST_F(ScanTest, AFailingCallbackStillStopsScanning)
+TEST_F(BLEPrinterScanTest, AFailingCallbackStillStopsScanning)
 {
     BLEPrinter printer({"ITPP130B"});
 
@@ -171,7 +171,7 @@ TEST_F(ScanTest, AFailingCallbackStillStopsScanning)
     EXPECT_FALSE(radio->isScanning());
 }
 
-TEST_F(ScanTest, BluetoothMustBeOn)
+TEST_F(BLEPrinterScanTest, BluetoothMustBeOn)
 {
     const std::pair<BleCentralState, UserError> rows[] = {
         {BleCentralState::poweredOff, UserError::bluetoothOff},
@@ -194,7 +194,7 @@ TEST_F(ScanTest, BluetoothMustBeOn)
     EXPECT_EQ(radio->scanStarts(), 0);
 }
 
-TEST_F(ScanTest, WaitsForTheCentralToSettle)
+TEST_F(BLEPrinterScanTest, WaitsForTheCentralToSettle)
 {
     radio->setState(BleCentralState::resetting);
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
@@ -210,7 +210,7 @@ TEST_F(ScanTest, WaitsForTheCentralToSettle)
     EXPECT_EQ(list.size(), 1u);
 }
 
-TEST_F(ScanTest, LogsADeniedPermission)
+TEST_F(BLEPrinterScanTest, LogsADeniedPermission)
 {
     radio->setState(BleCentralState::unauthorized);
     testing::internal::CaptureStderr();
@@ -221,7 +221,7 @@ TEST_F(ScanTest, LogsADeniedPermission)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("] Bluetooth permission denied\n"), std::string::npos);
 }
 
-TEST_F(ScanTest, StateChangesReachTheCallbackOnTheMainThread)
+TEST_F(BLEPrinterScanTest, StateChangesReachTheCallbackOnTheMainThread)
 {
     BLEPrinter printer({"ITPP130B"});
     std::vector<BleCentralState> states;
@@ -242,7 +242,7 @@ TEST_F(ScanTest, StateChangesReachTheCallbackOnTheMainThread)
     EXPECT_TRUE(printer.onStateChange());
 }
 
-TEST_F(ScanTest, AReleasedTransportReportsNoMore)
+TEST_F(BLEPrinterScanTest, AReleasedTransportReportsNoMore)
 {
     bool called = false;
     {
@@ -258,7 +258,7 @@ TEST_F(ScanTest, AReleasedTransportReportsNoMore)
     EXPECT_FALSE(called);
 }
 
-TEST_F(ScanTest, AuthorizationTests)
+TEST_F(BLEPrinterScanTest, AuthorizationTests)
 {
     const std::tuple<BleAuthorization, bool, bool> rows[] = {
         {BleAuthorization::allowedAlways, true, false},
@@ -273,7 +273,7 @@ TEST_F(ScanTest, AuthorizationTests)
     }
 }
 
-TEST_F(ScanTest, PairedInSettingsNamesTheFirstMatchingPairedDevice)
+TEST_F(BLEPrinterScanTest, PairedInSettingsNamesTheFirstMatchingPairedDevice)
 {
     BLEPrinter printer({"ITPP130B"});
     EXPECT_EQ(printer.pairedInSettings(), std::nullopt);
@@ -282,7 +282,7 @@ TEST_F(ScanTest, PairedInSettingsNamesTheFirstMatchingPairedDevice)
     EXPECT_EQ(printer.pairedInSettings(), "itpp130b-7f");
 }
 
-TEST_F(ScanTest, UpperCasesTheNameFilter)
+TEST_F(BLEPrinterScanTest, UpperCasesTheNameFilter)
 {
     BLEPrinter printer({"itpp130b_le", "Straße"});
     EXPECT_EQ(printer.names(), (std::vector<std::string>{"ITPP130B_LE", "STRASSE"}));

@@ -11,7 +11,7 @@ namespace {
 
 using Bytes = BLEPrinter::Bytes;
 
-class SendTest : public SimBleTest {
+class BLEPrinterSendTest : public SimBleTest {
 protected:
     void SetUp() override
     {
@@ -74,7 +74,7 @@ std::vector<std::uint8_t> columns(const MonoBitmap& bitmap, int from, int to)
     return dots;
 }
 
-TEST_F(SendTest, TheLabelComesOutAsItWasRendered)
+TEST_F(BLEPrinterSendTest, TheLabelComesOutAsItWasRendered)
 {
     const Uuid id = open(munbyn());
     const MonoBitmap fourBySix = sampleLabel(800, 1200);
@@ -101,7 +101,7 @@ TEST_F(SendTest, TheLabelComesOutAsItWasRendered)
     EXPECT_EQ(std::count(sizes.begin(), sizes.end(), 180u), std::ptrdiff_t(sizes.size()) - 2);
 }
 
-TEST_F(SendTest, SlicesFollowTheLinksLimitCappedByTheChunk)
+TEST_F(BLEPrinterSendTest, SlicesFollowTheLinksLimitCappedByTheChunk)
 {
     struct Row {
         int maxWithout;
@@ -140,7 +140,7 @@ TEST_F(SendTest, SlicesFollowTheLinksLimitCappedByTheChunk)
     }
 }
 
-TEST_F(SendTest, PausePerSlice)
+TEST_F(BLEPrinterSendTest, PausePerSlice)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::tuple<int, double, std::uint32_t> rows[] = {
@@ -151,7 +151,7 @@ TEST_F(SendTest, PausePerSlice)
         EXPECT_EQ(BLEPrinter::slicePauseMicroseconds(length, pacingMs), micros) << length << " " << pacingMs;
 }
 
-TEST_F(SendTest, CancellationStopsBeforeTheNextSlice)
+TEST_F(BLEPrinterSendTest, CancellationStopsBeforeTheNextSlice)
 {
     const Uuid id = open(munbyn());
     const Bytes job(1000, 0x20);
@@ -164,7 +164,7 @@ TEST_F(SendTest, CancellationStopsBeforeTheNextSlice)
     EXPECT_EQ(sliceSizes(id), (std::vector<std::size_t>{180, 180}));
 }
 
-TEST_F(SendTest, LinkFailures)
+TEST_F(BLEPrinterSendTest, LinkFailures)
 {
     struct Row {
         const char* what;
@@ -212,7 +212,7 @@ TEST_F(SendTest, LinkFailures)
     }
 }
 
-TEST_F(SendTest, WaitsForRoomOnTheLink)
+TEST_F(BLEPrinterSendTest, WaitsForRoomOnTheLink)
 {
     SimBleDevice device = munbyn();
     device.stallAfterBytes = 360;
@@ -230,7 +230,7 @@ TEST_F(SendTest, WaitsForRoomOnTheLink)
     EXPECT_EQ(radio->writes(id).size(), 6u);
 }
 
-TEST_F(SendTest, NeedsAnOpenLink)
+TEST_F(BLEPrinterSendTest, NeedsAnOpenLink)
 {
     EXPECT_EQ(failureOfSend(Bytes(10, 0)).title, UserError::noResponse.title);
     const Uuid id = open(munbyn());
@@ -239,7 +239,7 @@ TEST_F(SendTest, NeedsAnOpenLink)
     EXPECT_TRUE(radio->writes(id).empty());
 }
 
-TEST_F(SendTest, ShortJobsReportOnlyTheEnd)
+TEST_F(BLEPrinterSendTest, ShortJobsReportOnlyTheEnd)
 {
     const Uuid id = open(munbyn());
     // At the real pace six slices take 48 ms, well within the 0.4 seconds between reports.
@@ -252,7 +252,7 @@ TEST_F(SendTest, ShortJobsReportOnlyTheEnd)
     EXPECT_EQ(radio->writes(id).size(), 6u);
 }
 
-TEST_F(SendTest, ReportsProgressAtMostEveryFourTenthsOfASecond)
+TEST_F(BLEPrinterSendTest, ReportsProgressAtMostEveryFourTenthsOfASecond)
 {
     open(munbyn());
     const Bytes job(36000, 0x20);
@@ -274,7 +274,7 @@ TEST_F(SendTest, ReportsProgressAtMostEveryFourTenthsOfASecond)
     }
 }
 
-TEST_F(SendTest, DisconnectClosesAnOpenLinkOnly)
+TEST_F(BLEPrinterSendTest, DisconnectClosesAnOpenLinkOnly)
 {
     transport->disconnect();
     const Uuid id = open(munbyn());
