@@ -1,0 +1,37 @@
+#include "BluezBlePlatform.h"
+
+#include "BluezCentral.h"
+#include "BluezNames.h"
+#include "BluezObjects.h"
+
+namespace dotwren {
+
+BleAuthorization BluezBlePlatform::authorization() const
+{
+    const BluezFetched fetched = fetchBluezObjects(QDBus::Block);
+    if (fetched.objects)
+        return BleAuthorization::allowedAlways;
+    if (fetched.error.name() == QLatin1String(bluez::errorAccessDenied))
+        return BleAuthorization::denied;
+    return BleAuthorization::notDetermined;
+}
+
+std::vector<std::optional<std::string>> BluezBlePlatform::pairedDeviceNames() const
+{
+    const BluezFetched fetched = fetchBluezObjects(QDBus::Block);
+    std::vector<std::optional<std::string>> names;
+    if (!fetched.objects)
+        return names;
+    for (const QString& path : fetched.objects->pairedDevices()) {
+        const QVariant name = fetched.objects->property(path, bluez::device, "Name");
+        names.push_back(name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt);
+    }
+    return names;
+}
+
+std::unique_ptr<BleCentral> BluezBlePlatform::makeCentral(BleCentralDelegate& delegate, SerialQueue&)
+{
+    return std::make_unique<BluezCentral>(delegate);
+}
+
+} // namespace dotwren

@@ -1,0 +1,323 @@
+#include "BluezCentral.h"
+
+#include "BleCentralDelegate.h"
+#include "BluezCall.h"
+#include "BluezError.h"
+#include "BluezNames.h"
+#include "BluezPeripheral.h"
+#include "BluezSignals.h"
+#include "Log.h"
+#include "PrinterProfile.h"
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+namespace dotwren {
+
+BluezCentral::BluezCentral(BleCentralDelegate& delegate)
+    : m_delegate(delegate)
+    , m_context(std::make_unique<QObject>())
+{
+    registerBluezTypes();
+    new BluezSignals({[this](const QDBusMessage& message) { interfacesAdded(message); },
+                      [this](const QDBusMessage& message) { interfacesRemoved(message); },
+                      [this](const QDBusMessage& message) { propertiesChanged(message); }},
+                     context());
+    // BlueZ may start after us, or restart: its tree is read again whenever it comes up.
+    auto* watcher = new QDBusServiceWatcher(bluez::service, QDBusConnection::systemBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, context());
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, context(),
+                     [this](const QString&, const QString&, const QString& owner) {
+                         if (owner.isEmpty())
+                             lost();
+                         else
+                             load();
+                     });
+    load();
+}
+
+BluezCentral::~BluezCentral()
+{
+    // First of all, so that nothing that waits on the queue reaches the delegate any more.
+    m_context.reset();
+    for (const auto& [path, peripheral] : m_peripherals)
+        peripheral->releaseWriteLink();
+}
+
+void BluezCentral::post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(context(), std::move(work), Qt::QueuedConnection);
+}
+
+void BluezCentral::call(const QDBusMessage& message, BluezReply done) { callBluez(message, std::move(done), context()); }
+
+void BluezCentral::load()
+{
+    call(bluezMessage(bluez::rootPath, bluez::objectManager, "GetManagedObjects"),
+         [this](const QDBusMessage& reply) { loaded(reply); });
+}
+
+void BluezCentral::loaded(const QDBusMessage& reply)
+{
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // Without an answer the state stays unknown; only the bus's refusal is a verdict.
+        m_denied = QDBusError(reply).name() == QLatin1String(bluez::errorAccessDenied);
+        if (m_denied)
+            say("Bluetooth: " + describe(QDBusError(reply)));
+    } else {
+        m_objects = BluezObjects::fromReply(reply);
+        m_loaded = true;
+        m_denied = false;
+    }
+    updateState();
+}
+
+void BluezCentral::lost()
+{
+    m_objects = BluezObjects();
+    m_loaded = false;
+    m_scanning = false;
+    for (const auto& [path, peripheral] : m_peripherals)
+        reportLinkDown(*peripheral);
+    updateState();
+}
+
+BleCentralState BluezCentral::currentState() const
+{
+    if (m_denied)
+        return BleCentralState::unauthorized;
+    if (!m_loaded)
+        return BleCentralState::unknown;
+    const std::optional<QString> adapter = m_objects.firstAdapter();
+    if (!adapter)
+        return BleCentralState::unsupported;
+    const QString powerState = m_objects.property(*adapter, bluez::adapter, "PowerState").toString();
+    if (powerState == "off-enabling" || powerState == "on-disabling")
+        return BleCentralState::resetting;
+    if (m_objects.property(*adapter, bluez::adapter, "Powered").toBool())
+        return BleCentralState::poweredOn;
+    return BleCentralState::poweredOff;
+}
+
+void BluezCentral::updateState()
+{
+    const BleCentralState state = currentState();
+    if (state == m_state)
+        return;
+    m_state = state;
+    m_delegate.centralManagerDidUpdateState(state);
+}
+
+void BluezCentral::adapterCall(const char* method, const QVariantList& arguments)
+{
+    if (const std::optional<QString> adapter = m_objects.firstAdapter())
+        call(bluezMessage(*adapter, bluez::adapter, method, arguments), logFailure(method));
+}
+
+void BluezCentral::scanForPeripherals()
+{
+    m_scanning = true;
+    const QVariantMap filter{{"Transport", "le"}, {"DuplicateData", true}};
+    adapterCall("SetDiscoveryFilter", {filter});
+    adapterCall("StartDiscovery", {});
+}
+
+void BluezCentral::stopScan()
+{
+    if (!m_scanning)
+        return;
+    m_scanning = false;
+    adapterCall("StopDiscovery", {});
+}
+
+std::vector<std::shared_ptr<BlePeripheral>> BluezCentral::retrievePeripherals(const Uuid& identifier)
+{
+    std::vector<std::shared_ptr<BlePeripheral>> found;
+    for (const QString& path : m_objects.withInterface(bluez::device)) {
+        const QString address = m_objects.property(path, bluez::device, "Address").toString();
+        if (PrinterProfile::classicID(address.toStdString()) == identifier)
+            if (auto known = peripheral(path))
+                found.push_back(known);
+    }
+    return found;
+}
+
+std::vector<std::shared_ptr<BlePeripheral>> BluezCentral::retrieveConnectedPeripherals(const BleUuid& service)
+{
+    std::vector<std::shared_ptr<BlePeripheral>> found;
+    for (const QString& path : m_objects.withInterface(bluez::device)) {
+        if (!m_objects.property(path, bluez::device, "Connected").toBool())
+            continue;
+        for (const QString& uuid : m_objects.property(path, bluez::device, "UUIDs").toStringList())
+            if (BleUuid::parse(uuid.toStdString()) == service) {
+                if (auto connected = peripheral(path))
+                    found.push_back(connected);
+                break;
+            }
+    }
+    return found;
+}
+
+void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
+{
+    const auto peripheral = own(candidate);
+    if (!peripheral)
+        return;
+    const int attempt = peripheral->beginAttempt();
+    const std::weak_ptr<BluezPeripheral> weak = peripheral;
+    const QString& path = peripheral->path();
+    if (m_objects.property(path, bluez::device, "Connected").toBool()) {
+        post([this, weak, attempt] {
+            if (const auto connected = weak.lock(); connected && connected->isAttempt(attempt)) {
+                connected->setLinkUp(true);
+                m_delegate.centralManagerDidConnect(connected);
+            }
+        });
+        return;
+    }
+    // A dual-mode device would otherwise be tried over Bluetooth Classic first.
+    if (m_objects.property(path, bluez::device, "PreferredBearer").isValid())
+        call(bluezMessage(path, bluez::properties, "Set",
+                       {bluez::device, "PreferredBearer", QVariant::fromValue(QDBusVariant(QString("le")))}),
+             logFailure("PreferredBearer"));
+    call(bluezMessage(path, bluez::device, "Connect"), [this, weak, attempt](const QDBusMessage& reply) {
+        const auto connecting = weak.lock();
+        if (!connecting || !connecting->isAttempt(attempt))
+            return;
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            m_delegate.centralManagerDidFailToConnect(connecting, bleError(QDBusError(reply)));
+            return;
+        }
+        connecting->setLinkUp(true);
+        m_delegate.centralManagerDidConnect(connecting);
+    });
+}
+
+void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<BlePeripheral>& candidate)
+{
+    const auto peripheral = own(candidate);
+    if (!peripheral)
+        return;
+    peripheral->abandonAttempt();
+    peripheral->releaseWriteLink();
+    if (m_objects.has(peripheral->path(), bluez::device))
+        call(bluezMessage(peripheral->path(), bluez::device, "Disconnect"), logFailure("Disconnect"));
+}
+
+void BluezCentral::interfacesAdded(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || !m_loaded)
+        return;
+    const QString path = arguments[0].value<QDBusObjectPath>().path();
+    const BluezInterfaces interfaces = interfacesArgument(arguments[1]);
+    m_objects.add(path, interfaces);
+    if (interfaces.contains(bluez::adapter))
+        updateState();
+    if (interfaces.contains(bluez::device) && m_scanning)
+        reportDiscovery(path);
+}
+
+void BluezCentral::interfacesRemoved(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || !m_loaded)
+        return;
+    const QString path = arguments[0].value<QDBusObjectPath>().path();
+    const QStringList interfaces = arguments[1].toStringList();
+    m_objects.remove(path, interfaces);
+    if (interfaces.contains(bluez::adapter))
+        updateState();
+    if (interfaces.contains(bluez::device))
+        if (const auto gone = m_peripherals.find(path); gone != m_peripherals.end())
+            reportLinkDown(*gone->second);
+}
+
+void BluezCentral::propertiesChanged(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 3 || !m_loaded)
+        return;
+    const QString path = message.path();
+    const QString interface = arguments[0].toString();
+    const QVariantMap changed = propertiesArgument(arguments[1]);
+    m_objects.change(path, interface, changed, arguments[2].toStringList());
+    if (interface == QLatin1String(bluez::adapter))
+        updateState();
+    else if (interface == QLatin1String(bluez::device))
+        deviceChanged(path, changed);
+    else if (interface == QLatin1String(bluez::gattCharacteristic) && changed.contains("Value"))
+        if (const auto peripheral = holder(path))
+            peripheral->valueChanged(path, changed.value("Value").toByteArray());
+}
+
+void BluezCentral::deviceChanged(const QString& path, const QVariantMap& changed)
+{
+    if (m_scanning && (changed.contains("RSSI") || changed.contains("Name")))
+        reportDiscovery(path);
+    const auto known = m_peripherals.find(path);
+    if (known == m_peripherals.end())
+        return;
+    BluezPeripheral& peripheral = *known->second;
+    if (changed.contains("Name"))
+        peripheral.setName(changed.value("Name").toString().toStdString());
+    if (changed.contains("Connected") && !changed.value("Connected").toBool())
+        reportLinkDown(peripheral);
+    if (changed.value("ServicesResolved").toBool())
+        peripheral.servicesResolved();
+}
+
+// An advertisement: the device's name and its signal, which only a device in reach has.
+void BluezCentral::reportDiscovery(const QString& path)
+{
+    const QVariant rssi = m_objects.property(path, bluez::device, "RSSI");
+    if (!rssi.isValid())
+        return;
+    const auto seen = peripheral(path);
+    if (!seen)
+        return;
+    const QVariant name = m_objects.property(path, bluez::device, "Name");
+    seen->setName(name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt);
+    m_delegate.centralManagerDidDiscover(seen, seen->name(), rssi.toInt());
+}
+
+void BluezCentral::reportLinkDown(BluezPeripheral& peripheral)
+{
+    peripheral.releaseWriteLink();
+    if (!peripheral.linkUp())
+        return;
+    peripheral.setLinkUp(false);
+    m_delegate.centralManagerDidDisconnectPeripheral(peripheral.shared_from_this(), std::nullopt);
+}
+
+std::shared_ptr<BluezPeripheral> BluezCentral::peripheral(const QString& path)
+{
+    if (const auto known = m_peripherals.find(path); known != m_peripherals.end())
+        return known->second;
+    const QString address = m_objects.property(path, bluez::device, "Address").toString();
+    const std::optional<Uuid> identifier = PrinterProfile::classicID(address.toStdString());
+    if (!identifier)
+        return nullptr;
+    auto made = std::make_shared<BluezPeripheral>(*this, path, *identifier);
+    m_peripherals.emplace(path, made);
+    return made;
+}
+
+std::shared_ptr<BluezPeripheral> BluezCentral::own(const std::shared_ptr<BlePeripheral>& peripheral) const
+{
+    auto bluezPeripheral = std::dynamic_pointer_cast<BluezPeripheral>(peripheral);
+    if (!bluezPeripheral || !m_peripherals.contains(bluezPeripheral->path()))
+        return nullptr;
+    return bluezPeripheral;
+}
+
+std::shared_ptr<BluezPeripheral> BluezCentral::holder(const QString& path) const
+{
+    for (const auto& [devicePath, peripheral] : m_peripherals)
+        if (path.startsWith(devicePath + '/'))
+            return peripheral;
+    return nullptr;
+}
+
+} // namespace dotwren

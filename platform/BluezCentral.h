@@ -1,0 +1,70 @@
+#pragma once
+
+#include "BleCentral.h"
+#include "BluezCall.h"
+#include "BluezObjects.h"
+
+#include <QDBusMessage>
+#include <QObject>
+
+#include <functional>
+#include <map>
+
+namespace dotwren {
+
+class BleCentralDelegate;
+class BluezPeripheral;
+
+// The Bluetooth LE central over BlueZ. Made on its queue, it keeps a context object there: every
+// D-Bus reply and signal arrives there, and so does every callback to the delegate, which ends with it.
+class BluezCentral : public BleCentral {
+public:
+    explicit BluezCentral(BleCentralDelegate& delegate);
+    ~BluezCentral() override;
+
+    BleCentralState state() const override { return m_state; }
+    void scanForPeripherals() override;
+    void stopScan() override;
+    std::vector<std::shared_ptr<BlePeripheral>> retrievePeripherals(const Uuid& identifier) override;
+    std::vector<std::shared_ptr<BlePeripheral>> retrieveConnectedPeripherals(const BleUuid& service) override;
+    void connect(const std::shared_ptr<BlePeripheral>& peripheral) override;
+    void cancelPeripheralConnection(const std::shared_ptr<BlePeripheral>& peripheral) override;
+
+    // What the peripherals use, on the queue.
+    const BluezObjects& objects() const { return m_objects; }
+    // Lives as long as the central, on its queue.
+    QObject* context() const { return m_context.get(); }
+    // Runs the work in a later turn of the queue's loop, unless the central is gone by then.
+    void post(std::function<void()> work);
+    // Sends the call; its reply reaches done on the queue, unless the central is gone by then.
+    void call(const QDBusMessage& message, BluezReply done = {});
+
+private:
+    void interfacesAdded(const QDBusMessage& message);
+    void interfacesRemoved(const QDBusMessage& message);
+    void propertiesChanged(const QDBusMessage& message);
+    void load();
+    void loaded(const QDBusMessage& reply);
+    void lost();
+    BleCentralState currentState() const;
+    void updateState();
+    void adapterCall(const char* method, const QVariantList& arguments);
+    void deviceChanged(const QString& path, const QVariantMap& changed);
+    void reportDiscovery(const QString& path);
+    void reportLinkDown(BluezPeripheral& peripheral);
+    std::shared_ptr<BluezPeripheral> peripheral(const QString& path);
+    std::shared_ptr<BluezPeripheral> own(const std::shared_ptr<BlePeripheral>& peripheral) const;
+    // The peripheral whose device holds the object at the path.
+    std::shared_ptr<BluezPeripheral> holder(const QString& path) const;
+
+    BleCentralDelegate& m_delegate;
+    BluezObjects m_objects;
+    bool m_loaded = false;
+    bool m_denied = false;
+    bool m_scanning = false;
+    BleCentralState m_state = BleCentralState::unknown;
+    std::map<QString, std::shared_ptr<BluezPeripheral>> m_peripherals;
+    std::unique_ptr<QObject> m_context;
+};
+
+} // namespace dotwren

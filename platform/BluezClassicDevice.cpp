@@ -1,0 +1,101 @@
+#include "BluezClassicDevice.h"
+
+#include "BluezCall.h"
+#include "BluezNames.h"
+#include "BluezRfcommChannel.h"
+#include "BluezSerialProfile.h"
+#include "ClassicEvents.h"
+#include "Log.h"
+#include "TimeScale.h"
+
+#include <QDBusVariant>
+#include <QEventLoop>
+
+#include <chrono>
+
+namespace dotwren {
+
+namespace {
+
+// BlueZ gives up on a device out of reach well within this.
+constexpr double connectSeconds = 25;
+
+} // namespace
+
+BluezClassicDevice::BluezClassicDevice(QString path, std::optional<std::string> name, std::string address)
+    : m_path(std::move(path))
+    , m_name(std::move(name))
+    , m_address(std::move(address))
+{
+}
+
+int BluezClassicDevice::startServiceQuery(std::weak_ptr<ClassicEvents> target)
+{
+    callBluez(bluezMessage(m_path, bluez::properties, "Get", {bluez::device, "UUIDs"}),
+              [weak = weak_from_this(), target](const QDBusMessage& reply) {
+                  if (const auto self = weak.lock())
+                      self->queryAnswered(reply, target);
+              });
+    return 0;
+}
+
+void BluezClassicDevice::queryAnswered(const QDBusMessage& reply, const std::weak_ptr<ClassicEvents>& target)
+{
+    int status = 0;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        m_uuids = reply.arguments().constFirst().value<QDBusVariant>().variant().toStringList();
+    } else {
+        logFailure("service query")(reply);
+        status = queryFailed;
+    }
+    if (const auto events = target.lock())
+        events->sdpQueryComplete(this, status);
+}
+
+std::optional<std::uint8_t> BluezClassicDevice::serialPortChannel()
+{
+    if (!m_uuids.contains(QLatin1String(bluez::serialPortUuid), Qt::CaseInsensitive))
+        return std::nullopt;
+    return anyChannel;
+}
+
+// BlueZ answers ConnectProfile once our profile has taken the socket, so the socket is there when
+// the reply is.
+ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_ptr<ClassicEvents> delegate)
+{
+    BluezSerialProfile& profile = BluezSerialProfile::shared();
+    if (!profile.ensureRegistered())
+        return {profileUnavailable, nullptr};
+    if (const std::optional<int> stale = profile.take(m_path))
+        BluezRfcommChannel::closeSocket(*stale);
+    QEventLoop loop;
+    QDBusMessage reply;
+    const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(scaled(connectSeconds));
+    callBluez(
+        bluezMessage(m_path, bluez::device, "ConnectProfile", {bluez::serialPortUuid}),
+        [&](const QDBusMessage& answer) {
+            reply = answer;
+            loop.quit();
+        },
+        nullptr, static_cast<int>(timeout.count()));
+    loop.exec();
+    const std::optional<int> socket = profile.take(m_path);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        logFailure("ConnectProfile")(reply);
+        if (socket)
+            BluezRfcommChannel::closeSocket(*socket);
+        return {connectFailed, nullptr};
+    }
+    if (!socket) {
+        say("Bluetooth: BlueZ connected the serial port but handed over no socket");
+        return {noSocket, nullptr};
+    }
+    return {0, std::make_shared<BluezRfcommChannel>(*socket, m_path, std::move(delegate))};
+}
+
+void BluezClassicDevice::closeConnection() noexcept
+{
+    callBluez(bluezMessage(m_path, bluez::device, "Disconnect"), logFailure("Disconnect"));
+}
+
+} // namespace dotwren

@@ -1,0 +1,48 @@
+#include "BluezClassicHost.h"
+
+#include "BluezClassicDevice.h"
+#include "BluezNames.h"
+#include "BluezObjects.h"
+
+namespace dotwren {
+
+namespace {
+
+// Calls on the worker keep its event loop turning, so that calls BlueZ makes to our profile on
+// that thread are still answered meanwhile.
+BluezFetched fetchOnWorker() { return fetchBluezObjects(QDBus::BlockWithGui); }
+
+} // namespace
+
+bool BluezClassicHost::isDenied()
+{
+    return fetchOnWorker().error.name() == QLatin1String(bluez::errorAccessDenied);
+}
+
+ClassicHost::Power BluezClassicHost::controllerPower()
+{
+    const BluezFetched fetched = fetchOnWorker();
+    if (!fetched.objects)
+        return Power::noController;
+    const std::optional<QString> adapter = fetched.objects->firstAdapter();
+    if (!adapter)
+        return Power::noController;
+    return fetched.objects->property(*adapter, bluez::adapter, "Powered").toBool() ? Power::on : Power::off;
+}
+
+std::vector<std::shared_ptr<ClassicDevice>> BluezClassicHost::pairedDevices()
+{
+    const BluezFetched fetched = fetchOnWorker();
+    std::vector<std::shared_ptr<ClassicDevice>> devices;
+    if (!fetched.objects)
+        return devices;
+    for (const QString& path : fetched.objects->pairedDevices()) {
+        const QVariant name = fetched.objects->property(path, bluez::device, "Name");
+        devices.push_back(std::make_shared<BluezClassicDevice>(
+            path, name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt,
+            fetched.objects->property(path, bluez::device, "Address").toString().toStdString()));
+    }
+    return devices;
+}
+
+} // namespace dotwren

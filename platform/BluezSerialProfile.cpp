@@ -1,0 +1,74 @@
+#include "BluezSerialProfile.h"
+
+#include "BluezCall.h"
+#include "BluezError.h"
+#include "BluezNames.h"
+#include "Log.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dotwren {
+
+BluezSerialProfile& BluezSerialProfile::shared()
+{
+    // Never destroyed: BlueZ may call it up to the end of the process.
+    static BluezSerialProfile* profile = new BluezSerialProfile;
+    return *profile;
+}
+
+bool BluezSerialProfile::ensureRegistered()
+{
+    if (m_registered)
+        return true;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!m_exported)
+        m_exported = bus.registerObject(bluez::serialProfilePath, this, QDBusConnection::ExportAllSlots);
+    if (!m_exported) {
+        say("Bluetooth: cannot export the serial port profile: " + describe(bus.lastError()));
+        return false;
+    }
+    const QVariantMap options{{"Role", "client"}, {"AutoConnect", false}};
+    const QDBusMessage call = bluezMessage(
+        bluez::managerPath, bluez::profileManager, "RegisterProfile",
+        {QVariant::fromValue(QDBusObjectPath(bluez::serialProfilePath)), bluez::serialPortUuid, options});
+    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui);
+    m_registered = reply.type() == QDBusMessage::ReplyMessage;
+    if (!m_registered)
+        say("Bluetooth: serial port profile not registered: " + describe(QDBusError(reply)));
+    return m_registered;
+}
+
+std::optional<int> BluezSerialProfile::take(const QString& devicePath)
+{
+    const auto found = m_sockets.find(devicePath);
+    if (found == m_sockets.end())
+        return std::nullopt;
+    const int socket = found->second;
+    m_sockets.erase(found);
+    return socket;
+}
+
+void BluezSerialProfile::Release() { m_registered = false; }
+
+void BluezSerialProfile::NewConnection(const QDBusObjectPath& device, const QDBusUnixFileDescriptor& socket,
+                                       const QVariantMap&)
+{
+    closeHandedOver(device.path());
+    const int own = ::fcntl(socket.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+    if (own >= 0)
+        m_sockets[device.path()] = own;
+}
+
+void BluezSerialProfile::RequestDisconnection(const QDBusObjectPath& device) { closeHandedOver(device.path()); }
+
+void BluezSerialProfile::closeHandedOver(const QString& devicePath)
+{
+    if (const std::optional<int> stale = take(devicePath))
+        ::close(*stale);
+}
+
+} // namespace dotwren
