@@ -277,8 +277,7 @@ void BluezCentral::reportDiscovery(const QString& path)
     const auto seen = peripheral(path);
     if (!seen)
         return;
-    const QVariant name = m_objects.property(path, bluez::device, "Name");
-    seen->setName(name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt);
+    seen->setName(deviceName(path));
     m_delegate.centralManagerDidDiscover(seen, seen->name(), rssi.toInt());
 }
 
@@ -300,8 +299,16 @@ std::shared_ptr<BluezPeripheral> BluezCentral::peripheral(const QString& path)
     if (!identifier)
         return nullptr;
     auto made = std::make_shared<BluezPeripheral>(*this, path, *identifier);
+    made->setName(deviceName(path));
     m_peripherals.emplace(path, made);
     return made;
+}
+
+// The device's own name, never its alias, which BlueZ makes up when there is no name.
+std::optional<std::string> BluezCentral::deviceName(const QString& path) const
+{
+    const QVariant name = m_objects.property(path, bluez::device, "Name");
+    return name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt;
 }
 
 std::shared_ptr<BluezPeripheral> BluezCentral::own(const std::shared_ptr<BlePeripheral>& peripheral) const

@@ -53,6 +53,7 @@ private:
     void reportDiscovery(const QString& path);
     void reportLinkDown(BluezPeripheral& peripheral);
     std::shared_ptr<BluezPeripheral> peripheral(const QString& path);
+    std::optional<std::string> deviceName(const QString& path) const;
     std::shared_ptr<BluezPeripheral> own(const std::shared_ptr<BlePeripheral>& peripheral) const;
     // The peripheral whose device holds the object at the path.
     std::shared_ptr<BluezPeripheral> holder(const QString& path) const;

@@ -1,0 +1,172 @@
+#include "BLEPrinter.h"
+#include "PrinterProfile.h"
+
+#include "support/BluezWorld.h"
+#include "support/MainLoop.h"
+#include "support/SampleJob.h"
+#include "support/ThrownUserError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace dotwren::test {
+namespace {
+
+FakeBluez::LeDevice munbyn(const std::string& name, const std::string& address, int rssi = -55)
+{
+    FakeBluez::LeDevice device;
+    device.name = name;
+    device.address = address;
+    device.rssi = rssi;
+    return device;
+}
+
+Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
+
+TEST(BluezBleTest, ASearchListsTheAdvertisingDevicesByNameAndSignal)
+{
+    FakeBluez::Setup setup;
+    setup.le = {munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01", -60), munbyn("Living Room Speaker", "F0:01:02:03:04:05", -40)};
+    FakeBluez::LeDevice silent = munbyn("ITPP130B-0LD0", "DC:0D:30:00:00:02");
+    silent.known = true;
+    silent.advertising = false;
+    setup.le.push_back(silent);
+    setup.paired = {FakeBluez::PairedDevice()};
+    BluezWorld world(setup);
+    BLEPrinter transport({"ITPP130B"});
+
+    const std::vector<NearbyDevice> found = transport.scan(2);
+
+    const std::vector<NearbyDevice> expected{{idOf("DC:0D:30:5C:2E:01"), "ITPP130B-5C2E", -60, true, false},
+                                             {idOf("F0:01:02:03:04:05"), "Living Room Speaker", -40, false, false}};
+    EXPECT_EQ(found, expected);
+    const QVariantMap filter = world.fake().discoveryFilter();
+    EXPECT_EQ(filter.value("Transport").toString(), "le");
+    EXPECT_EQ(filter.value("DuplicateData").toBool(), true);
+    // Stopping is not waited for.
+    EXPECT_TRUE(processUntil([&] { return !world.fake().discovering(); }));
+    EXPECT_EQ(world.fake().count("StopDiscovery"), 1u);
+}
+
+TEST(BluezBleTest, AFullJobArrivesIntactOverEachWayOfWriting)
+{
+    struct Row {
+        const char* way;
+        bool acquireWrite;
+        bool withoutResponse;
+        std::string writeType;
+    };
+    const Row rows[] = {{"write socket", true, true, ""}, {"write commands", false, true, "command"},
+                        {"write requests", true, false, "request"}};
+    FakeBluez::Setup setup;
+    for (int i = 0; i < 3; ++i) {
+        FakeBluez::LeDevice device = munbyn("ITPP130B-000" + std::to_string(i), "DC:0D:30:00:00:1" + std::to_string(i));
+        device.known = true;
+        device.offersAcquireWrite = rows[i].acquireWrite;
+        device.writeWithoutResponse = rows[i].withoutResponse;
+        setup.le.push_back(device);
+    }
+    const std::vector<FakeBluez::LeDevice> devices = setup.le;
+    BluezWorld world(setup);
+    BLEPrinter transport({"ITPP130B"});
+    const MonoBitmap label = sampleLabel(800, 1200);
+    const std::vector<std::uint8_t> job = sampleTsplJob(label);
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].way);
+        const std::size_t socketBytes = world.fake().socketBytes();
+        const std::size_t writeValues = world.fake().writeValueTypes().size();
+        const auto reached = transport.connect(idOf(devices[i].address));
+        EXPECT_EQ(reached.name, devices[i].name);
+        transport.send(job, 180, 0);
+        transport.disconnect();
+
+        const auto labels = devices[i].printer->labels();
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_TRUE(labels[0].bitmap == label);
+        EXPECT_EQ(devices[i].printer->problems(), std::vector<std::string>{});
+        EXPECT_EQ(world.fake().socketBytes() - socketBytes, rows[i].writeType.empty() ? job.size() : 0);
+        const std::vector<std::string> types = world.fake().writeValueTypes();
+        const std::vector<std::string> expected(rows[i].writeType.empty() ? 0 : (job.size() + 179) / 180,
+                                                rows[i].writeType);
+        EXPECT_EQ(std::vector<std::string>(types.begin() + std::ptrdiff_t(writeValues), types.end()), expected);
+    }
+    EXPECT_EQ(world.fake().largestSocketWrite(), 180u);
+}
+
+TEST(BluezBleTest, ConnectingPrefersLowEnergyAndListensToTheNotifyCharacteristic)
+{
+    FakeBluez::Setup setup;
+    setup.le = {munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01")};
+    BluezWorld world(setup);
+    BLEPrinter transport({"ITPP130B"});
+
+    const auto reached = transport.connect(std::nullopt);
+    EXPECT_EQ(reached.id, idOf("DC:0D:30:5C:2E:01"));
+    transport.disconnect();
+
+    const std::string device = "/org/bluez/hci0/dev_DC_0D_30_5C_2E_01";
+    const std::vector<std::string> calls = world.fake().calls();
+    const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call); };
+    EXPECT_LT(at("Set " + device + " PreferredBearer=le"), at("Connect " + device));
+    EXPECT_NE(at("StartNotify " + device + "/service0010/char0013"), calls.end());
+    EXPECT_TRUE(processUntil([&] { return world.fake().count("Disconnect") == 1; }));
+}
+
+TEST(BluezBleTest, ALinkThatDropsMidJobInterruptsIt)
+{
+    FakeBluez::Setup setup;
+    setup.le = {munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01")};
+    setup.le[0].known = true;
+    setup.le[0].dropAfterBytes = 30000;
+    const auto printer = setup.le[0].printer;
+    BluezWorld world(setup);
+    BLEPrinter transport({"ITPP130B"});
+    transport.connect(idOf("DC:0D:30:5C:2E:01"));
+
+    const auto thrown = thrownUserError([&] { transport.send(sampleTsplJob(sampleLabel(800, 1200)), 180, 0); });
+
+    EXPECT_TRUE(sameError(thrown, UserError::interrupted)) << (thrown ? thrown->title : "no error");
+    EXPECT_TRUE(printer->labels().empty());
+    transport.disconnect();
+}
+
+TEST(BluezBleTest, AConnectErrorReplyIsThePlatformError)
+{
+    struct Row {
+        std::string name;
+        std::string address;
+        std::string error;
+        std::string message;
+        UserError expected;
+        std::size_t attempts;
+    };
+    const Row rows[] = {
+        {"ITPP130B-AAAA", "DC:0D:30:00:AA:AA", "org.bluez.Error.Failed", "le-connection-abort-by-local",
+         UserError::noResponse.withDetails("org.bluez.Error.Failed: le-connection-abort-by-local"), 3},
+        {"ITPP130B-BBBB", "DC:0D:30:00:BB:BB", "org.bluez.Error.AuthenticationFailed", "Authentication Failed",
+         UserError::pairedInSettings("ITPP130B").withDetails("org.bluez.Error.AuthenticationFailed: Authentication Failed"),
+         1},
+    };
+    FakeBluez::Setup setup;
+    for (const Row& row : rows) {
+        setup.le.push_back(munbyn(row.name, row.address));
+        setup.le.back().connectError = {row.error, row.message};
+    }
+    BluezWorld world(setup);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        BLEPrinter transport({row.name});
+
+        const auto thrown = thrownUserError([&] { transport.connect(std::nullopt); });
+
+        EXPECT_TRUE(sameError(thrown, row.expected))
+            << (thrown ? thrown->title + " / " + thrown->details.value_or("") : "none");
+        const std::string device = "/org/bluez/hci0/dev_" + QString::fromStdString(row.address).replace(':', '_').toStdString();
+        EXPECT_EQ(world.fake().count("Connect " + device), row.attempts);
+    }
+}
+
+} // namespace
+} // namespace dotwren::test

@@ -1,0 +1,581 @@
+#include "FakeBluez.h"
+
+#include "BluezObjects.h"
+#include "FakeSocket.h"
+#include "TimeScale.h"
+
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace dotwren::test {
+
+namespace {
+
+const QString adapterPath = "/org/bluez/hci0";
+const QString adapterInterface = "org.bluez.Adapter1";
+const QString deviceInterface = "org.bluez.Device1";
+const QString serviceInterface = "org.bluez.GattService1";
+const QString characteristicInterface = "org.bluez.GattCharacteristic1";
+const QString propertiesInterface = "org.freedesktop.DBus.Properties";
+const QString objectManagerInterface = "org.freedesktop.DBus.ObjectManager";
+const QString serialPort = "00001101-0000-1000-8000-00805f9b34fb";
+const QString dataService = "49535343-fe7d-4ae5-8fa9-9fafd205e455";
+const QString dataWrite = "49535343-8841-43f4-a8d4-ecbe34729bb3";
+const QString dataNotify = "49535343-1e4d-4bd9-ba61-23c647249616";
+// What a printer says back comes a moment after what it was sent.
+constexpr double laterSeconds = 0.5;
+
+QString devicePath(const std::string& address)
+{
+    return adapterPath + "/dev_" + QString::fromStdString(address).replace(':', '_').toUpper();
+}
+
+QDBusVariant wrapped(const QVariant& value) { return QDBusVariant(value); }
+
+} // namespace
+
+// The whole object tree below "/", handed to FakeBluez on the fake's thread.
+class FakeBluezObject : public QDBusVirtualObject {
+public:
+    explicit FakeBluezObject(FakeBluez& fake)
+        : m_fake(fake)
+    {
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        return m_fake.handle(message);
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+private:
+    FakeBluez& m_fake;
+};
+
+FakeBluez::FakeBluez(Setup setup)
+    : m_setup(std::move(setup))
+    , m_queue("fake-bluez")
+    , m_bus(QString())
+{
+    m_queue.sync([this] { start(); });
+}
+
+FakeBluez::~FakeBluez()
+{
+    m_queue.sync([this] { stop(); });
+}
+
+void FakeBluez::start()
+{
+    registerBluezTypes();
+    m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "fake-bluez");
+    if (m_setup.adapter)
+        addObject(adapterPath,
+                  {{adapterInterface,
+                    {{"Address", "00:11:22:33:44:55"}, {"Powered", m_setup.powered},
+                     {"PowerState", QString::fromStdString(m_setup.powerState)}, {"Discovering", false}}}});
+    addObject("/org/bluez", {{"org.bluez.ProfileManager1", {}}});
+    for (const LeDevice& device : m_setup.le) {
+        m_le.push_back({device, devicePath(device.address), nullptr});
+        if (device.known)
+            addObject(m_le.back().path, {{deviceInterface, leDeviceProperties(m_le.back())}});
+    }
+    for (const PairedDevice& device : m_setup.paired) {
+        m_paired.push_back({device, devicePath(device.address), nullptr});
+        QStringList uuids{"00001200-0000-1000-8000-00805f9b34fb"};
+        if (device.serialPort)
+            uuids.append(serialPort);
+        addObject(m_paired.back().path,
+                  {{deviceInterface,
+                    {{"Address", QString::fromStdString(device.address)},
+                     {"Name", QString::fromStdString(device.name)},
+                     {"Alias", QString::fromStdString(device.name)},
+                     {"Paired", true},
+                     {"Connected", false},
+                     {"UUIDs", uuids},
+                     {"Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath))}}}});
+    }
+    m_object = new FakeBluezObject(*this);
+    m_bus.registerVirtualObject("/", m_object, QDBusConnection::SubPath);
+    m_bus.registerService("org.bluez");
+}
+
+void FakeBluez::stop()
+{
+    m_bus.unregisterService("org.bluez");
+    m_bus.unregisterObject("/", QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus("fake-bluez");
+    delete m_object;
+    for (LeState& device : m_le)
+        device.writeSocket.reset();
+    for (PairedState& device : m_paired)
+        device.serial.reset();
+}
+
+// Qt may hand calls over on its own thread: each is answered on the fake's.
+bool FakeBluez::handle(const QDBusMessage& message)
+{
+    if (m_queue.isCurrent())
+        handleOnThread(message);
+    else
+        m_queue.async([this, message] { handleOnThread(message); });
+    return true;
+}
+
+void FakeBluez::handleOnThread(const QDBusMessage& message)
+{
+    record(message);
+    const QString interface = message.interface();
+    if (interface == objectManagerInterface && message.member() == "GetManagedObjects") {
+        BluezObjectMap map;
+        for (const auto& [path, interfaces] : m_tree)
+            map.insert(QDBusObjectPath(path), interfaces);
+        reply(message, {QVariant::fromValue(map)});
+    } else if (interface == propertiesInterface) {
+        properties(message);
+    } else if (interface == adapterInterface) {
+        adapterCall(message);
+    } else if (interface == deviceInterface) {
+        deviceCall(message);
+    } else if (interface == characteristicInterface) {
+        characteristicCall(message);
+    } else if (interface == "org.bluez.ProfileManager1" && message.member() == "RegisterProfile") {
+        m_profile = {message.service(), message.arguments().value(0).value<QDBusObjectPath>().path()};
+        reply(message);
+    } else {
+        fail(message, "org.freedesktop.DBus.Error.UnknownMethod", "No such method");
+    }
+}
+
+void FakeBluez::record(const QDBusMessage& message)
+{
+    QString call = message.member() + ' ' + message.path();
+    if (message.member() == "Set")
+        call += ' ' + message.arguments().value(1).toString() + '=' +
+            message.arguments().value(2).value<QDBusVariant>().variant().toString();
+    m_calls.push_back(call.toStdString());
+}
+
+void FakeBluez::reply(const QDBusMessage& message, const QVariantList& arguments)
+{
+    m_bus.send(message.createReply(arguments));
+}
+
+void FakeBluez::fail(const QDBusMessage& message, const QString& name, const QString& text)
+{
+    m_bus.send(message.createErrorReply(name, text));
+}
+
+void FakeBluez::addObject(const QString& path, const QMap<QString, QVariantMap>& interfaces)
+{
+    for (auto interface = interfaces.begin(); interface != interfaces.end(); ++interface)
+        m_tree[path][interface.key()] = interface.value();
+    QDBusMessage signal = QDBusMessage::createSignal("/", objectManagerInterface, "InterfacesAdded");
+    signal << QVariant::fromValue(QDBusObjectPath(path)) << QVariant::fromValue(interfaces);
+    m_bus.send(signal);
+}
+
+void FakeBluez::removeObject(const QString& path)
+{
+    const auto object = m_tree.find(path);
+    if (object == m_tree.end())
+        return;
+    const QStringList interfaces = object->second.keys();
+    m_tree.erase(object);
+    QDBusMessage signal = QDBusMessage::createSignal("/", objectManagerInterface, "InterfacesRemoved");
+    signal << QVariant::fromValue(QDBusObjectPath(path)) << interfaces;
+    m_bus.send(signal);
+}
+
+void FakeBluez::setProperty(const QString& path, const QString& interface, const QString& name, const QVariant& value)
+{
+    if (!m_tree.contains(path))
+        return;
+    m_tree[path][interface][name] = value;
+    QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface, "PropertiesChanged");
+    signal << interface << QVariantMap{{name, value}} << QStringList();
+    m_bus.send(signal);
+}
+
+void FakeBluez::invalidate(const QString& path, const QString& interface, const QString& name)
+{
+    if (!m_tree.contains(path) || !m_tree[path][interface].remove(name))
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface, "PropertiesChanged");
+    signal << interface << QVariantMap() << QStringList{name};
+    m_bus.send(signal);
+}
+
+void FakeBluez::properties(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    const auto object = m_tree.find(message.path());
+    const QString interface = arguments.value(0).toString();
+    if (object == m_tree.end() || !object->second.contains(interface)) {
+        fail(message, "org.freedesktop.DBus.Error.UnknownObject", "No such object");
+        return;
+    }
+    const QVariantMap& values = object->second[interface];
+    const QString name = arguments.value(1).toString();
+    if (message.member() == "GetAll")
+        reply(message, {values});
+    else if (message.member() == "Get" && values.contains(name))
+        reply(message, {QVariant::fromValue(wrapped(values.value(name)))});
+    else if (message.member() == "Set" && values.contains(name)) {
+        setProperty(message.path(), interface, name, arguments.value(2).value<QDBusVariant>().variant());
+        reply(message);
+    } else
+        fail(message, "org.freedesktop.DBus.Error.InvalidArgs", "No such property");
+}
+
+void FakeBluez::adapterCall(const QDBusMessage& message)
+{
+    const QString method = message.member();
+    if (method == "SetDiscoveryFilter") {
+        m_filter = qdbus_cast<QVariantMap>(message.arguments().value(0));
+        reply(message);
+    } else if (method == "StartDiscovery") {
+        reply(message);
+        setProperty(adapterPath, adapterInterface, "Discovering", true);
+        startDiscovery();
+    } else if (method == "StopDiscovery") {
+        reply(message);
+        setProperty(adapterPath, adapterInterface, "Discovering", false);
+        // BlueZ forgets the signal of every device when a discovery ends.
+        for (LeState& device : m_le)
+            invalidate(device.path, deviceInterface, "RSSI");
+    } else {
+        fail(message, "org.freedesktop.DBus.Error.UnknownMethod", "No such method");
+    }
+}
+
+void FakeBluez::startDiscovery()
+{
+    for (LeState& device : m_le)
+        if (device.setup.advertising)
+            advertise(device);
+}
+
+void FakeBluez::advertise(LeState& device)
+{
+    if (!m_tree.contains(device.path))
+        addObject(device.path, {{deviceInterface, leDeviceProperties(device)}});
+    else
+        setProperty(device.path, deviceInterface, "RSSI", QVariant::fromValue(qint16(device.setup.rssi)));
+}
+
+QVariantMap FakeBluez::leDeviceProperties(const LeState& device) const
+{
+    QVariantMap properties{{"Address", QString::fromStdString(device.setup.address)},
+                           {"Name", QString::fromStdString(device.setup.name)},
+                           {"Alias", QString::fromStdString(device.setup.name)},
+                           {"Paired", false},
+                           {"Connected", false},
+                           {"ServicesResolved", false},
+                           {"PreferredBearer", "last-used"},
+                           {"UUIDs", QStringList{dataService}},
+                           {"Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath))}};
+    if (m_tree.contains(adapterPath) && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool())
+        properties["RSSI"] = QVariant::fromValue(qint16(device.setup.rssi));
+    return properties;
+}
+
+void FakeBluez::deviceCall(const QDBusMessage& message)
+{
+    const QString method = message.member();
+    if (LeState* device = leAt(message.path())) {
+        if (method == "Connect")
+            connectLe(message, *device);
+        else if (method == "Disconnect") {
+            disconnectLe(*device);
+            reply(message);
+        } else
+            fail(message, "org.bluez.Error.NotSupported", "Not supported");
+        return;
+    }
+    PairedState* device = pairedAt(message.path());
+    if (!device) {
+        fail(message, "org.freedesktop.DBus.Error.UnknownObject", "No such device");
+    } else if (method == "ConnectProfile") {
+        connectProfile(message, *device);
+    } else if (method == "DisconnectProfile" || method == "Disconnect") {
+        hangUpSerial(*device);
+        reply(message);
+    } else {
+        fail(message, "org.bluez.Error.NotSupported", "Not supported");
+    }
+}
+
+void FakeBluez::connectLe(const QDBusMessage& message, LeState& device)
+{
+    if (device.setup.connectError) {
+        const auto& [name, text] = *device.setup.connectError;
+        fail(message, QString::fromStdString(name), QString::fromStdString(text));
+        return;
+    }
+    setProperty(device.path, deviceInterface, "Connected", true);
+    addGatt(device);
+    setProperty(device.path, deviceInterface, "ServicesResolved", true);
+    reply(message);
+}
+
+void FakeBluez::disconnectLe(LeState& device)
+{
+    if (device.writeSocket)
+        device.writeSocket->close();
+    if (!m_tree.contains(device.path) || !m_tree[device.path][deviceInterface].value("Connected").toBool())
+        return;
+    removeGatt(device);
+    setProperty(device.path, deviceInterface, "ServicesResolved", false);
+    setProperty(device.path, deviceInterface, "Connected", false);
+}
+
+// A device information service that never prints, then the printer's serial data service.
+void FakeBluez::addGatt(const LeState& device)
+{
+    const QString information = device.path + "/service0001";
+    addObject(information, {{serviceInterface,
+                             {{"UUID", "0000180a-0000-1000-8000-00805f9b34fb"},
+                              {"Device", QVariant::fromValue(QDBusObjectPath(device.path))},
+                              {"Primary", true}}}});
+    addObject(information + "/char0002", {{characteristicInterface,
+                                           {{"UUID", "00002a29-0000-1000-8000-00805f9b34fb"},
+                                            {"Service", QVariant::fromValue(QDBusObjectPath(information))},
+                                            {"Flags", QStringList{"read"}},
+                                            {"MTU", QVariant::fromValue(quint16(device.setup.mtu))}}}});
+    const QString data = device.path + "/service0010";
+    const QStringList writeFlags = device.setup.writeWithoutResponse
+        ? QStringList{"write-without-response", "write"}
+        : QStringList{"write"};
+    addObject(data, {{serviceInterface,
+                      {{"UUID", dataService},
+                       {"Device", QVariant::fromValue(QDBusObjectPath(device.path))},
+                       {"Primary", true}}}});
+    addObject(data + "/char0011", {{characteristicInterface,
+                                    {{"UUID", dataWrite},
+                                     {"Service", QVariant::fromValue(QDBusObjectPath(data))},
+                                     {"Flags", writeFlags},
+                                     {"MTU", QVariant::fromValue(quint16(device.setup.mtu))}}}});
+    addObject(data + "/char0013", {{characteristicInterface,
+                                    {{"UUID", dataNotify},
+                                     {"Service", QVariant::fromValue(QDBusObjectPath(data))},
+                                     {"Flags", QStringList{"notify"}},
+                                     {"MTU", QVariant::fromValue(quint16(device.setup.mtu))}}}});
+}
+
+void FakeBluez::removeGatt(const LeState& device)
+{
+    std::vector<QString> below;
+    for (const auto& [path, interfaces] : m_tree)
+        if (path.startsWith(device.path + '/'))
+            below.push_back(path);
+    for (auto path = below.rbegin(); path != below.rend(); ++path)
+        removeObject(*path);
+}
+
+void FakeBluez::characteristicCall(const QDBusMessage& message)
+{
+    LeState* device = nullptr;
+    for (LeState& candidate : m_le)
+        if (message.path().startsWith(candidate.path + '/'))
+            device = &candidate;
+    if (!device || !m_tree.contains(message.path())) {
+        fail(message, "org.freedesktop.DBus.Error.UnknownObject", "No such characteristic");
+        return;
+    }
+    const QString method = message.member();
+    if (method == "AcquireWrite") {
+        acquireWrite(message, *device);
+    } else if (method == "WriteValue") {
+        m_writeTypes.push_back(
+            qdbus_cast<QVariantMap>(message.arguments().value(1)).value("type").toString().toStdString());
+        reply(message);
+        const QByteArray value = message.arguments().value(0).toByteArray();
+        printerReceived(*device, {reinterpret_cast<const std::uint8_t*>(value.data()), std::size_t(value.size())});
+    } else if (method == "StartNotify" || method == "StopNotify") {
+        reply(message);
+    } else {
+        fail(message, "org.bluez.Error.NotSupported", "Not supported");
+    }
+}
+
+void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
+{
+    if (!device.setup.offersAcquireWrite) {
+        fail(message, "org.bluez.Error.NotSupported", "Not supported");
+        return;
+    }
+    auto [socket, theirs] = FakeSocket::pair(
+        SOCK_SEQPACKET,
+        [this, &device](std::span<const std::uint8_t> bytes) {
+            m_socketBytes += bytes.size();
+            m_largestSocketWrite = std::max(m_largestSocketWrite, bytes.size());
+            printerReceived(device, bytes);
+        },
+        {});
+    device.writeSocket = std::move(socket);
+    reply(message, {QVariant::fromValue(QDBusUnixFileDescriptor(theirs)), QVariant::fromValue(quint16(device.setup.mtu))});
+    ::close(theirs);
+}
+
+void FakeBluez::printerReceived(LeState& device, std::span<const std::uint8_t> bytes)
+{
+    device.setup.printer->receive({bytes.begin(), bytes.end()});
+    const auto drop = device.setup.dropAfterBytes;
+    if (drop && device.setup.printer->bytesReceived() >= *drop) {
+        device.setup.dropAfterBytes.reset();
+        // Out of range: the link goes down from the printer's side, after this read has returned.
+        QTimer::singleShot(0, m_queue.context(), [this, path = device.path] {
+            if (LeState* lost = leAt(path))
+                disconnectLe(*lost);
+        });
+    }
+}
+
+void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
+{
+    if (message.arguments().value(0).toString().toLower() != serialPort || !device.setup.serialPort) {
+        fail(message, "org.bluez.Error.NotAvailable", "Operation currently not available");
+        return;
+    }
+    if (!m_profile) {
+        fail(message, "org.bluez.Error.Failed", "No profile registered");
+        return;
+    }
+    auto [socket, theirs] = FakeSocket::pair(
+        SOCK_STREAM,
+        [this, path = device.path](std::span<const std::uint8_t> bytes) {
+            if (PairedState* paired = pairedAt(path))
+                phomemoReceived(*paired, bytes);
+        },
+        [this, path = device.path] {
+            if (PairedState* paired = pairedAt(path))
+                setProperty(paired->path, deviceInterface, "Connected", false);
+        });
+    device.serial = std::move(socket);
+    // BlueZ answers ConnectProfile once the profile has taken the socket.
+    QDBusMessage handOver
+        = QDBusMessage::createMethodCall(m_profile->first, m_profile->second, "org.bluez.Profile1", "NewConnection");
+    handOver << QVariant::fromValue(QDBusObjectPath(device.path)) << QVariant::fromValue(QDBusUnixFileDescriptor(theirs))
+             << QVariantMap();
+    ::close(theirs);
+    message.setDelayedReply(true);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(handOver), m_queue.context());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_queue.context(),
+                     [this, watcher, message, path = device.path] {
+                         watcher->deleteLater();
+                         if (watcher->isError()) {
+                             fail(message, "org.bluez.Error.Failed", watcher->error().message());
+                             return;
+                         }
+                         setProperty(path, deviceInterface, "Connected", true);
+                         reply(message);
+                     });
+}
+
+void FakeBluez::hangUpSerial(PairedState& device)
+{
+    if (device.serial)
+        device.serial->close();
+    setProperty(device.path, deviceInterface, "Connected", false);
+}
+
+void FakeBluez::phomemoReceived(PairedState& device, std::span<const std::uint8_t> bytes)
+{
+    SimulatedPhomemo::Answer answer = device.setup.printer->receive(bytes);
+    if (!answer.now.empty())
+        device.serial->send(answer.now);
+    if (!answer.later.empty()) {
+        const auto delay = std::chrono::ceil<std::chrono::milliseconds>(scaled(laterSeconds));
+        QTimer::singleShot(delay, m_queue.context(), [this, path = device.path, later = answer.later] {
+            if (PairedState* paired = pairedAt(path); paired && paired->serial)
+                paired->serial->send(later);
+        });
+    }
+    if (answer.hangUp)
+        QTimer::singleShot(0, m_queue.context(), [this, path = device.path] {
+            if (PairedState* paired = pairedAt(path))
+                hangUpSerial(*paired);
+        });
+}
+
+FakeBluez::LeState* FakeBluez::leAt(const QString& path)
+{
+    for (LeState& device : m_le)
+        if (device.path == path)
+            return &device;
+    return nullptr;
+}
+
+FakeBluez::PairedState* FakeBluez::pairedAt(const QString& path)
+{
+    for (PairedState& device : m_paired)
+        if (device.path == path)
+            return &device;
+    return nullptr;
+}
+
+std::vector<std::string> FakeBluez::calls() const
+{
+    return m_queue.sync([this] { return m_calls; });
+}
+
+std::size_t FakeBluez::count(const std::string& call) const
+{
+    const std::vector<std::string> all = calls();
+    return std::count_if(all.begin(), all.end(),
+                         [&](const std::string& made) { return made == call || made.starts_with(call + ' '); });
+}
+
+QVariantMap FakeBluez::discoveryFilter() const
+{
+    return m_queue.sync([this] { return m_filter; });
+}
+
+bool FakeBluez::discovering() const
+{
+    return m_queue.sync([this] {
+        return m_tree.contains(adapterPath) && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool();
+    });
+}
+
+std::size_t FakeBluez::socketBytes() const
+{
+    return m_queue.sync([this] { return m_socketBytes; });
+}
+
+std::size_t FakeBluez::largestSocketWrite() const
+{
+    return m_queue.sync([this] { return m_largestSocketWrite; });
+}
+
+std::vector<std::string> FakeBluez::writeValueTypes() const
+{
+    return m_queue.sync([this] { return m_writeTypes; });
+}
+
+void FakeBluez::setAdapter(bool present, bool powered, const std::string& powerState)
+{
+    m_queue.sync([&] {
+        if (!present) {
+            removeObject(adapterPath);
+            return;
+        }
+        if (!m_tree.contains(adapterPath))
+            addObject(adapterPath, {{adapterInterface, {{"Address", "00:11:22:33:44:55"}, {"Discovering", false}}}});
+        setProperty(adapterPath, adapterInterface, "Powered", powered);
+        setProperty(adapterPath, adapterInterface, "PowerState", QString::fromStdString(powerState));
+    });
+}
+
+} // namespace dotwren::test

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "SerialQueue.h"
+#include "SimulatedMunbyn.h"
+#include "SimulatedPhomemo.h"
+
+#include <QDBusConnection>
+#include <QVariantMap>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dotwren::test {
+
+class FakeBluezObject;
+class FakeSocket;
+
+// A BlueZ of the test's own: it owns org.bluez on the private system bus and exports an adapter,
+// Bluetooth LE devices with the MUNBYN's serial data service, and paired Classic devices, backed by
+// the simulated printers. Write sockets and RFCOMM sockets are socket pairs whose far ends reach the
+// printers. It runs on a thread of its own; its accessors may be called from any other thread.
+class FakeBluez {
+public:
+    struct LeDevice {
+        std::string name = "ITPP130B-5C2E";
+        std::string address = "DC:0D:30:5C:2E:01";
+        int rssi = -55;
+        std::shared_ptr<SimulatedMunbyn> printer = std::make_shared<SimulatedMunbyn>();
+        // BlueZ has it in its tree from the start, as a device seen before.
+        bool known = false;
+        // Advertises while the adapter discovers.
+        bool advertising = true;
+        bool offersAcquireWrite = true;
+        // The data characteristic's flags: "write-without-response" and "write", or "write" alone.
+        bool writeWithoutResponse = true;
+        int mtu = 247;
+        // Every Connect fails with this D-Bus error name and message.
+        std::optional<std::pair<std::string, std::string>> connectError;
+        // The link drops once the printer has received this many bytes.
+        std::optional<std::size_t> dropAfterBytes;
+    };
+
+    struct PairedDevice {
+        std::string name = "PM-241-BT";
+        std::string address = "00:1A:7D:DA:71:13";
+        std::shared_ptr<SimulatedPhomemo> printer = std::make_shared<SimulatedPhomemo>();
+        bool serialPort = true;
+    };
+
+    struct Setup {
+        bool adapter = true;
+        bool powered = true;
+        std::string powerState = "on";
+        std::vector<LeDevice> le;
+        std::vector<PairedDevice> paired;
+    };
+
+    // Takes org.bluez on the bus that DBUS_SYSTEM_BUS_ADDRESS names.
+    explicit FakeBluez(Setup setup);
+    ~FakeBluez();
+    FakeBluez(const FakeBluez&) = delete;
+    FakeBluez& operator=(const FakeBluez&) = delete;
+
+    // The calls it answered, as "Method path" (the path from /org/bluez on), in order.
+    std::vector<std::string> calls() const;
+    // The calls that are the text, or begin with it and a blank ("Connect", "Connect /org/bluez/...").
+    std::size_t count(const std::string& call) const;
+    QVariantMap discoveryFilter() const;
+    bool discovering() const;
+    // Bytes that arrived through write sockets, and the largest single write among them.
+    std::size_t socketBytes() const;
+    std::size_t largestSocketWrite() const;
+    // The options of each WriteValue, by "type".
+    std::vector<std::string> writeValueTypes() const;
+
+    // Changes the first adapter (adapter false removes it) while the program runs.
+    void setAdapter(bool present, bool powered, const std::string& powerState);
+
+private:
+    friend class FakeBluezObject;
+
+    struct LeState {
+        LeDevice setup;
+        QString path;
+        std::unique_ptr<FakeSocket> writeSocket;
+    };
+    struct PairedState {
+        PairedDevice setup;
+        QString path;
+        std::unique_ptr<FakeSocket> serial;
+    };
+
+    // Everything below runs on the fake's own thread.
+    void start();
+    void stop();
+    bool handle(const QDBusMessage& message);
+    void handleOnThread(const QDBusMessage& message);
+    void reply(const QDBusMessage& message, const QVariantList& arguments = {});
+    void fail(const QDBusMessage& message, const QString& name, const QString& text);
+    void record(const QDBusMessage& message);
+
+    void addObject(const QString& path, const QMap<QString, QVariantMap>& interfaces);
+    void removeObject(const QString& path);
+    void setProperty(const QString& path, const QString& interface, const QString& name, const QVariant& value);
+    void invalidate(const QString& path, const QString& interface, const QString& name);
+    void properties(const QDBusMessage& message);
+
+    void adapterCall(const QDBusMessage& message);
+    void startDiscovery();
+    void advertise(LeState& device);
+    void deviceCall(const QDBusMessage& message);
+    void connectLe(const QDBusMessage& message, LeState& device);
+    void disconnectLe(LeState& device);
+    void connectProfile(const QDBusMessage& message, PairedState& device);
+    void hangUpSerial(PairedState& device);
+    void characteristicCall(const QDBusMessage& message);
+    void acquireWrite(const QDBusMessage& message, LeState& device);
+    void printerReceived(LeState& device, std::span<const std::uint8_t> bytes);
+    void phomemoReceived(PairedState& device, std::span<const std::uint8_t> bytes);
+
+    QVariantMap leDeviceProperties(const LeState& device) const;
+    void addGatt(const LeState& device);
+    void removeGatt(const LeState& device);
+    LeState* leAt(const QString& path);
+    PairedState* pairedAt(const QString& path);
+
+    Setup m_setup;
+    mutable SerialQueue m_queue;
+    QDBusConnection m_bus;
+    FakeBluezObject* m_object = nullptr;
+    std::map<QString, QMap<QString, QVariantMap>> m_tree;
+    std::vector<LeState> m_le;
+    std::vector<PairedState> m_paired;
+    std::optional<std::pair<QString, QString>> m_profile;
+    std::vector<std::string> m_calls;
+    QVariantMap m_filter;
+    std::size_t m_socketBytes = 0;
+    std::size_t m_largestSocketWrite = 0;
+    std::vector<std::string> m_writeTypes;
+};
+
+} // namespace dotwren::test
