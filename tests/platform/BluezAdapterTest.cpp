@@ -1,0 +1,109 @@
+#include "BLEPrinter.h"
+#include "BlePlatform.h"
+#include "ClassicPrinter.h"
+
+#include "support/BluezWorld.h"
+#include "support/MainLoop.h"
+#include "support/ThrownUserError.h"
+
+#include <gtest/gtest.h>
+
+namespace dotwren::test {
+namespace {
+
+// What each transport makes of the adapter: a search for the one, the paired list for the other.
+std::optional<UserError> bleFailure()
+{
+    BLEPrinter transport({"ITPP130B"});
+    return thrownUserError([&] { transport.scan(0); });
+}
+
+std::optional<UserError> classicFailure()
+{
+    ClassicPrinter transport(PrinterProfile::phomemo241, {});
+    return thrownUserError([&] { transport.pairedPrinters(); });
+}
+
+std::string titleOf(const std::optional<UserError>& error) { return error ? error->title : "no error"; }
+
+TEST(BluezAdapterTest, AdapterStatesBecomeTheTransportsErrors)
+{
+    struct Row {
+        bool present;
+        bool powered;
+        std::string powerState;
+        std::optional<UserError> ble;
+        std::optional<UserError> classic;
+    };
+    const Row rows[] = {
+        {true, true, "on", std::nullopt, std::nullopt},
+        {true, false, "off", UserError::bluetoothOff, UserError::bluetoothOff},
+        {true, false, "off-blocked", UserError::bluetoothOff, UserError::bluetoothOff},
+        {true, false, "off-enabling", UserError::bluetoothNotReady, UserError::bluetoothOff},
+        {false, false, "", UserError::bluetoothUnsupported, UserError::bluetoothNotReady},
+    };
+    BluezWorld world(FakeBluez::Setup{});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.present ? row.powerState : "no adapter");
+        world.fake().setAdapter(row.present, row.powered, row.powerState);
+        const auto ble = bleFailure();
+        const auto classic = classicFailure();
+        EXPECT_EQ(titleOf(ble), titleOf(row.ble));
+        EXPECT_EQ(titleOf(classic), titleOf(row.classic));
+    }
+}
+
+TEST(BluezAdapterTest, AnOpenCentralFollowsThePowerSwitch)
+{
+    BluezWorld world(FakeBluez::Setup{});
+    BLEPrinter transport({"ITPP130B"});
+    std::vector<BleCentralState> states;
+    transport.setOnStateChange([&](BleCentralState state) { states.push_back(state); });
+    ASSERT_TRUE(processUntil([&] { return !states.empty(); }));
+
+    world.fake().setAdapter(true, false, "off");
+    EXPECT_TRUE(processUntil([&] { return states.back() == BleCentralState::poweredOff; }));
+    world.fake().setAdapter(true, true, "on");
+    EXPECT_TRUE(processUntil([&] { return states.back() == BleCentralState::poweredOn; }));
+    EXPECT_EQ(states.front(), BleCentralState::poweredOn);
+}
+
+TEST(BluezAdapterTest, PairedDevicesComeInTheSystemsOrder)
+{
+    FakeBluez::Setup setup;
+    FakeBluez::PairedDevice second;
+    second.name = "ITPP130B-5C2E";
+    second.address = "00:1A:7D:DA:71:20";
+    FakeBluez::PairedDevice first;
+    first.address = "00:1A:7D:DA:71:10";
+    setup.paired = {second, first};
+    BluezWorld world(setup);
+
+    const std::vector<std::optional<std::string>> expected{"PM-241-BT", "ITPP130B-5C2E"};
+    EXPECT_EQ(blePlatform()->pairedDeviceNames(), expected);
+    EXPECT_EQ(BLEPrinter({"ITPP130B"}).pairedInSettings(), "ITPP130B-5C2E");
+    EXPECT_TRUE(BLEPrinter::isAuthorized());
+}
+
+TEST(BluezAdapterTest, TheBusRefusingUsIsBluetoothDenied)
+{
+    BluezWorld world(FakeBluez::Setup{}, PrivateSystemBus::Policy::bluezDenied);
+
+    EXPECT_TRUE(BLEPrinter::isDenied());
+    EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothDenied.title);
+    EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothDenied.title);
+}
+
+TEST(BluezAdapterTest, WithoutBluezNothingIsReadyAndNothingHangs)
+{
+    BluezWorld world(std::nullopt);
+
+    EXPECT_FALSE(BLEPrinter::isAuthorized());
+    EXPECT_FALSE(BLEPrinter::isDenied());
+    EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothNotReady.title);
+    EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothNotReady.title);
+    EXPECT_TRUE(blePlatform()->pairedDeviceNames().empty());
+}
+
+} // namespace
+} // namespace dotwren::test

@@ -1,0 +1,99 @@
+#include "ClassicPrinter.h"
+#include "PrinterProfile.h"
+
+#include "support/BluezWorld.h"
+#include "support/MainLoop.h"
+#include "support/PhomemoTestJob.h"
+#include "support/SampleJob.h"
+#include "support/ThrownUserError.h"
+
+#include <gtest/gtest.h>
+
+namespace dotwren::test {
+namespace {
+
+FakeBluez::PairedDevice phomemo(const std::string& name, const std::string& address)
+{
+    FakeBluez::PairedDevice device;
+    device.name = name;
+    device.address = address;
+    return device;
+}
+
+Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
+
+TEST(BluezClassicTest, PairedPrintersAreListedByName)
+{
+    FakeBluez::Setup setup;
+    setup.paired = {phomemo("PM-241-BT-B", "00:1A:7D:DA:71:02"), phomemo("Keyboard", "00:1A:7D:DA:71:03"),
+                    phomemo("PM-241-BT-A", "00:1A:7D:DA:71:04")};
+    setup.le = {FakeBluez::LeDevice()};
+    setup.le[0].known = true;
+    BluezWorld world(setup);
+    ClassicPrinter transport(PrinterProfile::phomemo241, {});
+
+    const std::vector<NearbyDevice> expected{{idOf("00:1A:7D:DA:71:04"), "PM-241-BT-A", 0, true, true},
+                                             {idOf("00:1A:7D:DA:71:02"), "PM-241-BT-B", 0, true, true}};
+    EXPECT_EQ(transport.pairedPrinters(), expected);
+}
+
+TEST(BluezClassicTest, AFullJobArrivesIntactFramedAndUnframed)
+{
+    const MonoBitmap label = sampleLabel(384, 600);
+    FakeBluez::Setup setup;
+    setup.paired = {phomemo("PM-241-BT", "00:1A:7D:DA:71:13"), phomemo("PM-241-BT", "00:1A:7D:DA:71:14")};
+    setup.paired[1].printer->behaviour.framed = false;
+    const std::vector<FakeBluez::PairedDevice> devices = setup.paired;
+    BluezWorld world(setup);
+    ClassicPrinter transport(PrinterProfile::phomemo241, {});
+
+    for (const FakeBluez::PairedDevice& device : devices) {
+        SCOPED_TRACE(device.printer->behaviour.framed ? "framed" : "unframed");
+        const auto reached = transport.connect(idOf(device.address));
+        EXPECT_EQ(reached.name, "PM-241-BT");
+        const std::vector<std::uint8_t> job = phomemoTestJob(label, transport.segmented());
+        transport.send(job);
+        transport.disconnect();
+
+        EXPECT_EQ(device.printer->problems(), std::vector<std::string>{});
+        ASSERT_EQ(device.printer->labels().size(), 1u);
+        EXPECT_EQ(device.printer->labels()[0].bitmap(label.width), label);
+        EXPECT_EQ(device.printer->badFrames(), 0);
+    }
+    EXPECT_EQ(world.fake().count("RegisterProfile"), 1u);
+    EXPECT_TRUE(processUntil([&] { return world.fake().count("Disconnect") == 2; }));
+    EXPECT_EQ(world.fake().count("DisconnectProfile"), 2u);
+}
+
+TEST(BluezClassicTest, APrinterThatHangsUpMidJobInterruptsIt)
+{
+    FakeBluez::Setup setup;
+    setup.paired = {phomemo("PM-241-BT", "00:1A:7D:DA:71:13")};
+    setup.paired[0].printer->behaviour.hangUpAfter = 5000;
+    const auto printer = setup.paired[0].printer;
+    BluezWorld world(setup);
+    ClassicPrinter transport(PrinterProfile::phomemo241, {});
+    transport.connect(std::nullopt);
+
+    const auto thrown
+        = thrownUserError([&] { transport.send(phomemoTestJob(sampleLabel(384, 600), transport.segmented())); });
+
+    EXPECT_TRUE(sameError(thrown, UserError::interrupted)) << (thrown ? thrown->title : "no error");
+    EXPECT_TRUE(printer->labels().empty());
+    transport.disconnect();
+}
+
+TEST(BluezClassicTest, ADeviceWithoutASerialPortIsSaidSo)
+{
+    FakeBluez::Setup setup;
+    setup.paired = {phomemo("PM-241-BT", "00:1A:7D:DA:71:13")};
+    setup.paired[0].serialPort = false;
+    BluezWorld world(setup);
+    ClassicPrinter transport(PrinterProfile::phomemo241, {});
+
+    EXPECT_TRUE(sameError(thrownUserError([&] { transport.connect(std::nullopt); }), UserError::phomemoNoSerialPort));
+    EXPECT_EQ(world.fake().count("ConnectProfile"), 0u);
+}
+
+} // namespace
+} // namespace dotwren::test
