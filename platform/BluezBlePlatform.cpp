@@ -8,7 +8,7 @@ namespace dotwren {
 
 BleAuthorization BluezBlePlatform::authorization() const
 {
-    const BluezFetched fetched = fetchBluezObjects(QDBus::Block);
+    const BluezFetched fetched = fetchBluezObjects(BluezWait::blocked);
     if (fetched.objects)
         return BleAuthorization::allowedAlways;
     if (fetched.error.name() == QLatin1String(bluez::errorAccessDenied))
@@ -18,7 +18,7 @@ BleAuthorization BluezBlePlatform::authorization() const
 
 std::vector<std::optional<std::string>> BluezBlePlatform::pairedDeviceNames() const
 {
-    const BluezFetched fetched = fetchBluezObjects(QDBus::Block);
+    const BluezFetched fetched = fetchBluezObjects(BluezWait::blocked);
     std::vector<std::optional<std::string>> names;
     if (!fetched.objects)
         return names;

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 
 namespace dotwren {
 
@@ -25,6 +26,25 @@ void callBluez(const QDBusMessage& message, BluezReply done, QObject* context, i
         if (done)
             done(watcher->reply());
     });
+}
+
+// Qt's own way of waiting with the event loop turning (QDBus::BlockWithGui) can miss a quick reply
+// on a thread other than the main one, and then never returns; a watcher never misses it.
+QDBusMessage callBluezAndWait(const QDBusMessage& message, BluezWait wait, int timeoutMs)
+{
+    if (wait == BluezWait::blocked)
+        return QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMs);
+    QEventLoop loop;
+    QDBusMessage reply;
+    callBluez(
+        message,
+        [&](const QDBusMessage& answer) {
+            reply = answer;
+            loop.quit();
+        },
+        nullptr, timeoutMs);
+    loop.exec();
+    return reply;
 }
 
 BluezReply logFailure(std::string what)

@@ -20,6 +20,12 @@ QDBusMessage bluezMessage(const QString& path, const char* interface, const char
 // event loop; with a context object, only while the context lives.
 void callBluez(const QDBusMessage& message, BluezReply done = {}, QObject* context = nullptr, int timeoutMs = -1);
 
+// How a caller waits for a reply: blocked outright, or turning its thread's event loop meanwhile, so
+// that calls BlueZ makes to our objects on that thread are answered and its callbacks keep flowing.
+enum class BluezWait { blocked, turningLoop };
+
+QDBusMessage callBluezAndWait(const QDBusMessage& message, BluezWait wait, int timeoutMs = -1);
+
 // A reply handler for calls nobody waits for, so that their failures still reach the log.
 BluezReply logFailure(std::string what);
 

@@ -9,7 +9,6 @@
 #include "TimeScale.h"
 
 #include <QDBusVariant>
-#include <QEventLoop>
 
 #include <chrono>
 
@@ -68,17 +67,9 @@ ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_pt
         return {profileUnavailable, nullptr};
     if (const std::optional<int> stale = profile.take(m_path))
         BluezRfcommChannel::closeSocket(*stale);
-    QEventLoop loop;
-    QDBusMessage reply;
     const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(scaled(connectSeconds));
-    callBluez(
-        bluezMessage(m_path, bluez::device, "ConnectProfile", {bluez::serialPortUuid}),
-        [&](const QDBusMessage& answer) {
-            reply = answer;
-            loop.quit();
-        },
-        nullptr, static_cast<int>(timeout.count()));
-    loop.exec();
+    const QDBusMessage reply = callBluezAndWait(bluezMessage(m_path, bluez::device, "ConnectProfile", {bluez::serialPortUuid}),
+                                                BluezWait::turningLoop, static_cast<int>(timeout.count()));
     const std::optional<int> socket = profile.take(m_path);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         logFailure("ConnectProfile")(reply);

@@ -8,9 +8,7 @@ namespace dotwren {
 
 namespace {
 
-// Calls on the worker keep its event loop turning, so that calls BlueZ makes to our profile on
-// that thread are still answered meanwhile.
-BluezFetched fetchOnWorker() { return fetchBluezObjects(QDBus::BlockWithGui); }
+BluezFetched fetchOnWorker() { return fetchBluezObjects(BluezWait::turningLoop); }
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "BluezObjects.h"
 
-#include "BluezCall.h"
 #include "BluezNames.h"
 
 #include <QDBusArgument>
@@ -31,11 +30,11 @@ BluezObjects::BluezObjects(const BluezObjectMap& map)
         m_objects[object.key().path()] = object.value();
 }
 
-BluezFetched fetchBluezObjects(QDBus::CallMode mode)
+BluezFetched fetchBluezObjects(BluezWait wait)
 {
     registerBluezTypes();
     const QDBusMessage call = bluezMessage(bluez::rootPath, bluez::objectManager, "GetManagedObjects");
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, mode, fetchTimeoutMs);
+    const QDBusMessage reply = callBluezAndWait(call, wait, fetchTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return {std::nullopt, QDBusError(reply)};
     return {BluezObjects::fromReply(reply), QDBusError()};

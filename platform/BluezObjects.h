@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BluezCall.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -54,8 +56,8 @@ struct BluezFetched {
     QDBusError error;
 };
 
-// Reads the tree, blocking the caller in the given way.
-BluezFetched fetchBluezObjects(QDBus::CallMode mode);
+// Reads the tree, waiting in the given way.
+BluezFetched fetchBluezObjects(BluezWait wait);
 
 // Decoders of the argument types that Qt hands over undecoded.
 QVariantMap propertiesArgument(const QVariant& argument);

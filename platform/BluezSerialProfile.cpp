@@ -35,7 +35,7 @@ bool BluezSerialProfile::ensureRegistered()
     const QDBusMessage call = bluezMessage(
         bluez::managerPath, bluez::profileManager, "RegisterProfile",
         {QVariant::fromValue(QDBusObjectPath(bluez::serialProfilePath)), bluez::serialPortUuid, options});
-    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui);
+    const QDBusMessage reply = callBluezAndWait(call, BluezWait::turningLoop);
     m_registered = reply.type() == QDBusMessage::ReplyMessage;
     if (!m_registered)
         say("Bluetooth: serial port profile not registered: " + describe(QDBusError(reply)));
