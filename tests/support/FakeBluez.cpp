@@ -564,6 +564,11 @@ std::vector<std::string> FakeBluez::writeValueTypes() const
     return m_queue.sync([this] { return m_writeTypes; });
 }
 
+void FakeBluez::notify(const std::string& address, const QByteArray& bytes)
+{
+    m_queue.sync([&] { setProperty(devicePath(address) + "/service0010/char0013", characteristicInterface, "Value", bytes); });
+}
+
 void FakeBluez::setAdapter(bool present, bool powered, const std::string& powerState)
 {
     m_queue.sync([&] {

@@ -77,6 +77,8 @@ public:
     // The options of each WriteValue, by "type".
     std::vector<std::string> writeValueTypes() const;
 
+    // The printer sends the bytes as a notification of its notify characteristic.
+    void notify(const std::string& address, const QByteArray& bytes);
     // Changes the first adapter (adapter false removes it) while the program runs.
     void setAdapter(bool present, bool powered, const std::string& powerState);
 
