@@ -2,9 +2,9 @@
 // private bus, whose write socket feeds the simulated MUNBYN printer, with pacing 0: the figure is
 // what our D-Bus path alone can carry, in bytes per second.
 #include "BLEPrinter.h"
+#include "BluezWorld.h"
 #include "PrinterProfile.h"
 #include "SampleJob.h"
-#include "BluezWorld.h"
 #include "TempHome.h"
 
 #include <QCoreApplication>
@@ -42,22 +42,25 @@ int main(int argc, char** argv)
     commandDevice.address = "DC:0D:30:00:00:C0";
     commandDevice.known = true;
     commandDevice.offersAcquireWrite = false;
-    setup.le = {socketDevice, commandDevice};
+    setup.le = { socketDevice, commandDevice };
     test::BluezWorld world(setup);
 
     bool intact = true;
     std::printf("bluez_send: %zu-byte job, chunk 180, pacing 0\n", job.size());
-    for (const auto& [way, device] : {std::pair("write socket", socketDevice), std::pair("write commands", commandDevice)}) {
-        BLEPrinter printer({"ITPP130B"});
+    for (const auto& [way, device] :
+        { std::pair("write socket", socketDevice), std::pair("write commands", commandDevice) }) {
+        BLEPrinter printer({ "ITPP130B" });
         printer.connect(*PrinterProfile::classicID(device.address));
         double best = 0;
         for (int run = 1; run <= runs; ++run)
             best = std::max(best, bytesPerSecond(printer, job, 180));
         printer.disconnect();
         const auto labels = device.printer->labels();
-        const bool rebuilt = labels.size() == runs && labels.back().bitmap == label && device.printer->problems().empty();
+        const bool rebuilt
+            = labels.size() == runs && labels.back().bitmap == label && device.printer->problems().empty();
         intact = intact && rebuilt;
-        std::printf("%s: best of %d runs %.0f B/s; labels rebuilt intact: %s\n", way, runs, best, rebuilt ? "yes" : "NO");
+        std::printf(
+            "%s: best of %d runs %.0f B/s; labels rebuilt intact: %s\n", way, runs, best, rebuilt ? "yes" : "NO");
     }
     return intact ? 0 : 1;
 }

@@ -10,8 +10,7 @@
 
 namespace dotwren {
 
-QDBusMessage bluezMessage(const QString& path, const char* interface, const char* method,
-                          const QVariantList& arguments)
+QDBusMessage bluezMessage(const QString& path, const char* interface, const char* method, const QVariantList& arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(bluez::service, path, interface, method);
     message.setArguments(arguments);

@@ -13,8 +13,8 @@ namespace dotwren {
 using BluezReply = std::function<void(const QDBusMessage&)>;
 
 // A method call to org.bluez.
-QDBusMessage bluezMessage(const QString& path, const char* interface, const char* method,
-                          const QVariantList& arguments = {});
+QDBusMessage bluezMessage(
+    const QString& path, const char* interface, const char* method, const QVariantList& arguments = {});
 
 // Sends the call on the system bus from the calling thread. Its reply reaches done on that thread's
 // event loop; with a context object, only while the context lives.

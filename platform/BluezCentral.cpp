@@ -20,20 +20,20 @@ BluezCentral::BluezCentral(BleCentralDelegate& delegate)
     , m_context(std::make_unique<QObject>())
 {
     registerBluezTypes();
-    new BluezSignals({[this](const QDBusMessage& message) { interfacesAdded(message); },
-                      [this](const QDBusMessage& message) { interfacesRemoved(message); },
-                      [this](const QDBusMessage& message) { propertiesChanged(message); }},
-                     context());
+    new BluezSignals({ [this](const QDBusMessage& message) { interfacesAdded(message); },
+                         [this](const QDBusMessage& message) { interfacesRemoved(message); },
+                         [this](const QDBusMessage& message) { propertiesChanged(message); } },
+        context());
     // BlueZ may start after us, or restart: its tree is read again whenever it comes up.
-    auto* watcher = new QDBusServiceWatcher(bluez::service, QDBusConnection::systemBus(),
-                                            QDBusServiceWatcher::WatchForOwnerChange, context());
+    auto* watcher = new QDBusServiceWatcher(
+        bluez::service, QDBusConnection::systemBus(), QDBusServiceWatcher::WatchForOwnerChange, context());
     QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, context(),
-                     [this](const QString&, const QString&, const QString& owner) {
-                         if (owner.isEmpty())
-                             lost();
-                         else
-                             load();
-                     });
+        [this](const QString&, const QString&, const QString& owner) {
+            if (owner.isEmpty())
+                lost();
+            else
+                load();
+        });
     load();
 }
 
@@ -50,12 +50,15 @@ void BluezCentral::post(std::function<void()> work)
     QMetaObject::invokeMethod(context(), std::move(work), Qt::QueuedConnection);
 }
 
-void BluezCentral::call(const QDBusMessage& message, BluezReply done) { callBluez(message, std::move(done), context()); }
+void BluezCentral::call(const QDBusMessage& message, BluezReply done)
+{
+    callBluez(message, std::move(done), context());
+}
 
 void BluezCentral::load()
 {
     call(bluezMessage(bluez::rootPath, bluez::objectManager, "GetManagedObjects"),
-         [this](const QDBusMessage& reply) { loaded(reply); });
+        [this](const QDBusMessage& reply) { loaded(reply); });
 }
 
 void BluezCentral::loaded(const QDBusMessage& reply)
@@ -118,8 +121,8 @@ void BluezCentral::adapterCall(const char* method, const QVariantList& arguments
 void BluezCentral::scanForPeripherals()
 {
     m_scanning = true;
-    const QVariantMap filter{{"Transport", "le"}, {"DuplicateData", true}};
-    adapterCall("SetDiscoveryFilter", {filter});
+    const QVariantMap filter { { "Transport", "le" }, { "DuplicateData", true } };
+    adapterCall("SetDiscoveryFilter", { filter });
     adapterCall("StartDiscovery", {});
 }
 
@@ -179,8 +182,8 @@ void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
     // A dual-mode device would otherwise be tried over Bluetooth Classic first.
     if (m_objects.property(path, bluez::device, "PreferredBearer").isValid())
         call(bluezMessage(path, bluez::properties, "Set",
-                       {bluez::device, "PreferredBearer", QVariant::fromValue(QDBusVariant(QString("le")))}),
-             logFailure("PreferredBearer"));
+                 { bluez::device, "PreferredBearer", QVariant::fromValue(QDBusVariant(QString("le"))) }),
+            logFailure("PreferredBearer"));
     call(bluezMessage(path, bluez::device, "Connect"), [this, weak, attempt](const QDBusMessage& reply) {
         const auto connecting = weak.lock();
         if (!connecting || !connecting->isAttempt(attempt))

@@ -30,11 +30,11 @@ BluezClassicDevice::BluezClassicDevice(QString path, std::optional<std::string> 
 
 int BluezClassicDevice::startServiceQuery(std::weak_ptr<ClassicEvents> target)
 {
-    callBluez(bluezMessage(m_path, bluez::properties, "Get", {bluez::device, "UUIDs"}),
-              [weak = weak_from_this(), target](const QDBusMessage& reply) {
-                  if (const auto self = weak.lock())
-                      self->queryAnswered(reply, target);
-              });
+    callBluez(bluezMessage(m_path, bluez::properties, "Get", { bluez::device, "UUIDs" }),
+        [weak = weak_from_this(), target](const QDBusMessage& reply) {
+            if (const auto self = weak.lock())
+                self->queryAnswered(reply, target);
+        });
     return 0;
 }
 
@@ -64,24 +64,25 @@ ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_pt
 {
     BluezSerialProfile& profile = BluezSerialProfile::shared();
     if (!profile.ensureRegistered())
-        return {profileUnavailable, nullptr};
+        return { profileUnavailable, nullptr };
     if (const std::optional<int> stale = profile.take(m_path))
         BluezRfcommChannel::closeSocket(*stale);
     const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(scaled(connectSeconds));
-    const QDBusMessage reply = callBluezAndWait(bluezMessage(m_path, bluez::device, "ConnectProfile", {bluez::serialPortUuid}),
-                                                BluezWait::turningLoop, static_cast<int>(timeout.count()));
+    const QDBusMessage reply
+        = callBluezAndWait(bluezMessage(m_path, bluez::device, "ConnectProfile", { bluez::serialPortUuid }),
+            BluezWait::turningLoop, static_cast<int>(timeout.count()));
     const std::optional<int> socket = profile.take(m_path);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         logFailure("ConnectProfile")(reply);
         if (socket)
             BluezRfcommChannel::closeSocket(*socket);
-        return {connectFailed, nullptr};
+        return { connectFailed, nullptr };
     }
     if (!socket) {
         say("Bluetooth: BlueZ connected the serial port but handed over no socket");
-        return {noSocket, nullptr};
+        return { noSocket, nullptr };
     }
-    return {0, std::make_shared<BluezRfcommChannel>(*socket, m_path, std::move(delegate))};
+    return { 0, std::make_shared<BluezRfcommChannel>(*socket, m_path, std::move(delegate)) };
 }
 
 void BluezClassicDevice::closeConnection() noexcept

@@ -12,10 +12,7 @@ BluezFetched fetchOnWorker() { return fetchBluezObjects(BluezWait::turningLoop);
 
 } // namespace
 
-bool BluezClassicHost::isDenied()
-{
-    return fetchOnWorker().error.name() == QLatin1String(bluez::errorAccessDenied);
-}
+bool BluezClassicHost::isDenied() { return fetchOnWorker().error.name() == QLatin1String(bluez::errorAccessDenied); }
 
 ClassicHost::Power BluezClassicHost::controllerPower()
 {
@@ -36,8 +33,8 @@ std::vector<std::shared_ptr<ClassicDevice>> BluezClassicHost::pairedDevices()
         return devices;
     for (const QString& path : fetched.objects->pairedDevices()) {
         const QVariant name = fetched.objects->property(path, bluez::device, "Name");
-        devices.push_back(std::make_shared<BluezClassicDevice>(
-            path, name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt,
+        devices.push_back(std::make_shared<BluezClassicDevice>(path,
+            name.isValid() ? std::optional(name.toString().toStdString()) : std::nullopt,
             fetched.objects->property(path, bluez::device, "Address").toString().toStdString()));
     }
     return devices;

@@ -18,7 +18,7 @@ BleError bleError(const QDBusError& error)
         code = BleError::peerRemovedPairingInformation;
     else if (error.name() == QLatin1String(bluez::errorAuthenticationTimeout))
         code = BleError::encryptionTimedOut;
-    return BleError{BleError::centralDomain, code, describe(error)};
+    return BleError { BleError::centralDomain, code, describe(error) };
 }
 
 } // namespace dotwren

@@ -6,8 +6,8 @@
 
 namespace dotwren {
 
-BluezGattCharacteristic::BluezGattCharacteristic(QString path, BleUuid uuid, const QStringList& flags,
-                                                 const std::shared_ptr<BluezGattService>& service)
+BluezGattCharacteristic::BluezGattCharacteristic(
+    QString path, BleUuid uuid, const QStringList& flags, const std::shared_ptr<BluezGattService>& service)
     : m_path(std::move(path))
     , m_uuid(uuid)
     , m_properties(propertiesOf(flags))
@@ -20,13 +20,13 @@ std::shared_ptr<BleService> BluezGattCharacteristic::service() const { return m_
 std::uint8_t BluezGattCharacteristic::propertiesOf(const QStringList& flags)
 {
     static const std::pair<const char*, std::uint8_t> bits[] = {
-        {"broadcast", 0x01},
-        {"read", 0x02},
-        {"write-without-response", BleCharacteristic::writeWithoutResponse},
-        {"write", BleCharacteristic::write},
-        {"notify", BleCharacteristic::notify},
-        {"indicate", 0x20},
-        {"authenticated-signed-writes", 0x40},
+        { "broadcast", 0x01 },
+        { "read", 0x02 },
+        { "write-without-response", BleCharacteristic::writeWithoutResponse },
+        { "write", BleCharacteristic::write },
+        { "notify", BleCharacteristic::notify },
+        { "indicate", 0x20 },
+        { "authenticated-signed-writes", 0x40 },
     };
     std::uint8_t properties = 0;
     for (const auto& [flag, bit] : bits)

@@ -12,8 +12,8 @@ class BluezGattService;
 // A GattCharacteristic1 object of a service.
 class BluezGattCharacteristic : public BleCharacteristic {
 public:
-    BluezGattCharacteristic(QString path, BleUuid uuid, const QStringList& flags,
-                            const std::shared_ptr<BluezGattService>& service);
+    BluezGattCharacteristic(
+        QString path, BleUuid uuid, const QStringList& flags, const std::shared_ptr<BluezGattService>& service);
 
     BleUuid uuid() const override { return m_uuid; }
     std::shared_ptr<BleService> service() const override;

@@ -36,8 +36,8 @@ BluezFetched fetchBluezObjects(BluezWait wait)
     const QDBusMessage call = bluezMessage(bluez::rootPath, bluez::objectManager, "GetManagedObjects");
     const QDBusMessage reply = callBluezAndWait(call, wait, fetchTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return {std::nullopt, QDBusError(reply)};
-    return {BluezObjects::fromReply(reply), QDBusError()};
+        return { std::nullopt, QDBusError(reply) };
+    return { BluezObjects::fromReply(reply), QDBusError() };
 }
 
 BluezObjects BluezObjects::fromReply(const QDBusMessage& reply)
@@ -66,8 +66,8 @@ void BluezObjects::remove(const QString& path, const QStringList& interfaces)
         m_objects.erase(object);
 }
 
-void BluezObjects::change(const QString& path, const QString& interface, const QVariantMap& changed,
-                          const QStringList& invalidated)
+void BluezObjects::change(
+    const QString& path, const QString& interface, const QVariantMap& changed, const QStringList& invalidated)
 {
     const auto object = m_objects.find(path);
     if (object == m_objects.end() || !object->second.contains(interface))

@@ -36,8 +36,8 @@ public:
 
     void add(const QString& path, const BluezInterfaces& interfaces);
     void remove(const QString& path, const QStringList& interfaces);
-    void change(const QString& path, const QString& interface, const QVariantMap& changed,
-                const QStringList& invalidated);
+    void change(
+        const QString& path, const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
 
     bool has(const QString& path, const QString& interface) const;
     QVariant property(const QString& path, const QString& interface, const QString& name) const;

@@ -95,7 +95,7 @@ void BluezPeripheral::reportServices()
 
 std::vector<std::shared_ptr<BleService>> BluezPeripheral::services() const
 {
-    return {m_services.begin(), m_services.end()};
+    return { m_services.begin(), m_services.end() };
 }
 
 void BluezPeripheral::discoverCharacteristics(const std::shared_ptr<BleService>& service)
@@ -141,8 +141,8 @@ int BluezPeripheral::maximumWriteValueLength(BleWriteType) const { return mtu() 
 
 bool BluezPeripheral::canSendWriteWithoutResponse() const { return m_linkUp && m_writeLink->hasRoom(); }
 
-void BluezPeripheral::writeValue(const std::vector<std::uint8_t>& bytes,
-                                 const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
+void BluezPeripheral::writeValue(
+    const std::vector<std::uint8_t>& bytes, const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
 {
     const auto target = std::dynamic_pointer_cast<BluezGattCharacteristic>(characteristic);
     if (!central() || !target)
@@ -152,8 +152,8 @@ void BluezPeripheral::writeValue(const std::vector<std::uint8_t>& bytes,
         m_writeLink->write(target->path(), value);
         return;
     }
-    const QDBusMessage call
-        = bluezMessage(target->path(), bluez::gattCharacteristic, "WriteValue", {value, QVariantMap{{"type", "request"}}});
+    const QDBusMessage call = bluezMessage(
+        target->path(), bluez::gattCharacteristic, "WriteValue", { value, QVariantMap { { "type", "request" } } });
     central()->call(call, [weak = weak_from_this(), target](const QDBusMessage& reply) {
         const auto self = weak.lock();
         if (!self || !self->m_delegate)
@@ -182,7 +182,7 @@ void BluezPeripheral::valueChanged(const QString& characteristicPath, const QByt
     const auto characteristic = characteristicAt(characteristicPath);
     if (!characteristic)
         return;
-    characteristic->setValue({value.begin(), value.end()});
+    characteristic->setValue({ value.begin(), value.end() });
     if (m_delegate)
         m_delegate->peripheralDidUpdateValueFor(shared_from_this(), characteristic, std::nullopt);
 }

@@ -52,7 +52,7 @@ int BluezRfcommChannel::write(std::span<const std::uint8_t> bytes)
         return ENOTCONN;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(scaled(writeWaitSeconds));
     while (!bytes.empty()) {
-        pollfd socket{m_socket, POLLOUT, 0};
+        pollfd socket { m_socket, POLLOUT, 0 };
         if (::poll(&socket, 1, static_cast<int>(wait.count())) == 0)
             return ETIMEDOUT;
         const ssize_t sent = ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -94,8 +94,8 @@ void BluezRfcommChannel::close() noexcept
     m_notifier->setEnabled(false);
     closeSocket(m_socket);
     m_socket = -1;
-    callBluez(bluezMessage(m_devicePath, bluez::device, "DisconnectProfile", {bluez::serialPortUuid}),
-              logFailure("DisconnectProfile"));
+    callBluez(bluezMessage(m_devicePath, bluez::device, "DisconnectProfile", { bluez::serialPortUuid }),
+        logFailure("DisconnectProfile"));
 }
 
 } // namespace dotwren

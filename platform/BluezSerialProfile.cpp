@@ -31,10 +31,9 @@ bool BluezSerialProfile::ensureRegistered()
         say("Bluetooth: cannot export the serial port profile: " + describe(bus.lastError()));
         return false;
     }
-    const QVariantMap options{{"Role", "client"}, {"AutoConnect", false}};
-    const QDBusMessage call = bluezMessage(
-        bluez::managerPath, bluez::profileManager, "RegisterProfile",
-        {QVariant::fromValue(QDBusObjectPath(bluez::serialProfilePath)), bluez::serialPortUuid, options});
+    const QVariantMap options { { "Role", "client" }, { "AutoConnect", false } };
+    const QDBusMessage call = bluezMessage(bluez::managerPath, bluez::profileManager, "RegisterProfile",
+        { QVariant::fromValue(QDBusObjectPath(bluez::serialProfilePath)), bluez::serialPortUuid, options });
     const QDBusMessage reply = callBluezAndWait(call, BluezWait::turningLoop);
     m_registered = reply.type() == QDBusMessage::ReplyMessage;
     if (!m_registered)
@@ -54,8 +53,8 @@ std::optional<int> BluezSerialProfile::take(const QString& devicePath)
 
 void BluezSerialProfile::Release() { m_registered = false; }
 
-void BluezSerialProfile::NewConnection(const QDBusObjectPath& device, const QDBusUnixFileDescriptor& socket,
-                                       const QVariantMap&)
+void BluezSerialProfile::NewConnection(
+    const QDBusObjectPath& device, const QDBusUnixFileDescriptor& socket, const QVariantMap&)
 {
     closeHandedOver(device.path());
     const int own = ::fcntl(socket.fileDescriptor(), F_DUPFD_CLOEXEC, 0);

@@ -27,8 +27,8 @@ public:
 
 public slots:
     void Release();
-    void NewConnection(const QDBusObjectPath& device, const QDBusUnixFileDescriptor& socket,
-                       const QVariantMap& properties);
+    void NewConnection(
+        const QDBusObjectPath& device, const QDBusUnixFileDescriptor& socket, const QVariantMap& properties);
     void RequestDisconnection(const QDBusObjectPath& device);
 
 private:

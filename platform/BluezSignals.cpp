@@ -12,11 +12,11 @@ BluezSignals::BluezSignals(Handlers handlers, QObject* parent)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     bus.connect(bluez::service, bluez::rootPath, bluez::objectManager, "InterfacesAdded", this,
-                SLOT(interfacesAdded(QDBusMessage)));
+        SLOT(interfacesAdded(QDBusMessage)));
     bus.connect(bluez::service, bluez::rootPath, bluez::objectManager, "InterfacesRemoved", this,
-                SLOT(interfacesRemoved(QDBusMessage)));
-    bus.connect(bluez::service, QString(), bluez::properties, "PropertiesChanged", this,
-                SLOT(propertiesChanged(QDBusMessage)));
+        SLOT(interfacesRemoved(QDBusMessage)));
+    bus.connect(
+        bluez::service, QString(), bluez::properties, "PropertiesChanged", this, SLOT(propertiesChanged(QDBusMessage)));
 }
 
 } // namespace dotwren

@@ -41,7 +41,7 @@ bool BluezWriteLink::hasRoom() const
         return !m_commandInFlight;
     case Mode::socket: {
         // A socket BlueZ has hung up has no room: the link is going down.
-        pollfd socket{m_socket, POLLOUT, 0};
+        pollfd socket { m_socket, POLLOUT, 0 };
         return ::poll(&socket, 1, 0) == 1 && socket.revents == POLLOUT;
     }
     case Mode::acquiring:
@@ -80,22 +80,22 @@ void BluezWriteLink::acquire(const QString& characteristicPath)
         return;
     m_mode = Mode::acquiring;
     const QDBusMessage call
-        = bluezMessage(characteristicPath, bluez::gattCharacteristic, "AcquireWrite", {QVariantMap()});
-    central()->call(call, [weak = weak_from_this(), generation = m_generation, characteristicPath](
-                              const QDBusMessage& reply) {
-        const auto self = weak.lock();
-        if (!self || self->m_generation != generation)
-            return;
-        const QList<QVariant> arguments = reply.arguments();
-        if (reply.type() == QDBusMessage::ErrorMessage || arguments.size() < 2) {
-            say("Bluetooth: no write socket (" + describe(QDBusError(reply)) + "), writing with commands");
-            self->m_mode = Mode::commands;
-            self->sendCommand(characteristicPath);
-            return;
-        }
-        const int fd = ::fcntl(arguments[0].value<QDBusUnixFileDescriptor>().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
-        self->acquired(characteristicPath, fd, arguments[1].toInt());
-    });
+        = bluezMessage(characteristicPath, bluez::gattCharacteristic, "AcquireWrite", { QVariantMap() });
+    central()->call(
+        call, [weak = weak_from_this(), generation = m_generation, characteristicPath](const QDBusMessage& reply) {
+            const auto self = weak.lock();
+            if (!self || self->m_generation != generation)
+                return;
+            const QList<QVariant> arguments = reply.arguments();
+            if (reply.type() == QDBusMessage::ErrorMessage || arguments.size() < 2) {
+                say("Bluetooth: no write socket (" + describe(QDBusError(reply)) + "), writing with commands");
+                self->m_mode = Mode::commands;
+                self->sendCommand(characteristicPath);
+                return;
+            }
+            const int fd = ::fcntl(arguments[0].value<QDBusUnixFileDescriptor>().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+            self->acquired(characteristicPath, fd, arguments[1].toInt());
+        });
 }
 
 void BluezWriteLink::acquired(const QString& characteristicPath, int fd, int mtu)
@@ -118,10 +118,11 @@ void BluezWriteLink::acquired(const QString& characteristicPath, int fd, int mtu
 
 void BluezWriteLink::sendOnSocket(const QByteArray& bytes)
 {
-    const auto sendOnce = [&] { return ::send(m_socket, bytes.constData(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); };
+    const auto sendOnce
+        = [&] { return ::send(m_socket, bytes.constData(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); };
     ssize_t sent = sendOnce();
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd socket{m_socket, POLLOUT, 0};
+        pollfd socket { m_socket, POLLOUT, 0 };
         ::poll(&socket, 1, roomWaitMs);
         sent = sendOnce();
     }
@@ -138,19 +139,19 @@ void BluezWriteLink::sendCommand(const QString& characteristicPath)
     if (!central() || m_pending.empty())
         return;
     const QDBusMessage call = bluezMessage(characteristicPath, bluez::gattCharacteristic, "WriteValue",
-                                           {m_pending.front(), QVariantMap{{"type", "command"}}});
+        { m_pending.front(), QVariantMap { { "type", "command" } } });
     m_pending.pop_front();
     m_commandInFlight = true;
-    central()->call(call, [weak = weak_from_this(), generation = m_generation, characteristicPath](
-                              const QDBusMessage& reply) {
-        const auto self = weak.lock();
-        if (!self || self->m_generation != generation)
-            return;
-        self->m_commandInFlight = false;
-        if (reply.type() == QDBusMessage::ErrorMessage)
-            say("Bluetooth write failed: " + describe(QDBusError(reply)));
-        self->sendCommand(characteristicPath);
-    });
+    central()->call(
+        call, [weak = weak_from_this(), generation = m_generation, characteristicPath](const QDBusMessage& reply) {
+            const auto self = weak.lock();
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_commandInFlight = false;
+            if (reply.type() == QDBusMessage::ErrorMessage)
+                say("Bluetooth write failed: " + describe(QDBusError(reply)));
+            self->sendCommand(characteristicPath);
+        });
 }
 
 void BluezWriteLink::release()

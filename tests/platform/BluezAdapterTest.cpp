@@ -14,7 +14,7 @@ namespace {
 // What each transport makes of the adapter: a search for the one, the paired list for the other.
 std::optional<UserError> bleFailure()
 {
-    BLEPrinter transport({"ITPP130B"});
+    BLEPrinter transport({ "ITPP130B" });
     return thrownUserError([&] { transport.scan(0); });
 }
 
@@ -36,13 +36,13 @@ TEST(BluezAdapterTest, AdapterStatesBecomeTheTransportsErrors)
         std::optional<UserError> classic;
     };
     const Row rows[] = {
-        {true, true, "on", std::nullopt, std::nullopt},
-        {true, false, "off", UserError::bluetoothOff, UserError::bluetoothOff},
-        {true, false, "off-blocked", UserError::bluetoothOff, UserError::bluetoothOff},
-        {true, false, "off-enabling", UserError::bluetoothNotReady, UserError::bluetoothOff},
-        {false, false, "", UserError::bluetoothUnsupported, UserError::bluetoothNotReady},
+        { true, true, "on", std::nullopt, std::nullopt },
+        { true, false, "off", UserError::bluetoothOff, UserError::bluetoothOff },
+        { true, false, "off-blocked", UserError::bluetoothOff, UserError::bluetoothOff },
+        { true, false, "off-enabling", UserError::bluetoothNotReady, UserError::bluetoothOff },
+        { false, false, "", UserError::bluetoothUnsupported, UserError::bluetoothNotReady },
     };
-    BluezWorld world(FakeBluez::Setup{});
+    BluezWorld world(FakeBluez::Setup {});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.present ? row.powerState : "no adapter");
         world.fake().setAdapter(row.present, row.powered, row.powerState);
@@ -55,8 +55,8 @@ TEST(BluezAdapterTest, AdapterStatesBecomeTheTransportsErrors)
 
 TEST(BluezAdapterTest, AnOpenCentralFollowsThePowerSwitch)
 {
-    BluezWorld world(FakeBluez::Setup{});
-    BLEPrinter transport({"ITPP130B"});
+    BluezWorld world(FakeBluez::Setup {});
+    BLEPrinter transport({ "ITPP130B" });
     std::vector<BleCentralState> states;
     transport.setOnStateChange([&](BleCentralState state) { states.push_back(state); });
     ASSERT_TRUE(processUntil([&] { return !states.empty(); }));
@@ -76,18 +76,18 @@ TEST(BluezAdapterTest, PairedDevicesComeInTheSystemsOrder)
     second.address = "00:1A:7D:DA:71:20";
     FakeBluez::PairedDevice first;
     first.address = "00:1A:7D:DA:71:10";
-    setup.paired = {second, first};
+    setup.paired = { second, first };
     BluezWorld world(setup);
 
-    const std::vector<std::optional<std::string>> expected{"PM-241-BT", "ITPP130B-5C2E"};
+    const std::vector<std::optional<std::string>> expected { "PM-241-BT", "ITPP130B-5C2E" };
     EXPECT_EQ(blePlatform()->pairedDeviceNames(), expected);
-    EXPECT_EQ(BLEPrinter({"ITPP130B"}).pairedInSettings(), "ITPP130B-5C2E");
+    EXPECT_EQ(BLEPrinter({ "ITPP130B" }).pairedInSettings(), "ITPP130B-5C2E");
     EXPECT_TRUE(BLEPrinter::isAuthorized());
 }
 
 TEST(BluezAdapterTest, TheBusRefusingUsIsBluetoothDenied)
 {
-    BluezWorld world(FakeBluez::Setup{}, PrivateSystemBus::Policy::bluezDenied);
+    BluezWorld world(FakeBluez::Setup {}, PrivateSystemBus::Policy::bluezDenied);
 
     EXPECT_TRUE(BLEPrinter::isDenied());
     EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothDenied.title);

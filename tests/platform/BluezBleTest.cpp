@@ -27,19 +27,20 @@ Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(addres
 TEST(BluezBleTest, ASearchListsTheAdvertisingDevicesByNameAndSignal)
 {
     FakeBluez::Setup setup;
-    setup.le = {munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01", -60), munbyn("Living Room Speaker", "F0:01:02:03:04:05", -40)};
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01", -60),
+        munbyn("Living Room Speaker", "F0:01:02:03:04:05", -40) };
     FakeBluez::LeDevice silent = munbyn("ITPP130B-0LD0", "DC:0D:30:00:00:02");
     silent.known = true;
     silent.advertising = false;
     setup.le.push_back(silent);
-    setup.paired = {FakeBluez::PairedDevice()};
+    setup.paired = { FakeBluez::PairedDevice() };
     BluezWorld world(setup);
-    BLEPrinter transport({"ITPP130B"});
+    BLEPrinter transport({ "ITPP130B" });
 
     const std::vector<NearbyDevice> found = transport.scan(2);
 
-    const std::vector<NearbyDevice> expected{{idOf("DC:0D:30:5C:2E:01"), "ITPP130B-5C2E", -60, true, false},
-                                             {idOf("F0:01:02:03:04:05"), "Living Room Speaker", -40, false, false}};
+    const std::vector<NearbyDevice> expected { { idOf("DC:0D:30:5C:2E:01"), "ITPP130B-5C2E", -60, true, false },
+        { idOf("F0:01:02:03:04:05"), "Living Room Speaker", -40, false, false } };
     EXPECT_EQ(found, expected);
     const QVariantMap filter = world.fake().discoveryFilter();
     EXPECT_EQ(filter.value("Transport").toString(), "le");
@@ -57,8 +58,8 @@ TEST(BluezBleTest, AFullJobArrivesIntactOverEachWayOfWriting)
         bool withoutResponse;
         std::string writeType;
     };
-    const Row rows[] = {{"write socket", true, true, ""}, {"write commands", false, true, "command"},
-                        {"write requests", true, false, "request"}};
+    const Row rows[] = { { "write socket", true, true, "" }, { "write commands", false, true, "command" },
+        { "write requests", true, false, "request" } };
     FakeBluez::Setup setup;
     for (int i = 0; i < 3; ++i) {
         FakeBluez::LeDevice device = munbyn("ITPP130B-000" + std::to_string(i), "DC:0D:30:00:00:1" + std::to_string(i));
@@ -69,7 +70,7 @@ TEST(BluezBleTest, AFullJobArrivesIntactOverEachWayOfWriting)
     }
     const std::vector<FakeBluez::LeDevice> devices = setup.le;
     BluezWorld world(setup);
-    BLEPrinter transport({"ITPP130B"});
+    BLEPrinter transport({ "ITPP130B" });
     const MonoBitmap label = sampleLabel(800, 1200);
     const std::vector<std::uint8_t> job = sampleTsplJob(label);
 
@@ -85,11 +86,11 @@ TEST(BluezBleTest, AFullJobArrivesIntactOverEachWayOfWriting)
         const auto labels = devices[i].printer->labels();
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_TRUE(labels[0].bitmap == label);
-        EXPECT_EQ(devices[i].printer->problems(), std::vector<std::string>{});
+        EXPECT_EQ(devices[i].printer->problems(), std::vector<std::string> {});
         EXPECT_EQ(world.fake().socketBytes() - socketBytes, rows[i].writeType.empty() ? job.size() : 0);
         const std::vector<std::string> types = world.fake().writeValueTypes();
-        const std::vector<std::string> expected(rows[i].writeType.empty() ? 0 : (job.size() + 179) / 180,
-                                                rows[i].writeType);
+        const std::vector<std::string> expected(
+            rows[i].writeType.empty() ? 0 : (job.size() + 179) / 180, rows[i].writeType);
         EXPECT_EQ(std::vector<std::string>(types.begin() + std::ptrdiff_t(writeValues), types.end()), expected);
     }
     EXPECT_EQ(world.fake().largestSocketWrite(), 180u);
@@ -98,9 +99,9 @@ TEST(BluezBleTest, AFullJobArrivesIntactOverEachWayOfWriting)
 TEST(BluezBleTest, ConnectingPrefersLowEnergyAndListensToTheNotifyCharacteristic)
 {
     FakeBluez::Setup setup;
-    setup.le = {munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01")};
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01") };
     BluezWorld world(setup);
-    BLEPrinter transport({"ITPP130B"});
+    BLEPrinter transport({ "ITPP130B" });
 
     const auto reached = transport.connect(std::nullopt);
     EXPECT_EQ(reached.id, idOf("DC:0D:30:5C:2E:01"));
@@ -117,12 +118,12 @@ TEST(BluezBleTest, ConnectingPrefersLowEnergyAndListensToTheNotifyCharacteristic
 TEST(BluezBleTest, ALinkThatDropsMidJobInterruptsIt)
 {
     FakeBluez::Setup setup;
-    setup.le = {munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01")};
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01") };
     setup.le[0].known = true;
     setup.le[0].dropAfterBytes = 30000;
     const auto printer = setup.le[0].printer;
     BluezWorld world(setup);
-    BLEPrinter transport({"ITPP130B"});
+    BLEPrinter transport({ "ITPP130B" });
     transport.connect(idOf("DC:0D:30:5C:2E:01"));
 
     const auto thrown = thrownUserError([&] { transport.send(sampleTsplJob(sampleLabel(800, 1200)), 180, 0); });
@@ -143,27 +144,29 @@ TEST(BluezBleTest, AConnectErrorReplyIsThePlatformError)
         std::size_t attempts;
     };
     const Row rows[] = {
-        {"ITPP130B-AAAA", "DC:0D:30:00:AA:AA", "org.bluez.Error.Failed", "le-connection-abort-by-local",
-         UserError::noResponse.withDetails("org.bluez.Error.Failed: le-connection-abort-by-local"), 3},
-        {"ITPP130B-BBBB", "DC:0D:30:00:BB:BB", "org.bluez.Error.AuthenticationFailed", "Authentication Failed",
-         UserError::pairedInSettings("ITPP130B").withDetails("org.bluez.Error.AuthenticationFailed: Authentication Failed"),
-         1},
+        { "ITPP130B-AAAA", "DC:0D:30:00:AA:AA", "org.bluez.Error.Failed", "le-connection-abort-by-local",
+            UserError::noResponse.withDetails("org.bluez.Error.Failed: le-connection-abort-by-local"), 3 },
+        { "ITPP130B-BBBB", "DC:0D:30:00:BB:BB", "org.bluez.Error.AuthenticationFailed", "Authentication Failed",
+            UserError::pairedInSettings("ITPP130B")
+                .withDetails("org.bluez.Error.AuthenticationFailed: Authentication Failed"),
+            1 },
     };
     FakeBluez::Setup setup;
     for (const Row& row : rows) {
         setup.le.push_back(munbyn(row.name, row.address));
-        setup.le.back().connectError = {row.error, row.message};
+        setup.le.back().connectError = { row.error, row.message };
     }
     BluezWorld world(setup);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
-        BLEPrinter transport({row.name});
+        BLEPrinter transport({ row.name });
 
         const auto thrown = thrownUserError([&] { transport.connect(std::nullopt); });
 
         EXPECT_TRUE(sameError(thrown, row.expected))
             << (thrown ? thrown->title + " / " + thrown->details.value_or("") : "none");
-        const std::string device = "/org/bluez/hci0/dev_" + QString::fromStdString(row.address).replace(':', '_').toStdString();
+        const std::string device
+            = "/org/bluez/hci0/dev_" + QString::fromStdString(row.address).replace(':', '_').toStdString();
         EXPECT_EQ(world.fake().count("Connect " + device), row.attempts);
     }
 }

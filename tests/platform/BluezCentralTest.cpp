@@ -32,8 +32,8 @@ public:
         note("state");
         poweredOn = state == BleCentralState::poweredOn;
     }
-    void centralManagerDidDiscover(const std::shared_ptr<BlePeripheral>&, const std::optional<std::string>&,
-                                   int) override
+    void centralManagerDidDiscover(
+        const std::shared_ptr<BlePeripheral>&, const std::optional<std::string>&, int) override
     {
         note("discover");
     }
@@ -47,21 +47,20 @@ public:
     {
         note("fail");
     }
-    void centralManagerDidDisconnectPeripheral(const std::shared_ptr<BlePeripheral>&,
-                                               const std::optional<BleError>&) override
+    void centralManagerDidDisconnectPeripheral(
+        const std::shared_ptr<BlePeripheral>&, const std::optional<BleError>&) override
     {
         note("disconnect");
     }
-    void peripheralDidDiscoverServices(const std::shared_ptr<BlePeripheral>& peripheral,
-                                       const std::optional<BleError>&) override
+    void peripheralDidDiscoverServices(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>&) override
     {
         note("services");
         for (const auto& service : peripheral->services())
             peripheral->discoverCharacteristics(service);
     }
     void peripheralDidDiscoverCharacteristicsFor(const std::shared_ptr<BlePeripheral>& peripheral,
-                                                 const std::shared_ptr<BleService>& service,
-                                                 const std::optional<BleError>&) override
+        const std::shared_ptr<BleService>& service, const std::optional<BleError>&) override
     {
         note("characteristics");
         for (const auto& characteristic : service->characteristics())
@@ -69,13 +68,12 @@ public:
                 peripheral->setNotifyValue(true, characteristic);
     }
     void peripheralDidWriteValueFor(const std::shared_ptr<BlePeripheral>&, const std::shared_ptr<BleCharacteristic>&,
-                                    const std::optional<BleError>&) override
+        const std::optional<BleError>&) override
     {
         note("written");
     }
     void peripheralDidUpdateValueFor(const std::shared_ptr<BlePeripheral>&,
-                                     const std::shared_ptr<BleCharacteristic>& characteristic,
-                                     const std::optional<BleError>&) override
+        const std::shared_ptr<BleCharacteristic>& characteristic, const std::optional<BleError>&) override
     {
         note("value");
         values.push_back(characteristic->value());
@@ -114,7 +112,7 @@ protected:
     static FakeBluez::Setup setup()
     {
         FakeBluez::Setup setup;
-        setup.le = {FakeBluez::LeDevice()};
+        setup.le = { FakeBluez::LeDevice() };
         setup.le[0].known = true;
         return setup;
     }
@@ -126,8 +124,8 @@ protected:
 
     const std::string address = FakeBluez::LeDevice().address;
     BluezWorld world;
-    SerialQueue queue{"dotwren.ble"};
-    Recorder recorder{queue};
+    SerialQueue queue { "dotwren.ble" };
+    Recorder recorder { queue };
     std::unique_ptr<BleCentral> central;
 };
 
@@ -141,9 +139,10 @@ TEST_F(BluezCentralTest, EveryCallbackArrivesOnTheQueueInTheTransportsOrder)
 
     ASSERT_TRUE(processUntil([&] { return queue.sync([&] { return !recorder.values.empty(); }); }));
     queue.sync([&] {
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"state", "connect", "services", "characteristics",
-                                                             "characteristics", "value"}));
-        EXPECT_EQ(recorder.values.at(0), (std::vector<std::uint8_t>{'O', 'K'}));
+        EXPECT_EQ(recorder.events,
+            (std::vector<std::string> {
+                "state", "connect", "services", "characteristics", "characteristics", "value" }));
+        EXPECT_EQ(recorder.values.at(0), (std::vector<std::uint8_t> { 'O', 'K' }));
     });
     EXPECT_EQ(recorder.offQueue, 0);
 }
@@ -158,7 +157,7 @@ TEST_F(BluezCentralTest, NothingReachesTheDelegateOnceTheCentralIsGone)
 
     ASSERT_TRUE(processUntil([&] { return world.fake().count("Connect") == 1; }));
     processFor(std::chrono::milliseconds(200));
-    queue.sync([&] { EXPECT_EQ(recorder.events, std::vector<std::string>{"state"}); });
+    queue.sync([&] { EXPECT_EQ(recorder.events, std::vector<std::string> { "state" }); });
 }
 
 } // namespace

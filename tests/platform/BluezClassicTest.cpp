@@ -25,15 +25,15 @@ Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(addres
 TEST(BluezClassicTest, PairedPrintersAreListedByName)
 {
     FakeBluez::Setup setup;
-    setup.paired = {phomemo("PM-241-BT-B", "00:1A:7D:DA:71:02"), phomemo("Keyboard", "00:1A:7D:DA:71:03"),
-                    phomemo("PM-241-BT-A", "00:1A:7D:DA:71:04")};
-    setup.le = {FakeBluez::LeDevice()};
+    setup.paired = { phomemo("PM-241-BT-B", "00:1A:7D:DA:71:02"), phomemo("Keyboard", "00:1A:7D:DA:71:03"),
+        phomemo("PM-241-BT-A", "00:1A:7D:DA:71:04") };
+    setup.le = { FakeBluez::LeDevice() };
     setup.le[0].known = true;
     BluezWorld world(setup);
     ClassicPrinter transport(PrinterProfile::phomemo241, {});
 
-    const std::vector<NearbyDevice> expected{{idOf("00:1A:7D:DA:71:04"), "PM-241-BT-A", 0, true, true},
-                                             {idOf("00:1A:7D:DA:71:02"), "PM-241-BT-B", 0, true, true}};
+    const std::vector<NearbyDevice> expected { { idOf("00:1A:7D:DA:71:04"), "PM-241-BT-A", 0, true, true },
+        { idOf("00:1A:7D:DA:71:02"), "PM-241-BT-B", 0, true, true } };
     EXPECT_EQ(transport.pairedPrinters(), expected);
 }
 
@@ -41,7 +41,7 @@ TEST(BluezClassicTest, AFullJobArrivesIntactFramedAndUnframed)
 {
     const MonoBitmap label = sampleLabel(384, 600);
     FakeBluez::Setup setup;
-    setup.paired = {phomemo("PM-241-BT", "00:1A:7D:DA:71:13"), phomemo("PM-241-BT", "00:1A:7D:DA:71:14")};
+    setup.paired = { phomemo("PM-241-BT", "00:1A:7D:DA:71:13"), phomemo("PM-241-BT", "00:1A:7D:DA:71:14") };
     setup.paired[1].printer->behaviour.framed = false;
     const std::vector<FakeBluez::PairedDevice> devices = setup.paired;
     BluezWorld world(setup);
@@ -55,7 +55,7 @@ TEST(BluezClassicTest, AFullJobArrivesIntactFramedAndUnframed)
         transport.send(job);
         transport.disconnect();
 
-        EXPECT_EQ(device.printer->problems(), std::vector<std::string>{});
+        EXPECT_EQ(device.printer->problems(), std::vector<std::string> {});
         ASSERT_EQ(device.printer->labels().size(), 1u);
         EXPECT_EQ(device.printer->labels()[0].bitmap(label.width), label);
         EXPECT_EQ(device.printer->badFrames(), 0);
@@ -68,7 +68,7 @@ TEST(BluezClassicTest, AFullJobArrivesIntactFramedAndUnframed)
 TEST(BluezClassicTest, APrinterThatHangsUpMidJobInterruptsIt)
 {
     FakeBluez::Setup setup;
-    setup.paired = {phomemo("PM-241-BT", "00:1A:7D:DA:71:13")};
+    setup.paired = { phomemo("PM-241-BT", "00:1A:7D:DA:71:13") };
     setup.paired[0].printer->behaviour.hangUpAfter = 5000;
     const auto printer = setup.paired[0].printer;
     BluezWorld world(setup);
@@ -86,7 +86,7 @@ TEST(BluezClassicTest, APrinterThatHangsUpMidJobInterruptsIt)
 TEST(BluezClassicTest, ADeviceWithoutASerialPortIsSaidSo)
 {
     FakeBluez::Setup setup;
-    setup.paired = {phomemo("PM-241-BT", "00:1A:7D:DA:71:13")};
+    setup.paired = { phomemo("PM-241-BT", "00:1A:7D:DA:71:13") };
     setup.paired[0].serialPort = false;
     BluezWorld world(setup);
     ClassicPrinter transport(PrinterProfile::phomemo241, {});

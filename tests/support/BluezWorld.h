@@ -14,7 +14,7 @@ namespace dotwren::test {
 class BluezWorld {
 public:
     explicit BluezWorld(std::optional<FakeBluez::Setup> setup,
-                        PrivateSystemBus::Policy policy = PrivateSystemBus::Policy::bluezAllowed);
+        PrivateSystemBus::Policy policy = PrivateSystemBus::Policy::bluezAllowed);
     ~BluezWorld();
 
     FakeBluez& fake() { return *m_fake; }

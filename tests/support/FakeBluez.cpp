@@ -52,10 +52,7 @@ public:
     {
     }
 
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
-    {
-        return m_fake.handle(message);
-    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override { return m_fake.handle(message); }
     QString introspect(const QString&) const override { return {}; }
 
 private:
@@ -81,29 +78,26 @@ void FakeBluez::start()
     m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "fake-bluez");
     if (m_setup.adapter)
         addObject(adapterPath,
-                  {{adapterInterface,
-                    {{"Address", "00:11:22:33:44:55"}, {"Powered", m_setup.powered},
-                     {"PowerState", QString::fromStdString(m_setup.powerState)}, {"Discovering", false}}}});
-    addObject("/org/bluez", {{"org.bluez.ProfileManager1", {}}});
+            { { adapterInterface,
+                { { "Address", "00:11:22:33:44:55" }, { "Powered", m_setup.powered },
+                    { "PowerState", QString::fromStdString(m_setup.powerState) }, { "Discovering", false } } } });
+    addObject("/org/bluez", { { "org.bluez.ProfileManager1", {} } });
     for (const LeDevice& device : m_setup.le) {
-        m_le.push_back({device, devicePath(device.address), nullptr});
+        m_le.push_back({ device, devicePath(device.address), nullptr });
         if (device.known)
-            addObject(m_le.back().path, {{deviceInterface, leDeviceProperties(m_le.back())}});
+            addObject(m_le.back().path, { { deviceInterface, leDeviceProperties(m_le.back()) } });
     }
     for (const PairedDevice& device : m_setup.paired) {
-        m_paired.push_back({device, devicePath(device.address), nullptr});
-        QStringList uuids{"00001200-0000-1000-8000-00805f9b34fb"};
+        m_paired.push_back({ device, devicePath(device.address), nullptr });
+        QStringList uuids { "00001200-0000-1000-8000-00805f9b34fb" };
         if (device.serialPort)
             uuids.append(serialPort);
         addObject(m_paired.back().path,
-                  {{deviceInterface,
-                    {{"Address", QString::fromStdString(device.address)},
-                     {"Name", QString::fromStdString(device.name)},
-                     {"Alias", QString::fromStdString(device.name)},
-                     {"Paired", true},
-                     {"Connected", false},
-                     {"UUIDs", uuids},
-                     {"Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath))}}}});
+            { { deviceInterface,
+                { { "Address", QString::fromStdString(device.address) },
+                    { "Name", QString::fromStdString(device.name) }, { "Alias", QString::fromStdString(device.name) },
+                    { "Paired", true }, { "Connected", false }, { "UUIDs", uuids },
+                    { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } } } });
     }
     m_object = new FakeBluezObject(*this);
     m_bus.registerVirtualObject("/", m_object, QDBusConnection::SubPath);
@@ -140,7 +134,7 @@ void FakeBluez::handleOnThread(const QDBusMessage& message)
         BluezObjectMap map;
         for (const auto& [path, interfaces] : m_tree)
             map.insert(QDBusObjectPath(path), interfaces);
-        reply(message, {QVariant::fromValue(map)});
+        reply(message, { QVariant::fromValue(map) });
     } else if (interface == propertiesInterface) {
         properties(message);
     } else if (interface == adapterInterface) {
@@ -150,7 +144,7 @@ void FakeBluez::handleOnThread(const QDBusMessage& message)
     } else if (interface == characteristicInterface) {
         characteristicCall(message);
     } else if (interface == "org.bluez.ProfileManager1" && message.member() == "RegisterProfile") {
-        m_profile = {message.service(), message.arguments().value(0).value<QDBusObjectPath>().path()};
+        m_profile = { message.service(), message.arguments().value(0).value<QDBusObjectPath>().path() };
         reply(message);
     } else {
         fail(message, "org.freedesktop.DBus.Error.UnknownMethod", "No such method");
@@ -161,8 +155,8 @@ void FakeBluez::record(const QDBusMessage& message)
 {
     QString call = message.member() + ' ' + message.path();
     if (message.member() == "Set")
-        call += ' ' + message.arguments().value(1).toString() + '=' +
-            message.arguments().value(2).value<QDBusVariant>().variant().toString();
+        call += ' ' + message.arguments().value(1).toString() + '='
+            + message.arguments().value(2).value<QDBusVariant>().variant().toString();
     m_calls.push_back(call.toStdString());
 }
 
@@ -203,7 +197,7 @@ void FakeBluez::setProperty(const QString& path, const QString& interface, const
         return;
     m_tree[path][interface][name] = value;
     QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface, "PropertiesChanged");
-    signal << interface << QVariantMap{{name, value}} << QStringList();
+    signal << interface << QVariantMap { { name, value } } << QStringList();
     m_bus.send(signal);
 }
 
@@ -212,7 +206,7 @@ void FakeBluez::invalidate(const QString& path, const QString& interface, const 
     if (!m_tree.contains(path) || !m_tree[path][interface].remove(name))
         return;
     QDBusMessage signal = QDBusMessage::createSignal(path, propertiesInterface, "PropertiesChanged");
-    signal << interface << QVariantMap() << QStringList{name};
+    signal << interface << QVariantMap() << QStringList { name };
     m_bus.send(signal);
 }
 
@@ -228,9 +222,9 @@ void FakeBluez::properties(const QDBusMessage& message)
     const QVariantMap& values = object->second[interface];
     const QString name = arguments.value(1).toString();
     if (message.member() == "GetAll")
-        reply(message, {values});
+        reply(message, { values });
     else if (message.member() == "Get" && values.contains(name))
-        reply(message, {QVariant::fromValue(wrapped(values.value(name)))});
+        reply(message, { QVariant::fromValue(wrapped(values.value(name))) });
     else if (message.member() == "Set" && values.contains(name)) {
         setProperty(message.path(), interface, name, arguments.value(2).value<QDBusVariant>().variant());
         reply(message);
@@ -269,22 +263,17 @@ void FakeBluez::startDiscovery()
 void FakeBluez::advertise(LeState& device)
 {
     if (!m_tree.contains(device.path))
-        addObject(device.path, {{deviceInterface, leDeviceProperties(device)}});
+        addObject(device.path, { { deviceInterface, leDeviceProperties(device) } });
     else
         setProperty(device.path, deviceInterface, "RSSI", QVariant::fromValue(qint16(device.setup.rssi)));
 }
 
 QVariantMap FakeBluez::leDeviceProperties(const LeState& device) const
 {
-    QVariantMap properties{{"Address", QString::fromStdString(device.setup.address)},
-                           {"Name", QString::fromStdString(device.setup.name)},
-                           {"Alias", QString::fromStdString(device.setup.name)},
-                           {"Paired", false},
-                           {"Connected", false},
-                           {"ServicesResolved", false},
-                           {"PreferredBearer", "last-used"},
-                           {"UUIDs", QStringList{dataService}},
-                           {"Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath))}};
+    QVariantMap properties { { "Address", QString::fromStdString(device.setup.address) },
+        { "Name", QString::fromStdString(device.setup.name) }, { "Alias", QString::fromStdString(device.setup.name) },
+        { "Paired", false }, { "Connected", false }, { "ServicesResolved", false }, { "PreferredBearer", "last-used" },
+        { "UUIDs", QStringList { dataService } }, { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } };
     if (m_tree.contains(adapterPath) && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool())
         properties["RSSI"] = QVariant::fromValue(qint16(device.setup.rssi));
     return properties;
@@ -344,33 +333,30 @@ void FakeBluez::disconnectLe(LeState& device)
 void FakeBluez::addGatt(const LeState& device)
 {
     const QString information = device.path + "/service0001";
-    addObject(information, {{serviceInterface,
-                             {{"UUID", "0000180a-0000-1000-8000-00805f9b34fb"},
-                              {"Device", QVariant::fromValue(QDBusObjectPath(device.path))},
-                              {"Primary", true}}}});
-    addObject(information + "/char0002", {{characteristicInterface,
-                                           {{"UUID", "00002a29-0000-1000-8000-00805f9b34fb"},
-                                            {"Service", QVariant::fromValue(QDBusObjectPath(information))},
-                                            {"Flags", QStringList{"read"}},
-                                            {"MTU", QVariant::fromValue(quint16(device.setup.mtu))}}}});
+    addObject(information,
+        { { serviceInterface,
+            { { "UUID", "0000180a-0000-1000-8000-00805f9b34fb" },
+                { "Device", QVariant::fromValue(QDBusObjectPath(device.path)) }, { "Primary", true } } } });
+    addObject(information + "/char0002",
+        { { characteristicInterface,
+            { { "UUID", "00002a29-0000-1000-8000-00805f9b34fb" },
+                { "Service", QVariant::fromValue(QDBusObjectPath(information)) }, { "Flags", QStringList { "read" } },
+                { "MTU", QVariant::fromValue(quint16(device.setup.mtu)) } } } });
     const QString data = device.path + "/service0010";
-    const QStringList writeFlags = device.setup.writeWithoutResponse
-        ? QStringList{"write-without-response", "write"}
-        : QStringList{"write"};
-    addObject(data, {{serviceInterface,
-                      {{"UUID", dataService},
-                       {"Device", QVariant::fromValue(QDBusObjectPath(device.path))},
-                       {"Primary", true}}}});
-    addObject(data + "/char0011", {{characteristicInterface,
-                                    {{"UUID", dataWrite},
-                                     {"Service", QVariant::fromValue(QDBusObjectPath(data))},
-                                     {"Flags", writeFlags},
-                                     {"MTU", QVariant::fromValue(quint16(device.setup.mtu))}}}});
-    addObject(data + "/char0013", {{characteristicInterface,
-                                    {{"UUID", dataNotify},
-                                     {"Service", QVariant::fromValue(QDBusObjectPath(data))},
-                                     {"Flags", QStringList{"notify"}},
-                                     {"MTU", QVariant::fromValue(quint16(device.setup.mtu))}}}});
+    const QStringList writeFlags = device.setup.writeWithoutResponse ? QStringList { "write-without-response", "write" }
+                                                                     : QStringList { "write" };
+    addObject(data,
+        { { serviceInterface,
+            { { "UUID", dataService }, { "Device", QVariant::fromValue(QDBusObjectPath(device.path)) },
+                { "Primary", true } } } });
+    addObject(data + "/char0011",
+        { { characteristicInterface,
+            { { "UUID", dataWrite }, { "Service", QVariant::fromValue(QDBusObjectPath(data)) }, { "Flags", writeFlags },
+                { "MTU", QVariant::fromValue(quint16(device.setup.mtu)) } } } });
+    addObject(data + "/char0013",
+        { { characteristicInterface,
+            { { "UUID", dataNotify }, { "Service", QVariant::fromValue(QDBusObjectPath(data)) },
+                { "Flags", QStringList { "notify" } }, { "MTU", QVariant::fromValue(quint16(device.setup.mtu)) } } } });
 }
 
 void FakeBluez::removeGatt(const LeState& device)
@@ -401,7 +387,7 @@ void FakeBluez::characteristicCall(const QDBusMessage& message)
             qdbus_cast<QVariantMap>(message.arguments().value(1)).value("type").toString().toStdString());
         reply(message);
         const QByteArray value = message.arguments().value(0).toByteArray();
-        printerReceived(*device, {reinterpret_cast<const std::uint8_t*>(value.data()), std::size_t(value.size())});
+        printerReceived(*device, { reinterpret_cast<const std::uint8_t*>(value.data()), std::size_t(value.size()) });
     } else if (method == "StartNotify" || method == "StopNotify") {
         reply(message);
     } else {
@@ -415,8 +401,7 @@ void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
         fail(message, "org.bluez.Error.NotSupported", "Not supported");
         return;
     }
-    auto [socket, theirs] = FakeSocket::pair(
-        SOCK_SEQPACKET,
+    auto [socket, theirs] = FakeSocket::pair(SOCK_SEQPACKET,
         [this, &device](std::span<const std::uint8_t> bytes) {
             m_socketBytes += bytes.size();
             m_largestSocketWrite = std::max(m_largestSocketWrite, bytes.size());
@@ -424,13 +409,14 @@ void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
         },
         {});
     device.writeSocket = std::move(socket);
-    reply(message, {QVariant::fromValue(QDBusUnixFileDescriptor(theirs)), QVariant::fromValue(quint16(device.setup.mtu))});
+    reply(message,
+        { QVariant::fromValue(QDBusUnixFileDescriptor(theirs)), QVariant::fromValue(quint16(device.setup.mtu)) });
     ::close(theirs);
 }
 
 void FakeBluez::printerReceived(LeState& device, std::span<const std::uint8_t> bytes)
 {
-    device.setup.printer->receive({bytes.begin(), bytes.end()});
+    device.setup.printer->receive({ bytes.begin(), bytes.end() });
     const auto drop = device.setup.dropAfterBytes;
     if (drop && device.setup.printer->bytesReceived() >= *drop) {
         device.setup.dropAfterBytes.reset();
@@ -466,21 +452,21 @@ void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
     // BlueZ answers ConnectProfile once the profile has taken the socket.
     QDBusMessage handOver
         = QDBusMessage::createMethodCall(m_profile->first, m_profile->second, "org.bluez.Profile1", "NewConnection");
-    handOver << QVariant::fromValue(QDBusObjectPath(device.path)) << QVariant::fromValue(QDBusUnixFileDescriptor(theirs))
-             << QVariantMap();
+    handOver << QVariant::fromValue(QDBusObjectPath(device.path))
+             << QVariant::fromValue(QDBusUnixFileDescriptor(theirs)) << QVariantMap();
     ::close(theirs);
     message.setDelayedReply(true);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(handOver), m_queue.context());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_queue.context(),
-                     [this, watcher, message, path = device.path] {
-                         watcher->deleteLater();
-                         if (watcher->isError()) {
-                             fail(message, "org.bluez.Error.Failed", watcher->error().message());
-                             return;
-                         }
-                         setProperty(path, deviceInterface, "Connected", true);
-                         reply(message);
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, m_queue.context(), [this, watcher, message, path = device.path] {
+            watcher->deleteLater();
+            if (watcher->isError()) {
+                fail(message, "org.bluez.Error.Failed", watcher->error().message());
+                return;
+            }
+            setProperty(path, deviceInterface, "Connected", true);
+            reply(message);
+        });
 }
 
 void FakeBluez::hangUpSerial(PairedState& device)
@@ -533,8 +519,8 @@ std::vector<std::string> FakeBluez::calls() const
 std::size_t FakeBluez::count(const std::string& call) const
 {
     const std::vector<std::string> all = calls();
-    return std::count_if(all.begin(), all.end(),
-                         [&](const std::string& made) { return made == call || made.starts_with(call + ' '); });
+    return std::count_if(
+        all.begin(), all.end(), [&](const std::string& made) { return made == call || made.starts_with(call + ' '); });
 }
 
 QVariantMap FakeBluez::discoveryFilter() const
@@ -545,7 +531,8 @@ QVariantMap FakeBluez::discoveryFilter() const
 bool FakeBluez::discovering() const
 {
     return m_queue.sync([this] {
-        return m_tree.contains(adapterPath) && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool();
+        return m_tree.contains(adapterPath)
+            && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool();
     });
 }
 
@@ -566,7 +553,8 @@ std::vector<std::string> FakeBluez::writeValueTypes() const
 
 void FakeBluez::notify(const std::string& address, const QByteArray& bytes)
 {
-    m_queue.sync([&] { setProperty(devicePath(address) + "/service0010/char0013", characteristicInterface, "Value", bytes); });
+    m_queue.sync(
+        [&] { setProperty(devicePath(address) + "/service0010/char0013", characteristicInterface, "Value", bytes); });
 }
 
 void FakeBluez::setAdapter(bool present, bool powered, const std::string& powerState)
@@ -577,7 +565,8 @@ void FakeBluez::setAdapter(bool present, bool powered, const std::string& powerS
             return;
         }
         if (!m_tree.contains(adapterPath))
-            addObject(adapterPath, {{adapterInterface, {{"Address", "00:11:22:33:44:55"}, {"Discovering", false}}}});
+            addObject(adapterPath,
+                { { adapterInterface, { { "Address", "00:11:22:33:44:55" }, { "Discovering", false } } } });
         setProperty(adapterPath, adapterInterface, "Powered", powered);
         setProperty(adapterPath, adapterInterface, "PowerState", QString::fromStdString(powerState));
     });

@@ -12,7 +12,7 @@ std::pair<std::unique_ptr<FakeSocket>, int> FakeSocket::pair(int type, Received 
     int fds[2];
     if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, fds) != 0)
         throw std::runtime_error("socketpair failed");
-    return {std::unique_ptr<FakeSocket>(new FakeSocket(fds[0], std::move(received), std::move(ended))), fds[1]};
+    return { std::unique_ptr<FakeSocket>(new FakeSocket(fds[0], std::move(received), std::move(ended))), fds[1] };
 }
 
 FakeSocket::FakeSocket(int fd, Received received, Ended ended)
@@ -49,7 +49,7 @@ void FakeSocket::readable()
     std::uint8_t buffer[65536];
     const ssize_t received = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (received > 0) {
-        m_received({buffer, static_cast<std::size_t>(received)});
+        m_received({ buffer, static_cast<std::size_t>(received) });
         return;
     }
     if (received < 0 && (errno == EAGAIN || errno == EINTR))
