@@ -29,6 +29,15 @@ TEST(LogTest, NumWritesWholeValuesWithoutDecimals)
     EXPECT_EQ(num(std::nan("")), "nan");
 }
 
+TEST(LogTest, TwoDecimalsKeepsDecimalsOnWholeValues)
+{
+    const std::pair<double, const char*> rows[] = {
+        {612, "612.00"}, {283.4645669, "283.46"}, {425.1968504, "425.20"}, {175.748, "175.75"}, {0, "0.00"},
+    };
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ(twoDecimals(value), text) << value;
+}
+
 TEST(LogTest, NumIgnoresTheProcessLocale)
 {
     // Qt applications adopt the user's locale; a German one must not turn 101.60 into 101,60.
