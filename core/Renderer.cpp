@@ -1,0 +1,51 @@
+#include "Renderer.h"
+
+#include "Binarize.h"
+#include "ContentBounds.h"
+#include "DocumentRender.h"
+#include "GreyCanvas.h"
+#include "Pages.h"
+
+#include <thread>
+
+namespace dotwren {
+
+std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts)
+{
+    return renderDocument(bytes, opts, int(std::thread::hardware_concurrency()));
+}
+
+std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads)
+{
+    const Pages pages = loadPages(bytes);
+    if (threads > 1)
+        return DocumentRender(bytes, opts, pages).run(threads);
+    std::vector<MonoBitmap> labels;
+    for (const auto& page : pages)
+        labels.push_back(renderPage(*page, opts));
+    return labels;
+}
+
+MonoBitmap renderPage(const PageSource& page, const Options& opts)
+{
+    const PageSize size = page.size();
+    const PageRect content = opts.trim ? contentBounds(page) : PageRect{0, 0, size.width, size.height};
+    const LabelLayout layout = LabelLayout::of(page, opts, content);
+    MonoBitmap bitmap{layout.width, layout.height, std::vector<std::uint8_t>(size_t(layout.width) * layout.height)};
+    for (const RowBand& band : bandsOf(layout.height))
+        drawLabelBand(page, layout, band, bitmap);
+    binarize(bitmap, opts.threshold, opts.dither);
+    return bitmap;
+}
+
+void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap)
+{
+    GreyCanvas canvas(layout.width, layout.height, band);
+    cairo_t* context = canvas.context();
+    layout.apply(context);
+    if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
+        page.draw(context);
+    pixelsOf(canvas, std::span(bitmap.pixels).subspan(size_t(band.first) * layout.width));
+}
+
+} // namespace dotwren
