@@ -23,7 +23,7 @@ int pixelCount(double length)
 TrialGrid TrialGrid::of(const PageSize& size)
 {
     const double scale = std::min(4.0, 1600 / std::max(size.width, size.height));
-    return {scale, pixelCount(size.width * scale), pixelCount(size.height * scale)};
+    return { scale, pixelCount(size.width * scale), pixelCount(size.height * scale) };
 }
 
 void InkBounds::merge(const InkBounds& other)
@@ -60,19 +60,19 @@ InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band)
             continue;
         const auto last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), isInk);
         const int y = band.first + row;
-        ink.merge({int(first - begin), int(last.base() - begin) - 1, y, y});
+        ink.merge({ int(first - begin), int(last.base() - begin) - 1, y, y });
     }
     return ink;
 }
 
 PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize& size)
 {
-    const PageRect page{0, 0, size.width, size.height};
+    const PageRect page { 0, 0, size.width, size.height };
     if (ink.empty())
         return page;
     const double s = grid.scale;
-    const PageRect inked{ink.minX / s, (grid.height - ink.maxY - 1) / s, (ink.maxX - ink.minX + 1) / s,
-                         (ink.maxY - ink.minY + 1) / s};
+    const PageRect inked { ink.minX / s, (grid.height - ink.maxY - 1) / s, (ink.maxX - ink.minX + 1) / s,
+        (ink.maxY - ink.minY + 1) / s };
     return inked.grownBy(1.5 / s).intersected(page);
 }
 

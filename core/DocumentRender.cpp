@@ -19,9 +19,9 @@ DocumentRender::DocumentRender(std::span<const std::uint8_t> bytes, const Option
         const PageSize size = page.size();
         PageState& state = m_states[index];
         // The label's size does not depend on the content, so the bitmap can be made now.
-        state.layout = LabelLayout::of(page, opts, PageRect{0, 0, size.width, size.height});
-        state.bitmap = {state.layout.width, state.layout.height,
-                        std::vector<std::uint8_t>(size_t(state.layout.width) * state.layout.height)};
+        state.layout = LabelLayout::of(page, opts, PageRect { 0, 0, size.width, size.height });
+        state.bitmap = { state.layout.width, state.layout.height,
+            std::vector<std::uint8_t>(size_t(state.layout.width) * state.layout.height) };
         const size_t labelBands = bandsOf(state.layout.height).size();
         m_pending += labelBands + 1;
         if (!opts.trim) {
@@ -33,7 +33,7 @@ DocumentRender::DocumentRender(std::span<const std::uint8_t> bytes, const Option
         state.stepsLeft = trialBands.size();
         m_pending += trialBands.size();
         for (const RowBand& band : trialBands)
-            m_ready.push_back({index, Stage::trial, band});
+            m_ready.push_back({ index, Stage::trial, band });
     }
 }
 
@@ -127,7 +127,7 @@ void DocumentRender::finish(const Step& step, const InkBounds& ink, const PageSo
         break;
     case Stage::label:
         if (--state.stepsLeft == 0)
-            m_ready.push_front({step.page, Stage::binarize, {}});
+            m_ready.push_front({ step.page, Stage::binarize, {} });
         break;
     case Stage::binarize:
         break;
@@ -140,7 +140,7 @@ void DocumentRender::queueLabelBands(size_t page)
     const std::vector<RowBand> bands = bandsOf(m_states[page].layout.height);
     m_states[page].stepsLeft = bands.size();
     for (auto band = bands.rbegin(); band != bands.rend(); ++band)
-        m_ready.push_front({page, Stage::label, *band});
+        m_ready.push_front({ page, Stage::label, *band });
 }
 
 } // namespace dotwren

@@ -11,7 +11,6 @@ struct GObjectUnref {
 };
 
 // Owns one reference of a GObject.
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 } // namespace dotwren

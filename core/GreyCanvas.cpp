@@ -4,6 +4,19 @@
 
 namespace dotwren {
 
+namespace {
+
+// Luma of ITU-R BT.601 in 8-bit fixed point: white stays 255 and every grey keeps its value.
+std::uint8_t luma(std::uint32_t rgb)
+{
+    const std::uint32_t red = (rgb >> 16) & 0xFF;
+    const std::uint32_t green = (rgb >> 8) & 0xFF;
+    const std::uint32_t blue = rgb & 0xFF;
+    return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
+}
+
+} // namespace
+
 GreyCanvas::GreyCanvas(int width, int height, RowBand band)
     : m_width(width)
     , m_band(band)
@@ -38,11 +51,8 @@ void pixelsOf(const GreyCanvas& canvas, std::span<std::uint8_t> grey)
     for (int row = 0; row < rows; ++row) {
         const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + size_t(row) * stride);
         std::uint8_t* out = grey.data() + size_t(row) * width;
-        // Luma of ITU-R BT.601 in 8-bit fixed point: white stays 255, every grey keeps its value.
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t rgb = pixel[x];
-            out[x] = std::uint8_t((77 * ((rgb >> 16) & 0xFF) + 150 * ((rgb >> 8) & 0xFF) + 29 * (rgb & 0xFF) + 128) >> 8);
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = luma(pixel[x]);
     }
 }
 

@@ -24,7 +24,7 @@ ImageSource::ImageSource(const QImage& image)
 {
 }
 
-PageSize ImageSource::size() const { return {double(m_image.width()), double(m_image.height())}; }
+PageSize ImageSource::size() const { return { double(m_image.width()), double(m_image.height()) }; }
 
 void ImageSource::draw(cairo_t* context) const
 {
@@ -32,8 +32,7 @@ void ImageSource::draw(cairo_t* context) const
     const double height = m_image.height();
     // cairo only reads the pixels of a source surface.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uchar*>(m_image.constBits()),
-                                                                   CAIRO_FORMAT_ARGB32, m_image.width(),
-                                                                   m_image.height(), m_image.bytesPerLine());
+        CAIRO_FORMAT_ARGB32, m_image.width(), m_image.height(), m_image.bytesPerLine());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

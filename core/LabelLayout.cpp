@@ -26,7 +26,7 @@ PageInMM pageInMM(const PageSource& page, const Options& opts)
 {
     const PageSize size = page.size();
     const double d = page.dotsPerUnit();
-    return {size.width * d * 0.125, size.height * d * 0.125, opts.profile.maxWidthDots() * 0.125 + 2.0};
+    return { size.width * d * 0.125, size.height * d * 0.125, opts.profile.maxWidthDots() * 0.125 + 2.0 };
 }
 
 // Millimetres to whole dots, halves away from zero, within 0 to cap.
@@ -42,7 +42,7 @@ LabelSize labelSize(const PageInMM& page, const Options& opts)
 {
     if (opts.label)
         return *opts.label;
-    return page.fitsHead() ? LabelSize{page.width, page.height} : opts.fallbackLabel;
+    return page.fitsHead() ? LabelSize { page.width, page.height } : opts.fallbackLabel;
 }
 
 } // namespace
@@ -52,7 +52,7 @@ LabelLayout LabelLayout::of(const PageSource& page, const Options& opts, const P
     const PageInMM mm = pageInMM(page, opts);
     const LabelSize label = labelSize(mm, opts);
     const int a = roundedDots(label.w, opts.profile.maxWidthDots());
-    LabelLayout layout{std::max(a, 1), std::max(roundedDots(label.h, maxLabelDots), 1), content, false};
+    LabelLayout layout { std::max(a, 1), std::max(roundedDots(label.h, maxLabelDots), 1), content, false };
     if (opts.autoRotate && layout.width != layout.height) {
         const PageSize size = page.size();
         const double basisW = mm.fitsHead() ? size.width : content.width;

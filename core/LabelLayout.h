@@ -11,7 +11,7 @@ namespace dotwren {
 // Where a page goes on its label: the label's size in dots, the part of the page that is drawn,
 // and whether it is turned a quarter turn clockwise.
 struct LabelLayout {
-    int width = 1;  // dots across the print head
+    int width = 1; // dots across the print head
     int height = 1; // dots along the feed
     PageRect content;
     bool turned = false;

@@ -13,7 +13,7 @@ struct PageRect {
 
     PageRect grownBy(double margin) const
     {
-        return {x - margin, y - margin, width + 2 * margin, height + 2 * margin};
+        return { x - margin, y - margin, width + 2 * margin, height + 2 * margin };
     }
 
     // The common part of two rectangles; empty (zero size) when they do not meet.
@@ -24,8 +24,8 @@ struct PageRect {
         const double right = std::min(x + width, other.x + other.width);
         const double top = std::min(y + height, other.y + other.height);
         if (!(right > left && top > bottom))
-            return {left, bottom, 0, 0};
-        return {left, bottom, right - left, top - bottom};
+            return { left, bottom, 0, 0 };
+        return { left, bottom, right - left, top - bottom };
     }
 
     bool operator==(const PageRect&) const = default;

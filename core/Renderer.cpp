@@ -29,9 +29,9 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
 MonoBitmap renderPage(const PageSource& page, const Options& opts)
 {
     const PageSize size = page.size();
-    const PageRect content = opts.trim ? contentBounds(page) : PageRect{0, 0, size.width, size.height};
+    const PageRect content = opts.trim ? contentBounds(page) : PageRect { 0, 0, size.width, size.height };
     const LabelLayout layout = LabelLayout::of(page, opts, content);
-    MonoBitmap bitmap{layout.width, layout.height, std::vector<std::uint8_t>(size_t(layout.width) * layout.height)};
+    MonoBitmap bitmap { layout.width, layout.height, std::vector<std::uint8_t>(size_t(layout.width) * layout.height) };
     for (const RowBand& band : bandsOf(layout.height))
         drawLabelBand(page, layout, band, bitmap);
     binarize(bitmap, opts.threshold, opts.dither);

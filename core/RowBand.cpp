@@ -17,7 +17,7 @@ std::vector<RowBand> bandsOf(int height)
     for (int index = 0; index < count; ++index) {
         const int first = int(std::int64_t(height) * index / count);
         const int next = int(std::int64_t(height) * (index + 1) / count);
-        bands.push_back({first, next - first});
+        bands.push_back({ first, next - first });
     }
     return bands;
 }

@@ -15,7 +15,7 @@ namespace {
 using test::FixturePage;
 using test::makePDF;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return { text.begin(), text.end() }; }
 
 // The title tells the catalogue's errors apart.
 std::string loadError(const std::vector<std::uint8_t>& bytes)
@@ -55,23 +55,23 @@ std::vector<std::uint8_t> imageWithMarkerAt(size_t offset)
 
 TEST(PagesTest, BadInputGivesTheCatalogueErrors)
 {
-    const std::vector<std::uint8_t> pdf = makePDF({FixturePage{}});
+    const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
     struct Row {
         const char* what;
         std::vector<std::uint8_t> bytes;
         const UserError& error;
     };
     const Row rows[] = {
-        {"nothing", {}, UserError::unreadable},
-        {"random bytes", randomBytes(4000), UserError::unreadable},
-        {"plain text", bytesOf("Dear printer,\nplease print this.\n"), UserError::unreadable},
-        {"PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"), UserError::needsSetup},
-        {"PDF cut after its header", cut(pdf, 20), UserError::unreadable},
-        {"PDF wanting a password", test::makePasswordPDF(), UserError::unreadable},
-        {"PDF without pages", makePDF({}), UserError::emptyPDF},
-        {"image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable},
-        {"PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20),
-         UserError::unreadable},
+        { "nothing", {}, UserError::unreadable },
+        { "random bytes", randomBytes(4000), UserError::unreadable },
+        { "plain text", bytesOf("Dear printer,\nplease print this.\n"), UserError::unreadable },
+        { "PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"), UserError::needsSetup },
+        { "PDF cut after its header", cut(pdf, 20), UserError::unreadable },
+        { "PDF wanting a password", test::makePasswordPDF(), UserError::unreadable },
+        { "PDF without pages", makePDF({}), UserError::emptyPDF },
+        { "image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable },
+        { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20),
+            UserError::unreadable },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -95,7 +95,7 @@ TEST(PagesTest, PDFMarkerCountsOnlyInTheFirst1024Bytes)
 TEST(PagesTest, PDFWithJunkBeforeItsHeaderIsStillAPDF)
 {
     std::vector<std::uint8_t> bytes = bytesOf(std::string(1020, ' '));
-    const std::vector<std::uint8_t> pdf = makePDF({FixturePage{}});
+    const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
     bytes.insert(bytes.end(), pdf.begin(), pdf.end());
     EXPECT_EQ(loadPages(bytes).size(), 1u);
 }
@@ -107,16 +107,16 @@ TEST(PagesTest, PageSizeIsTheCropBoxTurnedByTheRotation)
         double width;
         double height;
     };
-    const Row rows[] = {{0, 200, 300}, {90, 300, 200}, {180, 200, 300}, {270, 300, 200},
-                        {-90, 300, 200}, {450, 300, 200}, {-180, 200, 300}};
+    const Row rows[] = { { 0, 200, 300 }, { 90, 300, 200 }, { 180, 200, 300 }, { 270, 300, 200 }, { -90, 300, 200 },
+        { 450, 300, 200 }, { -180, 200, 300 } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rotate);
         FixturePage page;
         page.width = 400;
         page.height = 500;
-        page.cropBox = {{50, 100, 250, 400}};
+        page.cropBox = { { 50, 100, 250, 400 } };
         page.rotate = row.rotate;
-        const Pages pages = loadPages(makePDF({page}));
+        const Pages pages = loadPages(makePDF({ page }));
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_DOUBLE_EQ(pages[0]->size().width, row.width);
         EXPECT_DOUBLE_EQ(pages[0]->size().height, row.height);
@@ -126,8 +126,8 @@ TEST(PagesTest, PageSizeIsTheCropBoxTurnedByTheRotation)
 
 TEST(PagesTest, PagesComeInOrder)
 {
-    const Pages pages = loadPages(makePDF({test::pageWithBoxes(100, 200, {}), test::pageWithBoxes(300, 400, {}),
-                                           test::pageWithBoxes(500, 600, {})}));
+    const Pages pages = loadPages(makePDF(
+        { test::pageWithBoxes(100, 200, {}), test::pageWithBoxes(300, 400, {}), test::pageWithBoxes(500, 600, {}) }));
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0]->size().width, 100);
     EXPECT_EQ(pages[1]->size().width, 300);
@@ -138,7 +138,7 @@ TEST(PagesTest, ImagesOfEveryCommonFormatLoad)
 {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::darkGray);
-    for (const char* format : {"PNG", "JPEG", "BMP"}) {
+    for (const char* format : { "PNG", "JPEG", "BMP" }) {
         SCOPED_TRACE(format);
         const Pages pages = loadPages(test::encodeImage(image, format));
         ASSERT_EQ(pages.size(), 1u);

@@ -11,7 +11,7 @@ TEST(RowBandTest, BandsCoverEveryRowOnce)
         int height;
         size_t bands;
     };
-    const Row rows[] = {{1, 1}, {159, 1}, {320, 2}, {1219, 7}, {1600, 8}, {16384, 8}};
+    const Row rows[] = { { 1, 1 }, { 159, 1 }, { 320, 2 }, { 1219, 7 }, { 1600, 8 }, { 16384, 8 } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.height);
         const std::vector<RowBand> bands = bandsOf(row.height);

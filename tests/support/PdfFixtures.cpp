@@ -52,7 +52,7 @@ public:
         }
         out += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R " + trailerExtra
             + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return {out.begin(), out.end()};
+        return { out.begin(), out.end() };
     }
 
 private:
@@ -67,8 +67,8 @@ std::vector<std::uint8_t> writePDF(const std::vector<FixturePage>& pages, const 
     std::string kids;
     for (const FixturePage& page : pages) {
         const std::string content = pageContent(page);
-        const int stream = writer.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content
-                                      + "endstream");
+        const int stream
+            = writer.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
         std::string dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.width) + " "
             + number(page.height) + "] /Contents " + std::to_string(stream) + " 0 R";
         if (page.rotate)
@@ -91,9 +91,9 @@ std::vector<std::uint8_t> makePasswordPDF()
     // Standard security handler, RC4 40 bits; the keys match no password, not even the empty one.
     const std::string key(64, 'A');
     const std::string id = "<00112233445566778899AABBCCDDEEFF>";
-    return writePDF({pageWithBoxes(288, 432, {{10, 10, 50, 50}})},
-                    "/Encrypt << /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key + "> /P -4 >> /ID [" + id
-                        + " " + id + "]");
+    return writePDF({ pageWithBoxes(288, 432, { { 10, 10, 50, 50 } }) },
+        "/Encrypt << /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key + "> /P -4 >> /ID [" + id + " " + id
+            + "]");
 }
 
 FixturePage pageWithBoxes(double width, double height, std::vector<FixtureBox> boxes)
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> encodeImage(const QImage& image, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
-    return {data.begin(), data.end()};
+    return { data.begin(), data.end() };
 }
 
 } // namespace dotwren::test
