@@ -40,21 +40,21 @@ void InkBounds::merge(const InkBounds& other)
     maxY = std::max(maxY, other.maxY);
 }
 
-InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band)
+InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band, CanvasMemory& memory)
 {
-    GreyCanvas canvas(grid.width, grid.height, band);
+    GreyCanvas canvas(grid.width, grid.height, band, memory);
     cairo_t* context = canvas.context();
     cairo_scale(context, grid.scale, grid.scale);
     if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
         page.draw(context);
 
-    std::vector<std::uint8_t> grey(size_t(grid.width) * band.rows);
-    pixelsOf(canvas, grey);
+    std::vector<std::uint8_t> grey(size_t(grid.width));
     const auto isInk = [](std::uint8_t value) { return value <= inkGrey; };
     InkBounds ink;
     for (int row = 0; row < band.rows; ++row) {
-        const auto begin = grey.begin() + ptrdiff_t(row) * grid.width;
-        const auto end = begin + grid.width;
+        canvas.greyRow(row, grey);
+        const auto begin = grey.begin();
+        const auto end = grey.end();
         const auto first = std::find_if(begin, end, isInk);
         if (first == end)
             continue;
@@ -76,12 +76,13 @@ PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize
     return inked.grownBy(1.5 / s).intersected(page);
 }
 
-PageRect contentBounds(const PageSource& page)
+PageRect contentBounds(const PageSource& page, int bands)
 {
     const TrialGrid grid = TrialGrid::of(page.size());
+    CanvasMemory memory;
     InkBounds ink;
-    for (const RowBand& band : bandsOf(grid.height))
-        ink.merge(inkInBand(page, grid, band));
+    for (const RowBand& band : bandsOf(grid.height, bands))
+        ink.merge(inkInBand(page, grid, band, memory));
     return contentRect(ink, grid, page.size());
 }
 

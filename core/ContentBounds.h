@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GreyCanvas.h"
 #include "PageRect.h"
 #include "PageSource.h"
 #include "RowBand.h"
@@ -28,13 +29,13 @@ struct InkBounds {
 };
 
 // Draws one band of the trial rendering and finds the ink in it.
-InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band);
+InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band, CanvasMemory& memory);
 
 // The inked rectangle in page units with a margin of 1.5 trial pixels, within the page;
 // the whole page when there is no ink.
 PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize& size);
 
-// The rectangle of a page, in page units, that holds ink.
-PageRect contentBounds(const PageSource& page);
+// The rectangle of a page, in page units, that holds ink; the trial rendering cut into bands.
+PageRect contentBounds(const PageSource& page, int bands = 1);
 
 } // namespace dotwren

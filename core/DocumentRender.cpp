@@ -12,6 +12,7 @@ DocumentRender::DocumentRender(std::span<const std::uint8_t> bytes, const Option
     : m_bytes(bytes)
     , m_opts(opts)
     , m_pages(pages)
+    , m_bands(bandsPerPage(pages.size()))
     , m_states(pages.size())
 {
     for (size_t index = 0; index < pages.size(); ++index) {
@@ -22,14 +23,14 @@ DocumentRender::DocumentRender(std::span<const std::uint8_t> bytes, const Option
         state.layout = LabelLayout::of(page, opts, PageRect { 0, 0, size.width, size.height });
         state.bitmap = { state.layout.width, state.layout.height,
             std::vector<std::uint8_t>(size_t(state.layout.width) * state.layout.height) };
-        const size_t labelBands = bandsOf(state.layout.height).size();
+        const size_t labelBands = bandsOf(state.layout.height, m_bands).size();
         m_pending += labelBands + 1;
         if (!opts.trim) {
             queueLabelBands(index);
             continue;
         }
         state.grid = TrialGrid::of(size);
-        const std::vector<RowBand> trialBands = bandsOf(state.grid.height);
+        const std::vector<RowBand> trialBands = bandsOf(state.grid.height, m_bands);
         state.stepsLeft = trialBands.size();
         m_pending += trialBands.size();
         for (const RowBand& band : trialBands)
@@ -74,6 +75,7 @@ void DocumentRender::workOnOwnPages()
 
 void DocumentRender::work(const Pages& pages)
 {
+    CanvasMemory memory;
     std::unique_lock lock(m_lock);
     while (true) {
         m_changed.wait(lock, [this] { return !m_ready.empty() || m_pending == 0 || m_failure; });
@@ -84,7 +86,7 @@ void DocumentRender::work(const Pages& pages)
         lock.unlock();
         InkBounds ink;
         try {
-            ink = perform(step, *pages[step.page]);
+            ink = perform(step, *pages[step.page], memory);
         } catch (...) {
             lock.lock();
             m_failure = std::current_exception();
@@ -97,14 +99,14 @@ void DocumentRender::work(const Pages& pages)
     }
 }
 
-InkBounds DocumentRender::perform(const Step& step, const PageSource& page)
+InkBounds DocumentRender::perform(const Step& step, const PageSource& page, CanvasMemory& memory)
 {
     PageState& state = m_states[step.page];
     switch (step.stage) {
     case Stage::trial:
-        return inkInBand(page, state.grid, step.band);
+        return inkInBand(page, state.grid, step.band, memory);
     case Stage::label:
-        drawLabelBand(page, state.layout, step.band, state.bitmap);
+        drawLabelBand(page, state.layout, step.band, state.bitmap, memory);
         break;
     case Stage::binarize:
         binarize(state.bitmap, m_opts.threshold, m_opts.dither);
@@ -137,7 +139,7 @@ void DocumentRender::finish(const Step& step, const InkBounds& ink, const PageSo
 // A page's next steps go first, so that pages are finished in order.
 void DocumentRender::queueLabelBands(size_t page)
 {
-    const std::vector<RowBand> bands = bandsOf(m_states[page].layout.height);
+    const std::vector<RowBand> bands = bandsOf(m_states[page].layout.height, m_bands);
     m_states[page].stepsLeft = bands.size();
     for (auto band = bands.rbegin(); band != bands.rend(); ++band)
         m_ready.push_front({ page, Stage::label, *band });

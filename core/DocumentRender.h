@@ -18,7 +18,7 @@ namespace dotwren {
 
 // Renders a document's pages on several threads: every band of every page's trial rendering and
 // label is a step of its own, taken by whichever thread is free. The bands are those that
-// renderPage draws one after another, so the bytes are the same.
+// renderPage draws one after another for a page of this document, so the bytes are the same.
 // Poppler documents are not safe to share between threads: each thread opens its own.
 class DocumentRender {
 public:
@@ -44,13 +44,14 @@ private:
 
     void work(const Pages& pages);
     void workOnOwnPages();
-    InkBounds perform(const Step& step, const PageSource& page);
+    InkBounds perform(const Step& step, const PageSource& page, CanvasMemory& memory);
     void finish(const Step& step, const InkBounds& ink, const PageSource& page);
     void queueLabelBands(size_t page);
 
     std::span<const std::uint8_t> m_bytes;
     const Options& m_opts;
     const Pages& m_pages;
+    const int m_bands;
     std::vector<PageState> m_states;
 
     std::mutex m_lock;

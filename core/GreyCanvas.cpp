@@ -15,12 +15,21 @@ std::uint8_t luma(std::uint32_t rgb)
     return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
 }
 
+std::uint32_t* pixelsFor(int width, int rows, CanvasMemory& memory)
+{
+    memory.resize(std::max(memory.size(), size_t(width) * size_t(rows)));
+    return memory.data();
+}
+
 } // namespace
 
-GreyCanvas::GreyCanvas(int width, int height, RowBand band)
+// Rows of RGB24 pixels are exactly width pixels long: a multiple of 4 bytes, as cairo wants.
+GreyCanvas::GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory)
     : m_width(width)
     , m_band(band)
-    , m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, band.rows))
+    , m_pixels(pixelsFor(width, band.rows, memory))
+    , m_surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
+          CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
     , m_context(cairo_create(m_surface))
 {
     cairo_set_source_rgb(m_context, 1, 1, 1);
@@ -35,25 +44,21 @@ GreyCanvas::~GreyCanvas()
     cairo_surface_destroy(m_surface);
 }
 
+void GreyCanvas::greyRow(int row, std::span<std::uint8_t> grey) const
+{
+    cairo_surface_flush(m_surface);
+    // Bytes may alias anything: without restrict the loop would not vectorise.
+    const std::uint32_t* __restrict pixel = m_pixels + size_t(row) * m_width;
+    std::uint8_t* __restrict out = grey.data();
+    for (int x = 0; x < m_width; ++x)
+        out[x] = luma(pixel[x]);
+}
+
 void pixelsOf(const GreyCanvas& canvas, std::span<std::uint8_t> grey)
 {
-    cairo_surface_t* surface = canvas.surface();
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int width = canvas.width();
-    const int rows = canvas.band().rows;
-    if (!data) {
-        // The surface could not be made: nothing was drawn.
-        std::fill_n(grey.begin(), size_t(width) * rows, 0xFF);
-        return;
-    }
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int row = 0; row < rows; ++row) {
-        const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + size_t(row) * stride);
-        std::uint8_t* out = grey.data() + size_t(row) * width;
-        for (int x = 0; x < width; ++x)
-            out[x] = luma(pixel[x]);
-    }
+    const size_t width = size_t(canvas.width());
+    for (int row = 0; row < canvas.band().rows; ++row)
+        canvas.greyRow(row, grey.subspan(size_t(row) * width, width));
 }
 
 } // namespace dotwren

@@ -3,7 +3,6 @@
 #include "Binarize.h"
 #include "ContentBounds.h"
 #include "DocumentRender.h"
-#include "GreyCanvas.h"
 #include "Pages.h"
 
 #include <thread>
@@ -22,25 +21,27 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
         return DocumentRender(bytes, opts, pages).run(threads);
     std::vector<MonoBitmap> labels;
     for (const auto& page : pages)
-        labels.push_back(renderPage(*page, opts));
+        labels.push_back(renderPage(*page, opts, bandsPerPage(pages.size())));
     return labels;
 }
 
-MonoBitmap renderPage(const PageSource& page, const Options& opts)
+MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands)
 {
     const PageSize size = page.size();
-    const PageRect content = opts.trim ? contentBounds(page) : PageRect { 0, 0, size.width, size.height };
+    const PageRect content = opts.trim ? contentBounds(page, bands) : PageRect { 0, 0, size.width, size.height };
     const LabelLayout layout = LabelLayout::of(page, opts, content);
     MonoBitmap bitmap { layout.width, layout.height, std::vector<std::uint8_t>(size_t(layout.width) * layout.height) };
-    for (const RowBand& band : bandsOf(layout.height))
-        drawLabelBand(page, layout, band, bitmap);
+    CanvasMemory memory;
+    for (const RowBand& band : bandsOf(layout.height, bands))
+        drawLabelBand(page, layout, band, bitmap, memory);
     binarize(bitmap, opts.threshold, opts.dither);
     return bitmap;
 }
 
-void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap)
+void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap,
+    CanvasMemory& memory)
 {
-    GreyCanvas canvas(layout.width, layout.height, band);
+    GreyCanvas canvas(layout.width, layout.height, band, memory);
     cairo_t* context = canvas.context();
     layout.apply(context);
     if (cairo_status(context) == CAIRO_STATUS_SUCCESS)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GreyCanvas.h"
 #include "LabelLayout.h"
 #include "MonoBitmap.h"
 #include "Options.h"
@@ -24,9 +25,11 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads);
 
 // One page onto its label: trimmed, turned, scaled to fit, centred and made black and white.
-MonoBitmap renderPage(const PageSource& page, const Options& opts);
+// Its renderings are drawn in that many bands (see bandsPerPage), one after another.
+MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands = 1);
 
 // Draws one band of the page's label, in grey, into those rows of the bitmap.
-void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap);
+void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap,
+    CanvasMemory& memory);
 
 } // namespace dotwren

@@ -10,9 +10,15 @@ constexpr int maxBands = 8;
 constexpr int minBandRows = 160;
 } // namespace
 
-std::vector<RowBand> bandsOf(int height)
+int bandsPerPage(size_t pageCount)
 {
-    const int count = std::clamp(height / minBandRows, 1, maxBands);
+    const size_t pages = std::max<size_t>(pageCount, 1);
+    return pages >= size_t(maxBands) ? 1 : int((maxBands + pages - 1) / pages);
+}
+
+std::vector<RowBand> bandsOf(int height, int count)
+{
+    count = std::clamp(std::min(count, height / minBandRows), 1, maxBands);
     std::vector<RowBand> bands;
     for (int index = 0; index < count; ++index) {
         const int first = int(std::int64_t(height) * index / count);
