@@ -32,8 +32,8 @@ constexpr double a4H = 841.89;
 
 void text(cairo_t* cr, double x, double y, double size, const std::string& line, bool bold = false)
 {
-    cairo_select_font_face(cr, "Helvetica", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(
+        cr, "Helvetica", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, line.c_str());
@@ -88,7 +88,7 @@ void shippingLabel(cairo_t* cr, std::mt19937& random, int number)
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 1.5);
     cairo_rectangle(cr, 6, 6, 276, 420);
-    for (const double y : {70.0, 170.0, 250.0, 370.0}) {
+    for (const double y : { 70.0, 170.0, 250.0, 370.0 }) {
         cairo_move_to(cr, 6, y);
         cairo_line_to(cr, 282, y);
     }
@@ -96,8 +96,7 @@ void shippingLabel(cairo_t* cr, std::mt19937& random, int number)
     logo(cr, 12, 12, 110, 52);
     text(cr, 140, 34, 22, "PRIORITY", true);
     text(cr, 140, 58, 10, "Package " + std::to_string(number) + " of 20");
-    const char* lines[] = {"SHIP TO:", "ADA LOVELACE", "12 ANALYTICAL ENGINE ROW", "LONDON W1 2AB",
-                           "UNITED KINGDOM"};
+    const char* lines[] = { "SHIP TO:", "ADA LOVELACE", "12 ANALYTICAL ENGINE ROW", "LONDON W1 2AB", "UNITED KINGDOM" };
     for (int index = 0; index < 5; ++index)
         text(cr, 14, 92 + index * 16, index == 1 ? 14 : 11, lines[index], index == 1);
     matrixCode(cr, random, 196, 180, 62);
@@ -118,19 +117,20 @@ void a4Page(cairo_t* cr, std::mt19937& random, int number)
     text(cr, 330, 60, 16, "Return instructions", true);
     for (int line = 0; line < 14; ++line)
         text(cr, 330, 90 + line * 14, 9, "Fold the sheet along the line and attach the label " + std::to_string(line));
-    cairo_set_dash(cr, (const double[]){4, 3}, 2, 0);
+    const double dashes[] = { 4, 3 };
+    cairo_set_dash(cr, dashes, 2, 0);
     cairo_move_to(cr, 0, a4H / 2);
     cairo_line_to(cr, a4W, a4H / 2);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     for (int line = 0; line < 40; ++line)
         text(cr, 40, a4H / 2 + 40 + line * 9.5, 8,
-             "Terms of carriage, section " + std::to_string(line + 1)
-                 + ": the sender declares that the parcel holds no dangerous goods and is packed for transport.");
+            "Terms of carriage, section " + std::to_string(line + 1)
+                + ": the sender declares that the parcel holds no dangerous goods and is packed for transport.");
 }
 
 void writePDF(const fs::path& path, double width, double height, int pages,
-              const std::function<void(cairo_t*, std::mt19937&, int)>& draw)
+    const std::function<void(cairo_t*, std::mt19937&, int)>& draw)
 {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
     cairo_t* cr = cairo_create(surface);
@@ -146,7 +146,7 @@ void writePDF(const fs::path& path, double width, double height, int pages,
 std::vector<std::uint8_t> readFile(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return { std::istreambuf_iterator<char>(file), {} };
 }
 
 double median(std::vector<double> values)
@@ -155,8 +155,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-template <typename Work>
-double medianMs(int runs, Work work)
+template <typename Work> double medianMs(int runs, Work work)
 {
     work(); // warm up: fonts, plug-ins, caches
     std::vector<double> times;
@@ -202,7 +201,7 @@ int measureMemory(const char* path)
     const std::vector<MonoBitmap> labels = renderDocument(bytes, Options());
     const double peak = peakMB();
     std::printf("%zu labels, peak resident memory %.1f MB (%.1f MB before rendering): goal (< 200 MB) %s\n",
-                labels.size(), peak, before, peak < 200 ? "met" : "missed");
+        labels.size(), peak, before, peak < 200 ? "met" : "missed");
     return 0;
 }
 
@@ -223,9 +222,9 @@ int main(int argc, char** argv)
         double goal;
     };
     const Document documents[] = {
-        {"4x6 in label", folder / "label-4x6.pdf", 1, 21, 1.5},
-        {"A4 page", folder / "a4-page.pdf", 1, 11, 0},
-        {"20-page A4 document", folder / "a4-20-pages.pdf", 20, 5, 0.5},
+        { "4x6 in label", folder / "label-4x6.pdf", 1, 21, 1.5 },
+        { "A4 page", folder / "a4-page.pdf", 1, 11, 0 },
+        { "20-page A4 document", folder / "a4-20-pages.pdf", 20, 5, 0.5 },
     };
     writePDF(documents[0].path, 288, 432, 1, shippingLabel);
     writePDF(documents[1].path, a4W, a4H, 1, a4Page);
@@ -239,21 +238,20 @@ int main(int argc, char** argv)
         const double serial = medianMs(document.runs, [&] { renderDocument(bytes, opts, 1); });
         const std::string prefix = (folder / "out").string();
         const double poppler = medianMs(document.runs, [&] {
-            run({"pdftoppm", "-gray", "-r", "203.2", document.path.string(), prefix});
+            run({ "pdftoppm", "-gray", "-r", "203.2", document.path.string(), prefix });
         });
         const double ratio = ours / poppler;
         const std::string goal = document.goal > 0
             ? (ratio <= document.goal ? "met (<= " : "missed (<= ") + std::to_string(document.goal).substr(0, 3) + ")"
             : "-";
-        std::printf("%-22s %12.1f %12.1f %12.1f %8.2f %s\n", document.name, ours, serial, poppler, ratio,
-                    goal.c_str());
-        std::printf("%-22s %12.1f %12.1f %12.1f   (ms per label)\n", "", ours / document.pages,
-                    serial / document.pages, poppler / document.pages);
+        std::printf("%-22s %12.1f %12.1f %12.1f %8.2f %s\n", document.name, ours, serial, poppler, ratio, goal.c_str());
+        std::printf("%-22s %12.1f %12.1f %12.1f   (ms per label)\n", "", ours / document.pages, serial / document.pages,
+            poppler / document.pages);
     }
 
     std::printf("\nMemory while rendering the 20-page document: ");
     std::fflush(stdout);
-    run({"/proc/self/exe", "--memory", documents[2].path.string()});
+    run({ "/proc/self/exe", "--memory", documents[2].path.string() });
     fs::remove_all(folder);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Renderer.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace dotwren {
@@ -42,8 +43,13 @@ std::vector<MonoBitmap> DocumentRender::run(int threads)
 {
     std::vector<std::thread> helpers;
     const size_t count = std::min(size_t(std::max(threads, 1)), m_pending);
-    for (size_t index = 1; index < count; ++index)
-        helpers.emplace_back([this] { workOnOwnPages(); });
+    for (size_t index = 1; index < count; ++index) {
+        try {
+            helpers.emplace_back([this] { workOnOwnPages(); });
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: fewer hands do the same work
+        }
+    }
     work(m_pages);
     for (std::thread& helper : helpers)
         helper.join();

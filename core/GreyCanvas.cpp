@@ -28,8 +28,8 @@ GreyCanvas::GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory
     : m_width(width)
     , m_band(band)
     , m_pixels(pixelsFor(width, band.rows, memory))
-    , m_surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(memory.data()),
-          CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
+    , m_surface(cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
     , m_context(cairo_create(m_surface))
 {
     cairo_set_source_rgb(m_context, 1, 1, 1);

@@ -38,8 +38,8 @@ MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands)
     return bitmap;
 }
 
-void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap,
-    CanvasMemory& memory)
+void drawLabelBand(
+    const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap, CanvasMemory& memory)
 {
     GreyCanvas canvas(layout.width, layout.height, band, memory);
     cairo_t* context = canvas.context();

@@ -29,7 +29,7 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
 MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands = 1);
 
 // Draws one band of the page's label, in grey, into those rows of the bitmap.
-void drawLabelBand(const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap,
-    CanvasMemory& memory);
+void drawLabelBand(
+    const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap, CanvasMemory& memory);
 
 } // namespace dotwren

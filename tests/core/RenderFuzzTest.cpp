@@ -144,8 +144,8 @@ void expectSound(const std::vector<MonoBitmap>& labels)
 // How many of the mutants rendered.
 int fuzz(const std::vector<std::uint8_t>& seed, int count, unsigned randomSeed)
 {
-    const std::string allowed[] = { UserError::unreadable.title, UserError::emptyPDF.title,
-        UserError::needsSetup.title };
+    const std::string allowed[]
+        = { UserError::unreadable.title, UserError::emptyPDF.title, UserError::needsSetup.title };
     Mutator mutator(randomSeed);
     int rendered = 0;
     for (int round = 0; round < count; ++round) {
@@ -155,8 +155,7 @@ int fuzz(const std::vector<std::uint8_t>& seed, int count, unsigned randomSeed)
             expectSound(renderDocument(bytes, opts));
             ++rendered;
         } catch (const UserError& error) {
-            EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), error.title), std::end(allowed))
-                << error.title;
+            EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), error.title), std::end(allowed)) << error.title;
         }
         if (testing::Test::HasFailure()) {
             ADD_FAILURE() << "mutant " << round;

@@ -7,8 +7,8 @@ namespace {
 
 TEST(RowBandTest, ShortDocumentsAreCutIntoBands)
 {
-    const std::pair<size_t, int> rows[] = { { 0, 8 }, { 1, 8 }, { 2, 4 }, { 3, 3 }, { 4, 2 }, { 7, 2 }, { 8, 1 },
-        { 20, 1 } };
+    const std::pair<size_t, int> rows[]
+        = { { 0, 8 }, { 1, 8 }, { 2, 4 }, { 3, 3 }, { 4, 2 }, { 7, 2 }, { 8, 1 }, { 20, 1 } };
     for (const auto& [pages, bands] : rows)
         EXPECT_EQ(bandsPerPage(pages), bands) << pages << " pages";
 }
