@@ -20,6 +20,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace dotwren;
@@ -119,12 +120,12 @@ void a4Page(cairo_t* cr, std::mt19937& random, int number)
         text(cr, 330, 90 + line * 14, 9, "Fold the sheet along the line and attach the label " + std::to_string(line));
     const double dashes[] = { 4, 3 };
     cairo_set_dash(cr, dashes, 2, 0);
-    cairo_move_to(cr, 0, a4H / 2);
-    cairo_line_to(cr, a4W, a4H / 2);
+    cairo_move_to(cr, 0, 470);
+    cairo_line_to(cr, a4W, 470);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     for (int line = 0; line < 40; ++line)
-        text(cr, 40, a4H / 2 + 40 + line * 9.5, 8,
+        text(cr, 40, 500 + line * 8.5, 8,
             "Terms of carriage, section " + std::to_string(line + 1)
                 + ": the sender declares that the parcel holds no dangerous goods and is packed for transport.");
 }
@@ -230,6 +231,12 @@ int main(int argc, char** argv)
     writePDF(documents[1].path, a4W, a4H, 1, a4Page);
     writePDF(documents[2].path, a4W, a4H, 20, a4Page);
 
+    // Other work on the machine slows the parallel figures most: say how busy it was.
+    std::ifstream loadAverage("/proc/loadavg");
+    std::string load;
+    loadAverage >> load;
+    std::printf(
+        "%u cores, load average %s; medians of several runs\n\n", std::thread::hardware_concurrency(), load.c_str());
     std::printf("%-22s %12s %12s %12s %8s %s\n", "document", "ours ms", "serial ms", "pdftoppm ms", "ratio", "goal");
     for (const Document& document : documents) {
         const std::vector<std::uint8_t> bytes = readFile(document.path);

@@ -15,6 +15,13 @@ std::uint8_t luma(std::uint32_t rgb)
     return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
 }
 
+// Bytes may alias anything: without restrict the loop would not vectorise.
+void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
+{
+    for (int x = 0; x < width; ++x)
+        grey[x] = luma(pixels[x]);
+}
+
 std::uint32_t* pixelsFor(int width, int rows, CanvasMemory& memory)
 {
     memory.resize(std::max(memory.size(), size_t(width) * size_t(rows)));
@@ -47,11 +54,7 @@ GreyCanvas::~GreyCanvas()
 void GreyCanvas::greyRow(int row, std::span<std::uint8_t> grey) const
 {
     cairo_surface_flush(m_surface);
-    // Bytes may alias anything: without restrict the loop would not vectorise.
-    const std::uint32_t* __restrict pixel = m_pixels + size_t(row) * m_width;
-    std::uint8_t* __restrict out = grey.data();
-    for (int x = 0; x < m_width; ++x)
-        out[x] = luma(pixel[x]);
+    lumaRow(m_pixels + size_t(row) * m_width, grey.data(), m_width);
 }
 
 void pixelsOf(const GreyCanvas& canvas, std::span<std::uint8_t> grey)
