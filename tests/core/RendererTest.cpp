@@ -350,10 +350,16 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
         turnedPage,
         pageWithBoxes(a4W, a4H, {}),
     };
+    // Wider than the head, so it is scaled down onto the fallback label by every thread at once.
+    QImage image(1000, 1500, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = std::uint8_t((x * x + y * 7) % 256);
+    const std::vector<std::uint8_t> photo = test::encodeImage(image);
     for (const bool dither : { false, true }) {
         Options opts;
         opts.dither = dither;
-        for (const auto& bytes : { makePDF(pages), makePDF({ pages[1] }) }) {
+        for (const auto& bytes : { makePDF(pages), makePDF({ pages[1] }), photo }) {
             const std::vector<MonoBitmap> serial = renderDocument(bytes, opts, 1);
             for (const int threads : { 2, 3, 8 }) {
                 SCOPED_TRACE(testing::Message() << "dither " << dither << ", threads " << threads);
