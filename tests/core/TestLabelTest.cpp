@@ -39,6 +39,39 @@ public:
         return size;
     }
 
+    // The page drawn at `scale` pixels per point onto white and thresholded as the printer would:
+    // true where there is ink. Rows from the top.
+    std::vector<std::vector<bool>> ink(double scale) const
+    {
+        std::vector<std::vector<bool>> rows;
+        withPage([&](PopplerPage* page) {
+            double w = 0;
+            double h = 0;
+            poppler_page_get_size(page, &w, &h);
+            const int width = static_cast<int>(std::ceil(w * scale));
+            const int height = static_cast<int>(std::ceil(h * scale));
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            cairo_scale(cr, scale, scale);
+            poppler_page_render(page, cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int y = 0; y < height; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+                std::vector<bool> line(static_cast<size_t>(width));
+                for (int x = 0; x < width; ++x)
+                    line[static_cast<size_t>(x)] = (row[x] & 0xFF) <= 155;
+                rows.push_back(std::move(line));
+            }
+            cairo_surface_destroy(surface);
+        });
+        return rows;
+    }
+
     std::string text() const
     {
         std::string text;
@@ -118,6 +151,44 @@ TEST(TestLabelTest, OnA4ThePageIsAnA4Sheet)
         EXPECT_NEAR(pdf.pageSize().first, 595.28, 1e-3);
         EXPECT_NEAR(pdf.pageSize().second, 841.89, 1e-3);
     }
+}
+
+// The label lies a quarter turn counter-clockwise in the sheet's top left corner: its top (the
+// arrow) points to the left edge, and its border's outer edge is 36 + 8.75 points from the left and top.
+TEST(TestLabelTest, OnA4TheLabelIsTurnedIntoTheTopLeftCorner)
+{
+    const double w = 100 * 72 / 25.4;
+    const double h = 150 * 72 / 25.4;
+    const auto ink = ReadPdf(makeTestPDF(LabelSize { 100, 150 }, true, standardFooter())).ink(1);
+    ASSERT_EQ(ink.size(), 842u);
+    const auto at = [&](double x, double yFromTop) {
+        return static_cast<bool>(ink[static_cast<size_t>(yFromTop)][static_cast<size_t>(x)]);
+    };
+    const double borderLeft = 36 + 10;
+    const double borderRight = 36 + h - 10;
+    const double borderTop = 36 + 10;
+    const double borderBottom = 36 + w - 10;
+    for (double along = borderTop + 5; along < borderBottom - 5; along += 7) {
+        EXPECT_TRUE(at(borderLeft, along)) << along;
+        EXPECT_TRUE(at(borderRight, along)) << along;
+        EXPECT_FALSE(at(borderLeft - 4, along)) << along;
+        EXPECT_FALSE(at(borderRight + 4, along)) << along;
+    }
+    for (double across = borderLeft + 5; across < borderRight - 5; across += 7) {
+        EXPECT_TRUE(at(across, borderTop)) << across;
+        EXPECT_TRUE(at(across, borderBottom)) << across;
+        EXPECT_FALSE(at(across, borderTop - 4)) << across;
+        EXPECT_FALSE(at(across, borderBottom + 4)) << across;
+    }
+    // Inside the arrow, 30 points from the label's top edge, on the label's centre line.
+    EXPECT_TRUE(at(36 + 30, 36 + w / 2));
+    EXPECT_FALSE(at(36 + 30, 36 + w / 2 - 14));
+    // Nothing of the label reaches the rest of the sheet.
+    for (size_t y = 0; y < ink.size(); ++y)
+        for (size_t x = 0; x < ink[y].size(); ++x)
+            if (x < 36 + 8 || y < 36 + 8 || x > 36 + h - 8 || y > 36 + w - 8) {
+                ASSERT_FALSE(ink[y][x]) << x << "," << y;
+            }
 }
 
 TEST(TestLabelTest, TextIsSetInTheEmbeddedUrwHelveticas)
