@@ -1,4 +1,5 @@
 #include "TestLabel.h"
+#include "MonoBitmap.h"
 
 #include <poppler.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 
 namespace dotwren {
@@ -39,18 +41,18 @@ public:
         return size;
     }
 
-    // The page drawn at `scale` pixels per point onto white and thresholded as the printer would:
-    // true where there is ink. Rows from the top.
-    std::vector<std::vector<bool>> ink(double scale) const
+    // The page drawn at `scale` pixels per point onto white, and thresholded at the renderer's
+    // default: 0x00 where there is ink.
+    MonoBitmap render(double scale) const
     {
-        std::vector<std::vector<bool>> rows;
+        MonoBitmap bitmap;
         withPage([&](PopplerPage* page) {
             double w = 0;
             double h = 0;
             poppler_page_get_size(page, &w, &h);
-            const int width = static_cast<int>(std::ceil(w * scale));
-            const int height = static_cast<int>(std::ceil(h * scale));
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            bitmap.width = static_cast<int>(std::lround(w * scale));
+            bitmap.height = static_cast<int>(std::lround(h * scale));
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
             cairo_t* cr = cairo_create(surface);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_paint(cr);
@@ -60,16 +62,14 @@ public:
             cairo_surface_flush(surface);
             const unsigned char* data = cairo_image_surface_get_data(surface);
             const int stride = cairo_image_surface_get_stride(surface);
-            for (int y = 0; y < height; ++y) {
+            for (int y = 0; y < bitmap.height; ++y) {
                 const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-                std::vector<bool> line(static_cast<size_t>(width));
-                for (int x = 0; x < width; ++x)
-                    line[static_cast<size_t>(x)] = (row[x] & 0xFF) <= 155;
-                rows.push_back(std::move(line));
+                for (int x = 0; x < bitmap.width; ++x)
+                    bitmap.pixels.push_back((row[x] & 0xFF) <= 155 ? 0x00 : 0xFF);
             }
             cairo_surface_destroy(surface);
         });
-        return rows;
+        return bitmap;
     }
 
     std::string text() const
@@ -117,6 +117,85 @@ private:
     PopplerDocument* m_document = nullptr;
 };
 
+// A rectangle of dots, both corners included.
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box)
+{
+    return out << "(" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom << ")";
+}
+
+// Where a rendered label has ink, asked in dots from the top left.
+class Ink {
+public:
+    explicit Ink(const MonoBitmap& bitmap)
+        : m_bitmap(bitmap)
+    {
+    }
+
+    bool at(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < m_bitmap.width && y < m_bitmap.height
+            && m_bitmap.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_bitmap.width) + static_cast<size_t>(x)]
+            == 0;
+    }
+
+    int count(const Box& box) const
+    {
+        int dots = 0;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                dots += at(x, y) ? 1 : 0;
+        return dots;
+    }
+
+    bool none(const Box& box) const { return count(box) == 0; }
+    bool all(const Box& box) const { return count(box) == (box.right - box.left + 1) * (box.bottom - box.top + 1); }
+
+    // The smallest box holding every ink dot inside `box`; an empty box when there is none.
+    Box bounds(const Box& box) const
+    {
+        Box found { box.right + 1, box.bottom + 1, box.left - 1, box.top - 1 };
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                if (at(x, y))
+                    found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x),
+                        std::max(found.bottom, y) };
+        return found.right < found.left ? Box {} : found;
+    }
+
+    // Separate stretches of ink along one row between two columns.
+    int runs(int y, int left, int right) const
+    {
+        int count = 0;
+        for (int x = left; x <= right; ++x)
+            if (at(x, y) && !at(x - 1, y))
+                ++count;
+        return count;
+    }
+
+private:
+    const MonoBitmap& m_bitmap;
+};
+
+void expectNear(const Box& actual, const Box& expected, int tolerance)
+{
+    EXPECT_NEAR(actual.left, expected.left, tolerance) << actual;
+    EXPECT_NEAR(actual.top, expected.top, tolerance) << actual;
+    EXPECT_NEAR(actual.right, expected.right, tolerance) << actual;
+    EXPECT_NEAR(actual.bottom, expected.bottom, tolerance) << actual;
+}
+
+// Dots of a label rendered at 8 per millimetre from a length in points.
+int dots(double points) { return static_cast<int>(points * 8 * 25.4 / 72); }
+
 std::vector<std::string> standardFooter() { return testLabelFooter(Options()); }
 
 TEST(TestLabelTest, PageBoxIsTheLabelInPointsWithFractionsKept)
@@ -159,11 +238,9 @@ TEST(TestLabelTest, OnA4TheLabelIsTurnedIntoTheTopLeftCorner)
 {
     const double w = 100 * 72 / 25.4;
     const double h = 150 * 72 / 25.4;
-    const auto ink = ReadPdf(makeTestPDF(LabelSize { 100, 150 }, true, standardFooter())).ink(1);
-    ASSERT_EQ(ink.size(), 842u);
-    const auto at = [&](double x, double yFromTop) {
-        return static_cast<bool>(ink[static_cast<size_t>(yFromTop)][static_cast<size_t>(x)]);
-    };
+    const MonoBitmap sheet = ReadPdf(makeTestPDF(LabelSize { 100, 150 }, true, standardFooter())).render(1);
+    ASSERT_EQ(sheet.height, 842);
+    const auto at = [&](double x, double yFromTop) { return Ink(sheet).at(int(x), int(yFromTop)); };
     const double borderLeft = 36 + 10;
     const double borderRight = 36 + h - 10;
     const double borderTop = 36 + 10;
@@ -184,11 +261,135 @@ TEST(TestLabelTest, OnA4TheLabelIsTurnedIntoTheTopLeftCorner)
     EXPECT_TRUE(at(36 + 30, 36 + w / 2));
     EXPECT_FALSE(at(36 + 30, 36 + w / 2 - 14));
     // Nothing of the label reaches the rest of the sheet.
-    for (size_t y = 0; y < ink.size(); ++y)
-        for (size_t x = 0; x < ink[y].size(); ++x)
-            if (x < 36 + 8 || y < 36 + 8 || x > 36 + h - 8 || y > 36 + w - 8) {
-                ASSERT_FALSE(ink[y][x]) << x << "," << y;
-            }
+    expectNear(Ink(sheet).bounds({ 0, 0, sheet.width - 1, sheet.height - 1 }),
+        Box { 45, 45, int(36 + h - 9), int(36 + w - 9) }, 1);
+}
+
+// The test label as the printer gets it: rendered at 8 dots per millimetre, not cropped.
+MonoBitmap renderedLabel(const LabelSize& label)
+{
+    return ReadPdf(makeTestPDF(label, false, standardFooter())).render(8 * 25.4 / 72);
+}
+
+TEST(TestLabelTest, BorderStandsTenPointsIn)
+{
+    for (const LabelSize& label : { LabelSize { 100, 150 }, LabelSize { 40, 30 } }) {
+        SCOPED_TRACE(testing::Message() << label.w << "x" << label.h);
+        const MonoBitmap bitmap = renderedLabel(label);
+        ASSERT_EQ(bitmap.width, int(label.w * 8));
+        ASSERT_EQ(bitmap.height, int(label.h * 8));
+        const Ink ink(bitmap);
+        const int right = bitmap.width - 1;
+        const int bottom = bitmap.height - 1;
+        // The 2.5-point line runs from 8.75 to 11.25 points in from every edge.
+        const int outer = dots(8.75) - 1;
+        const int line = dots(10);
+        const int inner = dots(11.25) + 1;
+        EXPECT_TRUE(ink.all({ line, line, right - line, line }));
+        EXPECT_TRUE(ink.all({ line, bottom - line, right - line, bottom - line }));
+        EXPECT_TRUE(ink.all({ line, line, line, bottom - line }));
+        EXPECT_TRUE(ink.all({ right - line, line, right - line, bottom - line }));
+        EXPECT_TRUE(ink.none({ 0, 0, right, outer }));
+        EXPECT_TRUE(ink.none({ 0, 0, outer, bottom }));
+        // Everything else starts 20 points in, the arrow 18 points below the top.
+        EXPECT_TRUE(ink.none({ inner, inner, dots(20) - 2, bottom - inner }));
+        EXPECT_TRUE(ink.none({ inner, inner, right - inner, dots(18) - 2 }));
+    }
+    // The small label's model name runs off its right and bottom edges; the large one's margins are blank.
+    const MonoBitmap large = renderedLabel(LabelSize { 100, 150 });
+    const int outer = dots(8.75) - 1;
+    EXPECT_TRUE(Ink(large).none({ 0, large.height - 1 - outer, large.width - 1, large.height - 1 }));
+    EXPECT_TRUE(Ink(large).none({ large.width - 1 - outer, 0, large.width - 1, large.height - 1 }));
+}
+
+TEST(TestLabelTest, BarRowHoldsSixtyBarsAcrossTheLabel)
+{
+    const MonoBitmap bitmap = renderedLabel(LabelSize { 100, 150 });
+    const Ink ink(bitmap);
+    const double h = 150 * 72 / 25.4;
+    // 70 points high, from 245.20 to 315.20; the first bar starts at 20 points, the last ends at 258.5.
+    const Box row { dots(20), dots(h - 315.2), dots(258.5), dots(h - 245.2) };
+    const int middle = (row.top + row.bottom) / 2;
+    EXPECT_EQ(ink.runs(middle, dots(12), bitmap.width - dots(12)), 60);
+    expectNear(ink.bounds({ dots(12), row.top - 10, bitmap.width - dots(12), row.bottom + 10 }), row, 1);
+    // The first bar is the full height of the row.
+    EXPECT_TRUE(ink.all({ row.left + 1, row.top + 1, row.left + 1, row.bottom - 1 }));
+}
+
+TEST(TestLabelTest, GreyPatchesRunFromWhiteToSolidBlack)
+{
+    const MonoBitmap bitmap = renderedLabel(LabelSize { 100, 150 });
+    const Ink ink(bitmap);
+    const double h = 150 * 72 / 25.4;
+    const double pw = (100 * 72 / 25.4 - 90) / 8;
+    const int top = dots(h - 233.2);
+    const int bottom = dots(h - 201.2);
+    // Inside each patch, clear of the outline's line.
+    const auto patch = [&](int i) {
+        return Box { dots(64 + i * pw) + 6, top + 6, dots(64 + (i + 1) * pw) - 6, bottom - 6 };
+    };
+    EXPECT_TRUE(ink.all(patch(7))) << patch(7);
+    EXPECT_TRUE(ink.none(patch(0))) << patch(0);
+    // Each patch between holds more ink than the one before.
+    int before = 0;
+    for (int i = 1; i < 7; ++i) {
+        const int count = ink.count(patch(i));
+        EXPECT_GT(count, before) << i;
+        before = count;
+    }
+    // The outline around all eight.
+    EXPECT_TRUE(ink.all({ dots(64) + 2, dots(h - 233.2), dots(64 + 8 * pw) - 2, dots(h - 233.2) }));
+    EXPECT_TRUE(ink.all({ dots(64), top + 2, dots(64), bottom - 2 }));
+}
+
+TEST(TestLabelTest, BottomIsWrittenAtTheBottomEdge)
+{
+    const MonoBitmap bitmap = renderedLabel(LabelSize { 100, 150 });
+    const double w = 100 * 72 / 25.4;
+    const double h = 150 * 72 / 25.4;
+    // Bold 8 points from w/2 - 18 on the baseline at 16: capitals about 5.7 points high, 34.7 wide.
+    const Box area { dots(12), dots(h - 27), bitmap.width - dots(12), dots(h - 12) };
+    const Box word = Ink(bitmap).bounds(area);
+    EXPECT_NEAR(word.left, dots(w / 2 - 18), 5) << word;
+    EXPECT_NEAR(word.right, dots(w / 2 - 18 + 34.7), 5) << word;
+    EXPECT_NEAR(word.top, dots(h - 16 - 5.7), 3) << word;
+    EXPECT_NEAR(word.bottom, dots(h - 16), 2) << word;
+}
+
+// On 40 x 30 mm only the border, the arrow, the title, the top of the model name and BOTTOM are on
+// the label: between the arrow and the title, where the bars would start on a larger label, it is blank.
+TEST(TestLabelTest, ASmallLabelShowsNoBarsOrPatches)
+{
+    const MonoBitmap bitmap = renderedLabel(LabelSize { 40, 30 });
+    const Ink ink(bitmap);
+    const double w = 40 * 72 / 25.4;
+    const double h = 30 * 72 / 25.4;
+    const int inner = dots(11.25) + 1;
+    const int right = bitmap.width - 1 - inner;
+    expectNear(ink.bounds({ inner, inner, right, dots(40) }),
+        Box { dots(w / 2 - 12), dots(18), dots(w / 2 + 12), dots(34) }, 1);
+    EXPECT_TRUE(ink.none({ inner, dots(35), right, dots(h - 21.04 - 12.5) }));
+    // The title's first letter stands on its baseline at 21.04, 16.2 points high.
+    const Box letter = ink.bounds({ inner, dots(35), dots(20 + 11), bitmap.height - 1 - inner });
+    EXPECT_NEAR(letter.bottom, dots(h - 21.04), 2) << letter;
+    EXPECT_NEAR(letter.top, dots(h - 21.04 - 16.2 * 0.72), 3) << letter;
+    // Nothing right of the title and BOTTOM, down to the border.
+    EXPECT_TRUE(ink.none({ dots(20 + 65) + 2, dots(35), right, bitmap.height - 1 - inner }));
+    // BOTTOM's letters reach below the title's baseline.
+    EXPECT_FALSE(ink.none({ dots(w / 2 - 18), dots(h - 21.04) + 3, dots(w / 2 + 16), dots(h - 16) }));
+}
+
+// On a label no wider than 44 points there are no bars; below 90 points the patch width is
+// negative, and patch 7 turns into a black strip left of where the patches would start.
+TEST(TestLabelTest, ANarrowLabelHasNoBars)
+{
+    const MonoBitmap bitmap = renderedLabel(LabelSize { 15, 150 });
+    const Ink ink(bitmap);
+    const double h = 150 * 72 / 25.4;
+    const int inner = dots(11.25) + 1;
+    EXPECT_TRUE(ink.none({ inner, dots(h - 315.2), bitmap.width - 1 - inner, dots(h - 245.2) }));
+    const double pw = (15 * 72 / 25.4 - 90) / 8;
+    EXPECT_TRUE(ink.all({ dots(64 + 8 * pw) + 1, dots(h - 233.2) + 4, dots(20) - 2, dots(h - 201.2) - 4 }));
 }
 
 TEST(TestLabelTest, TextIsSetInTheEmbeddedUrwHelveticas)
