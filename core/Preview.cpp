@@ -1,0 +1,50 @@
+#include "Preview.h"
+
+#include "Failure.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <filesystem>
+
+namespace dotwren {
+
+namespace {
+
+// The bitmap's own bytes seen as a grey image, without a copy; null when the bitmap is unusable.
+QImage greyImage(const MonoBitmap& bitmap)
+{
+    if (bitmap.width <= 0 || bitmap.height <= 0
+        || bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
+        return {};
+    return QImage(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width, QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+void writePNG(const MonoBitmap& bitmap, const std::string& path)
+{
+    const QImage image = greyImage(bitmap);
+    // QSaveFile writes beside the target and renames on commit, so a failure leaves no partial file.
+    QSaveFile file(QString::fromStdString(path));
+    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+        throw Failure("Cannot create " + path);
+    QImageWriter writer(&file, "png");
+    // An uncommitted QSaveFile discards its temporary file when it goes.
+    if (!writer.write(image) || !file.commit())
+        throw Failure("Cannot write " + path);
+}
+
+void writePreviews(const std::vector<MonoBitmap>& bitmaps, const std::string& path)
+{
+    if (bitmaps.size() == 1) {
+        writePNG(bitmaps.front(), path);
+        return;
+    }
+    const std::string base = std::filesystem::path(path).replace_extension().string();
+    for (std::size_t n = 1; n <= bitmaps.size(); ++n)
+        writePNG(bitmaps[n - 1], base + "-" + std::to_string(n) + ".png");
+}
+
+} // namespace dotwren

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "MonoBitmap.h"
+
+#include <string>
+#include <vector>
+
+namespace dotwren {
+
+// Writes the label as an 8-bit greyscale PNG of its exact size, the grey bytes as they are.
+// Throws Failure "Cannot create <path>" or "Cannot write <path>"; a failed write leaves no file behind.
+void writePNG(const MonoBitmap& bitmap, const std::string& path);
+
+// One label goes to the path itself; several go to <path without extension>-1.png, -2.png, ….
+// Stops at the first Failure and throws it; previews already written stay.
+void writePreviews(const std::vector<MonoBitmap>& bitmaps, const std::string& path);
+
+} // namespace dotwren
