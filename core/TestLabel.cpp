@@ -1,6 +1,7 @@
 #include "TestLabel.h"
 
 #include "LabelSizeText.h"
+#include "Renderer.h"
 #include "TextDrawer.h"
 #include "Version.h"
 
@@ -14,7 +15,6 @@ namespace dotwren {
 
 namespace {
 
-constexpr double pointsPerMM = 72 / 25.4;
 constexpr double a4Width = 595.28;
 constexpr double a4Height = 841.89;
 // The largest page side a PDF reader must accept (200 inches).

@@ -1,5 +1,6 @@
 #include "TestLabel.h"
 #include "MonoBitmap.h"
+#include "Renderer.h"
 
 #include <poppler.h>
 
@@ -194,7 +195,7 @@ void expectNear(const Box& actual, const Box& expected, int tolerance)
 }
 
 // Dots of a label rendered at 8 per millimetre from a length in points.
-int dots(double points) { return static_cast<int>(points * 8 * 25.4 / 72); }
+int dots(double points) { return static_cast<int>(points / pointsPerMM * dotsPerMM); }
 
 std::vector<std::string> standardFooter() { return testLabelFooter(Options()); }
 
@@ -265,10 +266,14 @@ TEST(TestLabelTest, OnA4TheLabelIsTurnedIntoTheTopLeftCorner)
         Box { 45, 45, int(36 + h - 9), int(36 + w - 9) }, 1);
 }
 
-// The test label as the printer gets it: rendered at 8 dots per millimetre, not cropped.
+// The test label as the printer gets it, through the renderer at 8 dots per millimetre, not cropped.
 MonoBitmap renderedLabel(const LabelSize& label)
 {
-    return ReadPdf(makeTestPDF(label, false, standardFooter())).render(8 * 25.4 / 72);
+    Options opts;
+    opts.label = label;
+    opts.trim = false;
+    const std::vector<MonoBitmap> labels = renderDocument(makeTestPDF(label, false, standardFooter()), opts);
+    return labels.size() == 1 ? labels.front() : MonoBitmap {};
 }
 
 TEST(TestLabelTest, BorderStandsTenPointsIn)
