@@ -1,0 +1,14 @@
+#include "LinuxPlatform.h"
+
+#include "FreedesktopNotifications.h"
+#include "SpeechAnnouncer.h"
+
+namespace dotwren {
+
+void installLinuxPlatform()
+{
+    Notifications::install(std::make_shared<FreedesktopNotifications>());
+    Announcer::install(std::make_shared<SpeechAnnouncer>());
+}
+
+} // namespace dotwren
