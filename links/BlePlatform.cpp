@@ -1,39 +1,19 @@
 #include "BlePlatform.h"
 
-#include <mutex>
+#include "PlatformSlot.h"
+
 #include <stdexcept>
 
 namespace dotwren {
 
-namespace {
-
-struct Installed {
-    std::mutex lock;
-    std::shared_ptr<BlePlatform> platform;
-};
-
-Installed& installed()
-{
-    static Installed value;
-    return value;
-}
-
-} // namespace
-
 std::shared_ptr<BlePlatform> blePlatform()
 {
-    Installed& slot = installed();
-    std::lock_guard guard(slot.lock);
-    if (!slot.platform)
+    std::shared_ptr<BlePlatform> platform = platformSlot<BlePlatform>().get();
+    if (!platform)
         throw std::logic_error("no Bluetooth LE platform is installed");
-    return slot.platform;
+    return platform;
 }
 
-void installBlePlatform(std::shared_ptr<BlePlatform> platform)
-{
-    Installed& slot = installed();
-    std::lock_guard guard(slot.lock);
-    slot.platform = std::move(platform);
-}
+void installBlePlatform(std::shared_ptr<BlePlatform> platform) { platformSlot<BlePlatform>().set(std::move(platform)); }
 
 } // namespace dotwren

@@ -1,34 +1,11 @@
 #include "ClassicHost.h"
 
-#include <mutex>
+#include "PlatformSlot.h"
 
 namespace dotwren {
 
-namespace {
+std::shared_ptr<ClassicHost> ClassicHost::shared() { return platformSlot<ClassicHost>().get(); }
 
-struct Installed {
-    std::mutex lock;
-    std::shared_ptr<ClassicHost> host;
-};
-
-Installed& installed()
-{
-    static Installed slot;
-    return slot;
-}
-
-} // namespace
-
-std::shared_ptr<ClassicHost> ClassicHost::shared()
-{
-    std::lock_guard guard(installed().lock);
-    return installed().host;
-}
-
-void ClassicHost::install(std::shared_ptr<ClassicHost> host)
-{
-    std::lock_guard guard(installed().lock);
-    installed().host = std::move(host);
-}
+void ClassicHost::install(std::shared_ptr<ClassicHost> host) { platformSlot<ClassicHost>().set(std::move(host)); }
 
 } // namespace dotwren

@@ -14,10 +14,12 @@ qt6-base-dev
 libqt6opengl6-dev
 libpoppler-glib-dev
 libcairo2-dev
+libfontconfig-dev
 liblzo2-dev
 libspeechd-dev
 fonts-urw-base35
 fontconfig
+locales
 cups
 cups-client
 cups-filters
