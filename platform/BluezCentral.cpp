@@ -5,7 +5,7 @@
 #include "BluezError.h"
 #include "BluezNames.h"
 #include "BluezPeripheral.h"
-#include "BluezSignals.h"
+#include "DBusSignal.h"
 #include "Log.h"
 #include "PrinterProfile.h"
 
@@ -20,13 +20,19 @@ BluezCentral::BluezCentral(BleCentralDelegate& delegate)
     , m_context(std::make_unique<QObject>())
 {
     registerBluezTypes();
-    new BluezSignals({ [this](const QDBusMessage& message) { interfacesAdded(message); },
-                         [this](const QDBusMessage& message) { interfacesRemoved(message); },
-                         [this](const QDBusMessage& message) { propertiesChanged(message); } },
-        context());
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    const auto subscribe = [&](const QString& path, const char* interface, const char* name,
+                               void (BluezCentral::*handler)(const QDBusMessage&)) {
+        auto* signal
+            = new DBusSignal([this, handler](const QDBusMessage& message) { (this->*handler)(message); }, context());
+        signal->connect(bus, bluez::service, path, interface, name);
+    };
+    subscribe(bluez::rootPath, bluez::objectManager, "InterfacesAdded", &BluezCentral::interfacesAdded);
+    subscribe(bluez::rootPath, bluez::objectManager, "InterfacesRemoved", &BluezCentral::interfacesRemoved);
+    subscribe(QString(), bluez::properties, "PropertiesChanged", &BluezCentral::propertiesChanged);
     // BlueZ may start after us, or restart: its tree is read again whenever it comes up.
     auto* watcher = new QDBusServiceWatcher(
-        bluez::service, QDBusConnection::systemBus(), QDBusServiceWatcher::WatchForOwnerChange, context());
+        bluez::service, bus, QDBusServiceWatcher::WatchForOwnerChange, context());
     QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, context(),
         [this](const QString&, const QString&, const QString& owner) {
             if (owner.isEmpty())

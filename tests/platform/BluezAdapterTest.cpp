@@ -87,7 +87,7 @@ TEST(BluezAdapterTest, PairedDevicesComeInTheSystemsOrder)
 
 TEST(BluezAdapterTest, TheBusRefusingUsIsBluetoothDenied)
 {
-    BluezWorld world(FakeBluez::Setup {}, PrivateSystemBus::Policy::bluezDenied);
+    BluezWorld world(FakeBluez::Setup {}, PrivateBus::Policy::bluezDenied);
 
     EXPECT_TRUE(BLEPrinter::isDenied());
     EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothDenied.title);

@@ -7,8 +7,8 @@
 
 namespace dotwren::test {
 
-BluezWorld::BluezWorld(std::optional<FakeBluez::Setup> setup, PrivateSystemBus::Policy policy)
-    : m_bus(policy)
+BluezWorld::BluezWorld(std::optional<FakeBluez::Setup> setup, PrivateBus::Policy policy)
+    : m_bus(PrivateBus::Kind::system, policy)
 {
     setTimeScale(0.05);
     if (setup)

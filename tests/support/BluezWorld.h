@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeBluez.h"
-#include "PrivateSystemBus.h"
+#include "PrivateBus.h"
 
 #include <memory>
 #include <optional>
@@ -13,14 +13,13 @@ namespace dotwren::test {
 // gone before it goes.
 class BluezWorld {
 public:
-    explicit BluezWorld(std::optional<FakeBluez::Setup> setup,
-        PrivateSystemBus::Policy policy = PrivateSystemBus::Policy::bluezAllowed);
+    explicit BluezWorld(std::optional<FakeBluez::Setup> setup, PrivateBus::Policy policy = PrivateBus::Policy::bluez);
     ~BluezWorld();
 
     FakeBluez& fake() { return *m_fake; }
 
 private:
-    PrivateSystemBus m_bus;
+    PrivateBus m_bus;
     std::unique_ptr<FakeBluez> m_fake;
 };
 

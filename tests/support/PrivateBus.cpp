@@ -20,7 +20,33 @@ namespace {
 
 constexpr int addressFd = 3;
 
-void writeConfig(const std::string& path, PrivateBus::Kind kind, const std::string& folder)
+std::string policyRules(PrivateBus::Policy policy)
+{
+    if (policy == PrivateBus::Policy::open)
+        return R"(    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+)";
+    const std::string bluez
+        = policy == PrivateBus::Policy::bluez ? "    <allow send_destination=\"org.bluez\"/>\n" : "";
+    return R"(    <deny own="*"/>
+    <deny send_type="method_call"/>
+    <allow own="org.bluez"/>
+)" + bluez
+        + R"(    <allow send_destination="org.freedesktop.DBus"/>
+    <allow send_interface="org.bluez.Profile1"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+)";
+}
+
+void writeConfig(const std::string& path, PrivateBus::Kind kind, PrivateBus::Policy policy, const std::string& folder)
 {
     std::ofstream config(path);
     config << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
@@ -33,11 +59,8 @@ void writeConfig(const std::string& path, PrivateBus::Kind kind, const std::stri
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
+)" << policyRules(policy)
+           << R"(  </policy>
 </busconfig>
 )";
 }
@@ -61,12 +84,12 @@ std::string readAddress(int fd)
 
 } // namespace
 
-PrivateBus::PrivateBus(Kind kind)
+PrivateBus::PrivateBus(Kind kind, Policy policy)
 {
     const std::string folder = makeTempDir("bus");
     const std::string configPath = folder + "/bus.conf";
     const std::string logPath = folder + "/dbus-daemon.log";
-    writeConfig(configPath, kind, folder);
+    writeConfig(configPath, kind, policy, folder);
 
     const std::string configArgument = "--config-file=" + configPath;
     const std::string printArgument = "--print-address=" + std::to_string(addressFd);

@@ -12,8 +12,11 @@ namespace dotwren::test {
 class PrivateBus {
 public:
     enum class Kind { session, system };
+    // Who may do what: anything; or as on a system bus with BlueZ, where only org.bluez may be owned
+    // and method calls go only to org.bluez (none at all with bluezDenied) and to Bluetooth profiles.
+    enum class Policy { open, bluez, bluezDenied };
 
-    explicit PrivateBus(Kind kind = Kind::session);
+    explicit PrivateBus(Kind kind = Kind::session, Policy policy = Policy::open);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
