@@ -1,6 +1,7 @@
 #include "BluezBlePlatform.h"
 
 #include "BluezCentral.h"
+#include "BluezError.h"
 #include "BluezNames.h"
 #include "BluezObjects.h"
 
@@ -11,7 +12,7 @@ BleAuthorization BluezBlePlatform::authorization() const
     const BluezFetched fetched = fetchBluezObjects(BluezWait::blocked);
     if (fetched.objects)
         return BleAuthorization::allowedAlways;
-    if (fetched.error.name() == QLatin1String(bluez::errorAccessDenied))
+    if (isAccessDenied(fetched.error))
         return BleAuthorization::denied;
     return BleAuthorization::notDetermined;
 }

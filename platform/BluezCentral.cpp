@@ -31,8 +31,7 @@ BluezCentral::BluezCentral(BleCentralDelegate& delegate)
     subscribe(bluez::rootPath, bluez::objectManager, "InterfacesRemoved", &BluezCentral::interfacesRemoved);
     subscribe(QString(), bluez::properties, "PropertiesChanged", &BluezCentral::propertiesChanged);
     // BlueZ may start after us, or restart: its tree is read again whenever it comes up.
-    auto* watcher = new QDBusServiceWatcher(
-        bluez::service, bus, QDBusServiceWatcher::WatchForOwnerChange, context());
+    auto* watcher = new QDBusServiceWatcher(bluez::service, bus, QDBusServiceWatcher::WatchForOwnerChange, context());
     QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, context(),
         [this](const QString&, const QString&, const QString& owner) {
             if (owner.isEmpty())
@@ -71,7 +70,7 @@ void BluezCentral::loaded(const QDBusMessage& reply)
 {
     if (reply.type() == QDBusMessage::ErrorMessage) {
         // Without an answer the state stays unknown; only the bus's refusal is a verdict.
-        m_denied = QDBusError(reply).name() == QLatin1String(bluez::errorAccessDenied);
+        m_denied = isAccessDenied(QDBusError(reply));
         if (m_denied)
             say("Bluetooth: " + describe(QDBusError(reply)));
     } else {

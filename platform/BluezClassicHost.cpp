@@ -1,6 +1,7 @@
 #include "BluezClassicHost.h"
 
 #include "BluezClassicDevice.h"
+#include "BluezError.h"
 #include "BluezNames.h"
 #include "BluezObjects.h"
 
@@ -12,7 +13,7 @@ BluezFetched fetchOnWorker() { return fetchBluezObjects(BluezWait::turningLoop);
 
 } // namespace
 
-bool BluezClassicHost::isDenied() { return fetchOnWorker().error.name() == QLatin1String(bluez::errorAccessDenied); }
+bool BluezClassicHost::isDenied() { return isAccessDenied(fetchOnWorker().error); }
 
 ClassicHost::Power BluezClassicHost::controllerPower()
 {

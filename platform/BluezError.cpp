@@ -11,6 +11,8 @@ std::string describe(const QDBusError& error)
     return message.empty() ? name : name + ": " + message;
 }
 
+bool isAccessDenied(const QDBusError& error) { return error.name() == QLatin1String(bluez::errorAccessDenied); }
+
 BleError bleError(const QDBusError& error)
 {
     int code = 0;
