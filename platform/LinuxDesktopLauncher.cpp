@@ -25,7 +25,7 @@ bool LinuxDesktopLauncher::openUrl(const std::string& url)
     // The desktop services need the GUI application; the command line has none and asks xdg-open.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return QDesktopServices::openUrl(address);
-    return startProgram("xdg-open", { address.toString().toStdString() });
+    return startProgram("xdg-open", {address.toString().toStdString()});
 }
 
 } // namespace dotwren
