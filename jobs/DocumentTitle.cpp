@@ -1,5 +1,7 @@
 #include "DocumentTitle.h"
 
+#include "GObjectPtr.h"
+
 // glib before Qt: Qt's "signals" keyword would break glib's headers.
 #include <glib.h>
 #include <poppler.h>
@@ -24,12 +26,11 @@ struct GFreeText {
 QString pdfTitle(std::span<const std::uint8_t> bytes)
 {
     GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
-    PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, nullptr);
+    const GObjectPtr<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, nullptr));
     g_bytes_unref(data);
     if (!document)
         return {};
-    const std::unique_ptr<gchar, GFreeText> title(poppler_document_get_title(document));
-    g_object_unref(document);
+    const std::unique_ptr<gchar, GFreeText> title(poppler_document_get_title(document.get()));
     return title ? QString::fromUtf8(title.get()) : QString();
 }
 
