@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 // Builds the jobs once the printer has said whether it wants segmented raster (none: nobody asked it).
 using JobBuilder = std::function<std::vector<Bytes>(std::optional<bool> segmented)>;
 
-// The pause between labels, which lets the printer feed and cut.
+// The pause between labels, so that the printer has finished one before the next arrives.
 constexpr double pauseBetweenLabels = 1.2;
 // Printers whose name says _LE drop longer writes.
 constexpr int leChunkLimit = 120;
@@ -43,7 +43,7 @@ void writeFile(const std::string& path, const Bytes& bytes)
 {
     QFile file(QString::fromStdString(path));
     const auto size = static_cast<qint64>(bytes.size());
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError)
