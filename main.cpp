@@ -1,14 +1,4 @@
-#include "Version.h"
+#include "AppStart.h"
+#include "EntryPoint.h"
 
-#include <cstring>
-#include <iostream>
-
-int main(int argc, char** argv)
-{
-    if (argc > 1 && std::strcmp(argv[1], "version") == 0) {
-        std::cout << "dotwren " << dotwren::appVersion << '\n';
-        return 0;
-    }
-    std::cerr << "Usage: dotwren version\n";
-    return 2;
-}
+int main(int argc, char** argv) { return dotwren::runCommandLine(argc, argv, dotwren::runApp); }

@@ -1,0 +1,71 @@
+#include "Commands.h"
+
+#include "Failure.h"
+#include "HelpText.h"
+#include "Log.h"
+#include "StandardOutput.h"
+#include "UserError.h"
+#include "Version.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace dotwren {
+
+namespace {
+
+int startApp(CommandLine& line, AppStart runApp)
+{
+    line.opts.files = line.positional;
+    runApp(line.opts);
+    return 0;
+}
+
+using Command = std::function<void(CommandLine&)>;
+
+const std::map<std::string, Command, std::less<>>& commandTable()
+{
+    static const std::map<std::string, Command, std::less<>> table {
+        { "version", [](CommandLine&) { printLine(appVersion); } },
+        { "help", [](CommandLine&) { printLine(helpText()); } },
+    };
+    return table;
+}
+
+// Failures end the run with their log text; a UserError's text names its details too.
+void runReportingFailure(const Command& command, CommandLine& line)
+{
+    try {
+        command(line);
+    } catch (const UserError& error) {
+        fail(error.description());
+    } catch (const Failure& failure) {
+        fail(failure.description);
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+}
+
+} // namespace
+
+int runCommand(CommandLine line, AppStart runApp)
+{
+    if (line.command == "app" || line.command == "serve")
+        return startApp(line, runApp);
+    const auto command = commandTable().find(line.command);
+    if (command == commandTable().end()) {
+        printLine(helpText());
+        return 2;
+    }
+    // The Bluetooth transports' threads run Qt event loops, which need the application object.
+    int qtArgc = 1;
+    char qtName[] = "dotwren";
+    char* qtArgv[] = { qtName, nullptr };
+    QCoreApplication application(qtArgc, qtArgv);
+    runReportingFailure(command->second, line);
+    return 0;
+}
+
+} // namespace dotwren
