@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 TEST := build/test
+TSAN := build/tsan
 
-.PHONY: setup example test release clean
+.PHONY: setup example test tsan release clean
 
 setup:
 	sh scripts/setup.sh
@@ -19,6 +20,12 @@ test: setup
 	cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_SANITIZE=ON -DDOTWREN_BENCH=OFF
 	cmake --build $(TEST) -j $(JOBS)
 	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
+
+# The tests under ThreadSanitizer, in a build of their own; TESTS=regex picks some.
+tsan: setup
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_TSAN=ON -DDOTWREN_BENCH=OFF
+	cmake --build $(TSAN) -j $(JOBS)
+	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
 clean:
 	rm -rf build

@@ -1,10 +1,10 @@
 #include "SerialQueue.h"
 
-#include <QMetaObject>
-
 namespace dotwren {
 
-SerialQueue::SerialQueue(std::string label) : m_label(std::move(label)), m_context(new QObject)
+SerialQueue::SerialQueue(std::string label)
+    : m_label(std::move(label))
+    , m_context(new PostedWork)
 {
     // Qt names the system thread after the object name when it starts.
     m_thread.setObjectName(QString::fromStdString(m_label));
@@ -14,7 +14,8 @@ SerialQueue::SerialQueue(std::string label) : m_label(std::move(label)), m_conte
 
 SerialQueue::~SerialQueue()
 {
-    m_thread.quit();
+    // Quitting from a block of its own lets the work submitted before it run first.
+    async([this] { m_thread.quit(); });
     m_thread.wait();
     // The thread has ended, so nothing else can touch the context any more.
     delete m_context;
@@ -22,9 +23,6 @@ SerialQueue::~SerialQueue()
 
 bool SerialQueue::isCurrent() const { return QThread::currentThread() == &m_thread; }
 
-void SerialQueue::async(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
-}
+void SerialQueue::async(std::function<void()> work) { m_context->post(std::move(work)); }
 
 } // namespace dotwren

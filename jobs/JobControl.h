@@ -1,0 +1,16 @@
+#pragma once
+
+namespace dotwren {
+
+// The process-wide cancel flag of the running job. The pipeline clears it when a job starts, so a
+// cancel raised while nothing prints has no effect on later jobs.
+class JobControl {
+public:
+    JobControl() = delete;
+
+    static bool isCancelled();
+    static void cancel();
+    static void reset();
+};
+
+} // namespace dotwren

@@ -1,0 +1,19 @@
+#include "PrintContent.h"
+
+namespace dotwren {
+
+PrintContent PrintContent::document(std::vector<std::uint8_t> bytes)
+{
+    PrintContent content(Kind::document);
+    content.m_bytes = std::move(bytes);
+    return content;
+}
+
+PrintContent PrintContent::labels(std::vector<MonoBitmap> labels)
+{
+    PrintContent content(Kind::labels);
+    content.m_bitmaps = std::move(labels);
+    return content;
+}
+
+} // namespace dotwren

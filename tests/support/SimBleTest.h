@@ -1,0 +1,44 @@
+#pragma once
+
+#include "BlePlatform.h"
+#include "SimBleRadio.h"
+#include "SimulatedMunbyn.h"
+#include "TimeScale.h"
+
+#include <gtest/gtest.h>
+
+namespace dotwren::test {
+
+// Tests of the Bluetooth LE transport: a fresh simulated radio, and every time-out 50 times shorter.
+class SimBleTest : public ::testing::Test {
+protected:
+    static constexpr double scale = 0.02;
+
+    void SetUp() override
+    {
+        setTimeScale(scale);
+        radio = SimBleRadio::install();
+    }
+
+    void TearDown() override
+    {
+        installBlePlatform(nullptr);
+        setTimeScale(1);
+    }
+
+    // A MUNBYN-like printer in reach that advertises the name.
+    SimBleDevice munbyn(const std::string& name = "ITPP130B-5C2E", int rssi = -55)
+    {
+        SimBleDevice device;
+        device.name = name;
+        device.localName = name;
+        device.rssi = rssi;
+        device.printer = printer;
+        return device;
+    }
+
+    std::shared_ptr<SimBleRadio> radio;
+    std::shared_ptr<SimulatedMunbyn> printer = std::make_shared<SimulatedMunbyn>();
+};
+
+} // namespace dotwren::test
