@@ -54,6 +54,11 @@ std::string num(double value)
     // Infinities and whole values beyond 64 bits take the "%.2f" form instead of overflowing.
     if (rounded == value && std::fabs(rounded) < 9.2e18)
         return std::to_string(static_cast<std::int64_t>(rounded));
+    return twoDecimals(value);
+}
+
+std::string twoDecimals(double value)
+{
     // to_chars ignores the process locale: the decimal point is always a point.
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);

@@ -24,4 +24,7 @@ void say(std::string_view text);
 // A whole number without decimals, anything else with two: 2 → "2", 101.6 → "101.60".
 std::string num(double value);
 
+// Always two decimals, as "%.2f" gives in the C locale: 612 → "612.00", 283.4645 → "283.46".
+std::string twoDecimals(double value);
+
 } // namespace dotwren

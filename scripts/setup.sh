@@ -18,6 +18,7 @@ liblzo2-dev
 libspeechd-dev
 fonts-urw-base35
 fontconfig
+locales
 cups
 cups-client
 cups-filters

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
-#include <regex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -26,11 +29,26 @@ TEST(LogTest, NumWritesWholeValuesWithoutDecimals)
     EXPECT_EQ(num(std::nan("")), "nan");
 }
 
+TEST(LogTest, TwoDecimalsKeepsDecimalsOnWholeValues)
+{
+    const std::pair<double, const char*> rows[] = {
+        {612, "612.00"}, {283.4645669, "283.46"}, {425.1968504, "425.20"}, {175.748, "175.75"}, {0, "0.00"},
+    };
+    for (const auto& [value, text] : rows)
+        EXPECT_EQ(twoDecimals(value), text) << value;
+}
+
 TEST(LogTest, NumIgnoresTheProcessLocale)
 {
     // Qt applications adopt the user's locale; a German one must not turn 101.60 into 101,60.
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale on this machine";
+    const std::string folder = std::string(std::getenv("HOME")) + "/locales";
+    const std::string build = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(("mkdir -p " + folder + " && " + build).c_str()), 0) << "localedef failed";
+    setenv("LOCPATH", folder.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    char decimal[16];
+    std::snprintf(decimal, sizeof decimal, "%.1f", 1.5);
+    ASSERT_STREQ(decimal, "1,5") << "the German locale is not in effect";
     EXPECT_EQ(num(101.6), "101.60");
     std::setlocale(LC_ALL, "C");
 }
@@ -41,6 +59,18 @@ TEST(LogTest, LogFormatterWritesLocalTime)
     tzset();
     const auto when = std::chrono::system_clock::from_time_t(1772373909); // 2026-03-01 14:05:09 UTC
     EXPECT_EQ(logFormatter().string(when), "2026-03-01 14:05:09");
+}
+
+// Whether the line is "[yyyy-MM-dd HH:mm:ss] " + text.
+bool isStampedLine(const std::string& line, const std::string& text)
+{
+    const std::string shape = "[0000-00-00 00:00:00] ";
+    if (line.size() != shape.size() + text.size() || line.compare(shape.size(), text.size(), text) != 0)
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i])
+            return false;
+    return true;
 }
 
 // Captures what is written to standard error while it lives.
@@ -77,8 +107,7 @@ TEST(LogTest, SayWritesOneStampedLine)
     StderrCapture capture;
     say("Printing cancelled");
     const std::string text = capture.finish();
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] Printing cancelled\n)")))
-        << text;
+    EXPECT_TRUE(isStampedLine(text, "Printing cancelled\n")) << text;
 }
 
 TEST(LogTest, LinesFromManyThreadsStayWhole)
@@ -93,12 +122,18 @@ TEST(LogTest, LinesFromManyThreadsStayWhole)
     for (std::thread& thread : threads)
         thread.join();
     const std::string text = capture.finish();
-    const std::regex line(R"(\[[\d :-]{19}\] thread \d line \d+x{100})");
-    size_t count = 0;
+    std::multiset<std::string> expected;
+    for (int t = 0; t < 8; ++t)
+        for (int i = 0; i < 200; ++i)
+            expected.insert("thread " + std::to_string(t) + " line " + std::to_string(i) + std::string(100, 'x'));
     size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++count)
-        ASSERT_TRUE(std::regex_match(text.substr(start, end - start), line)) << text.substr(start, end - start);
-    EXPECT_EQ(count, 1600u);
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        const auto found = expected.find(line.size() > 22 ? line.substr(22) : line);
+        ASSERT_TRUE(found != expected.end() && isStampedLine(line, *found)) << line;
+        expected.erase(found);
+    }
+    EXPECT_TRUE(expected.empty());
 }
 
 TEST(LogDeathTest, FailLogsAndExitsWithStatusOne)

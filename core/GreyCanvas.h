@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RowBand.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace dotwren {
+
+// Pixel memory that one thread's canvases use one after another, so that each new canvas costs
+// no fresh pages from the system.
+using CanvasMemory = std::vector<std::uint32_t>;
+
+// An 8-bit grey bitmap to draw into, white to begin with, whose user space has its origin at the
+// bottom left and y running up. cairo draws into a white RGB24 surface whose luminance is the grey.
+// A canvas may hold only one band of the bitmap's rows: drawing is clipped to them.
+class GreyCanvas {
+public:
+    GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory);
+    ~GreyCanvas();
+    GreyCanvas(const GreyCanvas&) = delete;
+    GreyCanvas& operator=(const GreyCanvas&) = delete;
+
+    cairo_t* context() const { return m_context; }
+    int width() const { return m_width; }
+    const RowBand& band() const { return m_band; }
+
+    // One row of the band, counted from its first, as grey bytes.
+    void greyRow(int row, std::span<std::uint8_t> grey) const;
+
+private:
+    int m_width;
+    RowBand m_band;
+    const std::uint32_t* m_pixels;
+    cairo_surface_t* m_surface;
+    cairo_t* m_context;
+};
+
+// Copies the canvas's rows, top row first, as grey bytes: width bytes per row, no padding.
+void pixelsOf(const GreyCanvas& canvas, std::span<std::uint8_t> grey);
+
+} // namespace dotwren

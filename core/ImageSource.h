@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PageSource.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace dotwren {
+
+// A decoded image: one pixel is one printer dot. Drawing only reads the image, so one source may be
+// drawn from several threads at once.
+class ImageSource : public PageSource {
+public:
+    explicit ImageSource(const QImage& image);
+
+    // The first frame of an image file; none when Qt cannot decode the bytes as an image.
+    static std::optional<ImageSource> decode(std::span<const std::uint8_t> bytes);
+
+    PageSize size() const override;
+    double dotsPerUnit() const override { return 1; }
+    void draw(cairo_t* context) const override;
+
+private:
+    QImage m_image; // premultiplied ARGB32, cairo's own layout
+};
+
+} // namespace dotwren

@@ -1,0 +1,53 @@
+#include "PDFPageSource.h"
+
+#include "UserError.h"
+
+#include <poppler.h>
+
+namespace dotwren {
+
+std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std::uint8_t> bytes)
+{
+    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    GError* error = nullptr;
+    GObjectPtr<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, &error));
+    g_bytes_unref(data);
+    if (error)
+        g_error_free(error);
+    if (!document)
+        throw UserError::unreadable;
+
+    const int count = poppler_document_get_n_pages(document.get());
+    if (count <= 0)
+        throw UserError::emptyPDF;
+    std::vector<std::unique_ptr<PageSource>> pages;
+    for (int index = 0; index < count; ++index) {
+        GObjectPtr<PopplerPage> page(poppler_document_get_page(document.get(), index));
+        if (page)
+            pages.push_back(std::make_unique<PDFPageSource>(page.get()));
+    }
+    return pages;
+}
+
+PDFPageSource::PDFPageSource(PopplerPage* page)
+    : m_page(POPPLER_PAGE(g_object_ref(page)))
+{
+    // Poppler gives the crop box with height and width swapped for a page turned by 90 or 270 degrees.
+    poppler_page_get_size(page, &m_size.width, &m_size.height);
+}
+
+double PDFPageSource::dotsPerUnit() const { return 8 * 25.4 / 72; }
+
+void PDFPageSource::draw(cairo_t* context) const
+{
+    // Poppler maps the crop box, with the page's own rotation, onto (0, 0) to size with y running down.
+    cairo_save(context);
+    cairo_rectangle(context, 0, 0, m_size.width, m_size.height);
+    cairo_clip(context);
+    cairo_translate(context, 0, m_size.height);
+    cairo_scale(context, 1, -1);
+    poppler_page_render(m_page.get(), context);
+    cairo_restore(context);
+}
+
+} // namespace dotwren

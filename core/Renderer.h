@@ -1,0 +1,35 @@
+#pragma once
+
+#include "GreyCanvas.h"
+#include "LabelLayout.h"
+#include "MonoBitmap.h"
+#include "Options.h"
+#include "PageSource.h"
+#include "RowBand.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace dotwren {
+
+// The printer's resolution: 8 dots per millimetre (203.2 dots per inch).
+inline constexpr double dotsPerMM = 8.0;
+// PDF points in a millimetre.
+inline constexpr double pointsPerMM = 72 / 25.4;
+
+// One black-and-white label per page of a PDF document or for an image, in page order.
+// Throws what loadPages throws. Pages render in parallel on every core.
+std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts);
+// The same on at most this many threads; every thread count gives the same bytes.
+std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads);
+
+// One page onto its label: trimmed, turned, scaled to fit, centred and made black and white.
+// Its renderings are drawn in that many bands (see bandsPerPage), one after another.
+MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands = 1);
+
+// Draws one band of the page's label, in grey, into those rows of the bitmap.
+void drawLabelBand(
+    const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap, CanvasMemory& memory);
+
+} // namespace dotwren

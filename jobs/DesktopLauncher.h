@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dotwren {
+
+// Starts the desktop's own programs and opens addresses; the desktop implementation lives in platform/.
+class DesktopLauncher {
+public:
+    virtual ~DesktopLauncher() = default;
+
+    // True when the program was found and started.
+    virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // True when the desktop took the address.
+    virtual bool openUrl(const std::string& url) = 0;
+};
+
+// The process-wide launcher, installed once at start; none until then.
+std::shared_ptr<DesktopLauncher> desktopLauncher();
+void setDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher);
+
+} // namespace dotwren

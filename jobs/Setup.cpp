@@ -1,0 +1,277 @@
+#include "Setup.h"
+
+#include "Failure.h"
+#include "Log.h"
+#include "MainQueue.h"
+#include "Media.h"
+#include "Ppd.h"
+#include "Settings.h"
+#include "StatusCenter.h"
+#include "UserError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+
+namespace dotwren {
+
+namespace {
+
+const char* const installedProfileKey = "installedPrinterProfile";
+
+struct InstalledCache {
+    std::mutex cacheLock;
+    std::optional<bool> cachedInstalled;
+    std::atomic<bool> demoOverride{false};
+};
+
+InstalledCache& cache()
+{
+    static InstalledCache instance;
+    return instance;
+}
+
+std::optional<bool> swapCached(std::optional<bool> value)
+{
+    std::lock_guard guard(cache().cacheLock);
+    std::swap(cache().cachedInstalled, value);
+    return value;
+}
+
+std::optional<bool> readCached()
+{
+    std::lock_guard guard(cache().cacheLock);
+    return cache().cachedInstalled;
+}
+
+QString envFolder(const char* variable, const char* fallbackBelowHome)
+{
+    const char* configured = std::getenv(variable);
+    if (configured && *configured)
+        return QString::fromLocal8Bit(configured);
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackBelowHome);
+}
+
+void onUtilityQueue(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+
+// Root runs the command itself; anyone else asks through polkit, whose dismissed prompt exits with 126.
+Setup::ToolResult runPrivileged(const std::string& command)
+{
+    if (geteuid() == 0)
+        return Setup::run("/bin/sh", {"-c", command});
+    return Setup::run("/usr/bin/pkexec", {"/bin/sh", "-c", command});
+}
+
+const int promptDismissedStatus = 126;
+
+std::string trimmed(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+void writePpd(const std::string& path, const std::string& text)
+{
+    QSaveFile file(QString::fromStdString(path));
+    const QByteArray latin1 = QString::fromStdString(text).toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || file.write(latin1) != latin1.size() || !file.commit())
+        throw Failure("Cannot write " + path + ": " + file.errorString().toStdString());
+}
+
+// A desktop entry's Exec argument: double-quoted, with the characters the format reserves escaped.
+QString desktopExecQuoted(const QString& program)
+{
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    // The file's string escapes apply before the quoting rule: every backslash is written twice.
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString autostartPath() { return envFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart/dotwren.desktop"); }
+
+} // namespace
+
+const std::string Setup::queueName = "MUNBYN_ITPP130B";
+
+std::string Setup::queueTitle() { return Settings::profile().name() + " (Bluetooth)"; }
+
+std::string Setup::supportDirectory()
+{
+    const QString folder = envFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Plattix");
+    QDir().mkpath(folder);
+    return folder.toStdString();
+}
+
+Setup::ToolResult Setup::run(const std::string& tool, const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QString::fromStdString(tool), list);
+    if (!process.waitForStarted(-1))
+        return {-1, process.errorString().toStdString()};
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    const QByteArray output = process.readAll();
+    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {status, QString::fromUtf8(output).toStdString()};
+}
+
+bool Setup::printerInstalled(std::uint16_t port)
+{
+    const std::string installedProfile = Settings::store().string(installedProfileKey).value_or("munbyn-itpp130b");
+    if (installedProfile != Settings::profile().rawValue())
+        return false;
+    const ToolResult result = run("/usr/bin/lpstat", {"-v", queueName});
+    return result.status == 0 &&
+           result.output.find("socket://127.0.0.1:" + std::to_string(port)) != std::string::npos;
+}
+
+void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)> then)
+{
+    if (cache().demoOverride)
+        return;
+    const PrinterProfile profile = Settings::profile();
+    onUtilityQueue([port, then = std::move(then), profile] {
+        const bool installed = printerInstalled(port);
+        if (cache().demoOverride || Settings::profile() != profile)
+            return;
+        const std::optional<bool> old = swapCached(installed);
+        if (old != installed)
+            StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
+        if (then)
+            runOnMain([then, installed] { then(installed); });
+    });
+}
+
+bool Setup::printerInstalledCached()
+{
+    const std::optional<bool> cached = readCached();
+    if (!cached) {
+        refreshPrinterInstalled();
+        return true;
+    }
+    return *cached;
+}
+
+void Setup::invalidatePrinterCache()
+{
+    swapCached(std::nullopt);
+    refreshPrinterInstalled();
+}
+
+void Setup::overrideInstalled(bool installed)
+{
+    swapCached(installed);
+    cache().demoOverride = true;
+}
+
+bool Setup::isComplete()
+{
+    const std::optional<bool> cached = readCached();
+    if (cached == false)
+        return false;
+    if (!cached)
+        refreshPrinterInstalled();
+    return Settings::printerID().has_value();
+}
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string Setup::installCommand(const std::string& description, std::uint16_t port, const std::string& ppdPath)
+{
+    // The URI suffix spares every job the socket backend's SNMP query; the text before it is what
+    // printerInstalled looks for.
+    return "/usr/sbin/lpadmin -x " + queueName + " 2>/dev/null; /usr/sbin/lpadmin -p " + queueName + " -E -D " +
+           shellQuoted(description) + " -L 'Bluetooth' -v socket://127.0.0.1:" + std::to_string(port) +
+           "/?snmp=false -P " + shellQuoted(ppdPath) + " -o printer-is-shared=false";
+}
+
+void Setup::installPrinter(std::uint16_t port)
+{
+    const PrinterProfile profile = Settings::profile();
+    const std::string ppdPath = supportDirectory() + "/munbyn.ppd";
+    writePpd(ppdPath, ppd(Settings::label(), profile));
+
+    const ToolResult result = runPrivileged(installCommand(profile.name() + " (Bluetooth)", port, ppdPath));
+    if (result.status == 0) {
+        Settings::store().setString(installedProfileKey, profile.rawValue());
+        say("Printer queue " + queueName + " added");
+        swapCached(true);
+        syncDefaultPageSize();
+        return;
+    }
+    if (result.status == promptDismissedStatus && geteuid() != 0)
+        throw CancelledByUser();
+    throw UserError::printerNotAdded.withDetails(trimmed(result.output));
+}
+
+void Setup::syncDefaultPageSize()
+{
+    const LabelSize label = Settings::label();
+    for (const Media& media : labelMedia()) {
+        const LabelSize size = media.mm();
+        if (std::fabs(size.w - label.w) < 0.5 && std::fabs(size.h - label.h) < 0.5) {
+            const std::string key = media.key;
+            onUtilityQueue([key] { run("/usr/bin/lpoptions", {"-p", queueName, "-o", "PageSize=" + key}); });
+            return;
+        }
+    }
+}
+
+bool Setup::opensAtLogin() { return QFile::exists(autostartPath()); }
+
+bool Setup::setOpensAtLogin(bool on)
+{
+    const QString path = autostartPath();
+    if (!on) {
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            say("Login item: cannot remove " + path.toStdString());
+            return false;
+        }
+        return true;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Dotwren\n"
+                                            "Comment=Bluetooth label printing\nExec=%1\nIcon=printer\n"
+                                            "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
+                                 .arg(desktopExecQuoted(program))
+                                 .toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
+        say("Login item: " + file.errorString().toStdString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace dotwren

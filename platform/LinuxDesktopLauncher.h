@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DesktopLauncher.h"
+
+namespace dotwren {
+
+// Starts programs detached from Dotwren and opens addresses with the desktop's default handler.
+class LinuxDesktopLauncher : public DesktopLauncher {
+public:
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool openUrl(const std::string& url) override;
+};
+
+} // namespace dotwren

@@ -1,0 +1,151 @@
+#include "Pages.h"
+#include "UserError.h"
+#include "support/PdfFixtures.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace dotwren {
+namespace {
+
+using test::FixturePage;
+using test::makePDF;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return { text.begin(), text.end() }; }
+
+// The title tells the catalogue's errors apart.
+std::string loadError(const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        loadPages(bytes);
+    } catch (const UserError& error) {
+        return error.title;
+    }
+    return "no error";
+}
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::uint8_t> randomBytes(size_t count)
+{
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t& byte : bytes)
+        byte = std::uint8_t(random());
+    return bytes;
+}
+
+// A BMP of grey noise whose pixel bytes carry "%PDF" at the given offset of the file.
+std::vector<std::uint8_t> imageWithMarkerAt(size_t offset)
+{
+    QImage image(40, 40, QImage::Format_RGB888);
+    image.fill(Qt::gray);
+    std::vector<std::uint8_t> bytes = test::encodeImage(image, "BMP");
+    std::copy_n("%PDF", 4, bytes.begin() + ptrdiff_t(offset));
+    return bytes;
+}
+
+TEST(PagesTest, BadInputGivesTheCatalogueErrors)
+{
+    const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
+    struct Row {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const UserError& error;
+    };
+    const Row rows[] = {
+        { "nothing", {}, UserError::unreadable },
+        { "random bytes", randomBytes(4000), UserError::unreadable },
+        { "plain text", bytesOf("Dear printer,\nplease print this.\n"), UserError::unreadable },
+        { "PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"), UserError::needsSetup },
+        { "PDF cut after its header", cut(pdf, 20), UserError::unreadable },
+        { "PDF wanting a password", test::makePasswordPDF(), UserError::unreadable },
+        { "PDF without pages", makePDF({}), UserError::emptyPDF },
+        { "image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable },
+        { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20),
+            UserError::unreadable },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(loadError(row.bytes), row.error.title);
+    }
+}
+
+TEST(PagesTest, PDFMarkerCountsOnlyInTheFirst1024Bytes)
+{
+    // Within the first 1024 bytes the noise is taken for a PDF, which poppler cannot open; beyond
+    // them it is decoded as the image it is.
+    EXPECT_TRUE(isPDF(imageWithMarkerAt(1020)));
+    EXPECT_EQ(loadError(imageWithMarkerAt(1020)), UserError::unreadable.title);
+    EXPECT_FALSE(isPDF(imageWithMarkerAt(1030)));
+    const Pages pages = loadPages(imageWithMarkerAt(1030));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]->size().width, 40);
+    EXPECT_EQ(pages[0]->dotsPerUnit(), 1);
+}
+
+TEST(PagesTest, PDFWithJunkBeforeItsHeaderIsStillAPDF)
+{
+    std::vector<std::uint8_t> bytes = bytesOf(std::string(1020, ' '));
+    const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
+    bytes.insert(bytes.end(), pdf.begin(), pdf.end());
+    EXPECT_EQ(loadPages(bytes).size(), 1u);
+}
+
+TEST(PagesTest, PageSizeIsTheCropBoxTurnedByTheRotation)
+{
+    struct Row {
+        int rotate;
+        double width;
+        double height;
+    };
+    const Row rows[] = { { 0, 200, 300 }, { 90, 300, 200 }, { 180, 200, 300 }, { 270, 300, 200 }, { -90, 300, 200 },
+        { 450, 300, 200 }, { -180, 200, 300 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rotate);
+        FixturePage page;
+        page.width = 400;
+        page.height = 500;
+        page.cropBox = { { 50, 100, 250, 400 } };
+        page.rotate = row.rotate;
+        const Pages pages = loadPages(makePDF({ page }));
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_DOUBLE_EQ(pages[0]->size().width, row.width);
+        EXPECT_DOUBLE_EQ(pages[0]->size().height, row.height);
+        EXPECT_NEAR(pages[0]->dotsPerUnit(), 2.8222222, 1e-6);
+    }
+}
+
+TEST(PagesTest, PagesComeInOrder)
+{
+    const Pages pages = loadPages(makePDF(
+        { test::pageWithBoxes(100, 200, {}), test::pageWithBoxes(300, 400, {}), test::pageWithBoxes(500, 600, {}) }));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0]->size().width, 100);
+    EXPECT_EQ(pages[1]->size().width, 300);
+    EXPECT_EQ(pages[2]->size().width, 500);
+}
+
+TEST(PagesTest, ImagesOfEveryCommonFormatLoad)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    for (const char* format : { "PNG", "JPEG", "BMP" }) {
+        SCOPED_TRACE(format);
+        const Pages pages = loadPages(test::encodeImage(image, format));
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0]->size().width, 30);
+        EXPECT_EQ(pages[0]->size().height, 20);
+    }
+}
+
+} // namespace
+} // namespace dotwren

@@ -1,0 +1,373 @@
+#include "Renderer.h"
+#include "ContentBounds.h"
+#include "Pages.h"
+#include "support/PdfFixtures.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace dotwren {
+namespace {
+
+using test::FixtureBox;
+using test::FixturePage;
+using test::makePDF;
+using test::pageWithBoxes;
+
+constexpr double a4W = 595.276;
+constexpr double a4H = 841.89;
+
+Options untrimmed()
+{
+    Options opts;
+    opts.trim = false;
+    return opts;
+}
+
+MonoBitmap renderOne(const std::vector<std::uint8_t>& bytes, const Options& opts)
+{
+    std::vector<MonoBitmap> labels = renderDocument(bytes, opts);
+    EXPECT_EQ(labels.size(), 1u);
+    return labels.empty() ? MonoBitmap {} : labels.front();
+}
+
+// The smallest rectangle of black dots: left, top, right and bottom, inclusive, rows from the top.
+struct DotBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+};
+
+DotBox inkOf(const MonoBitmap& bitmap)
+{
+    DotBox box { bitmap.width, bitmap.height, -1, -1 };
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+            if (bitmap.pixels[size_t(y) * bitmap.width + x] == 0x00) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+void expectBox(const DotBox& box, double left, double top, double right, double bottom)
+{
+    EXPECT_NEAR(box.left, left, 1.5);
+    EXPECT_NEAR(box.top, top, 1.5);
+    EXPECT_NEAR(box.right, right, 1.5);
+    EXPECT_NEAR(box.bottom, bottom, 1.5);
+}
+
+bool isBlackOrWhite(const MonoBitmap& bitmap)
+{
+    return bitmap.pixels.size() == size_t(bitmap.width) * bitmap.height
+        && std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](auto v) { return v == 0x00 || v == 0xFF; });
+}
+
+bool blackAt(const MonoBitmap& bitmap, double fx, double fy)
+{
+    const int x = std::clamp(int(fx * bitmap.width), 0, bitmap.width - 1);
+    const int y = std::clamp(int(fy * bitmap.height), 0, bitmap.height - 1);
+    return bitmap.pixels[size_t(y) * bitmap.width + x] == 0x00;
+}
+
+// Three black squares in the corners of the rectangle: top left, bottom left and bottom right
+// (PDF space). Turned a quarter clockwise, the top-left square lands at the top right.
+std::vector<FixtureBox> cornerMarks(double x, double y, double width, double height)
+{
+    const double side = std::min(width, height) / 5;
+    return { { x, y + height - side, side, side }, { x, y, side, side }, { x + width - side, y, side, side } };
+}
+
+bool isTurned(const MonoBitmap& bitmap)
+{
+    const DotBox ink = inkOf(bitmap);
+    const MonoBitmap& b = bitmap;
+    const auto at = [&](int x, int y) { return b.pixels[size_t(y) * b.width + x] == 0x00; };
+    EXPECT_TRUE(at(ink.left + 2, ink.top + 2)) << "no mark at the top left";
+    return at(ink.right - 2, ink.top + 2);
+}
+
+TEST(RendererTest, LabelSizeComesFromThePageOrTheOptions)
+{
+    struct Row {
+        const char* what;
+        double width; // points
+        double height;
+        PrinterProfile profile;
+        std::optional<LabelSize> label;
+        int dotsW;
+        int dotsH;
+    };
+    const Row rows[] = {
+        { "4x6 in portrait", 288, 432, PrinterProfile::munbyn, {}, 813, 1219 },
+        { "4x6 in landscape, wider than the head", 432, 288, PrinterProfile::munbyn, {}, 800, 1200 },
+        { "A4 onto the fallback label", a4W, a4H, PrinterProfile::munbyn, {}, 800, 1200 },
+        { "exactly 110 mm wide: capped at 864", 110 * pointsPerMM, 150 * pointsPerMM, PrinterProfile::munbyn, {}, 864,
+            1200 },
+        { "111 mm wide: fallback", 111 * pointsPerMM, 150 * pointsPerMM, PrinterProfile::munbyn, {}, 800, 1200 },
+        { "104 mm wide on a Phomemo", 104 * pointsPerMM, 50 * pointsPerMM, PrinterProfile::phomemo241, {}, 816, 400 },
+        { "105 mm wide on a Phomemo", 105 * pointsPerMM, 50 * pointsPerMM, PrinterProfile::phomemo520, {}, 800, 1200 },
+        { "forced 0.05 mm label", 288, 432, PrinterProfile::munbyn, LabelSize { 0.05, 10 }, 1, 80 },
+        { "forced label wider than the head", 288, 432, PrinterProfile::munbyn, LabelSize { 120, 40 }, 864, 320 },
+        { "forced label, halves away from zero", 288, 432, PrinterProfile::munbyn, LabelSize { 50.0625, 30.1875 }, 401,
+            242 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Options opts = untrimmed();
+        opts.profile = row.profile;
+        opts.label = row.label;
+        const MonoBitmap label
+            = renderOne(makePDF({ pageWithBoxes(row.width, row.height, { { 10, 10, 20, 20 } }) }), opts);
+        EXPECT_EQ(label.width, row.dotsW);
+        EXPECT_EQ(label.height, row.dotsH);
+        EXPECT_TRUE(isBlackOrWhite(label));
+    }
+}
+
+TEST(RendererTest, A4WithALabelInOneQuarterIsTrimmedToIt)
+{
+    // The shipping label fills the top-left quarter, inside white margins.
+    const FixtureBox quarter { 20, a4H / 2 + 20, a4W / 2 - 40, a4H / 2 - 40 };
+    const auto bytes = makePDF({ pageWithBoxes(a4W, a4H, { quarter }) });
+
+    const MonoBitmap trimmed = renderOne(bytes, Options());
+    ASSERT_EQ(trimmed.width, 800);
+    ASSERT_EQ(trimmed.height, 1200);
+    // Scaled to the label's width, centred along the feed; the trimming margin is under a point.
+    const double s = 800 / (quarter.width + 1.6);
+    const double top = (1200 - (quarter.height + 1.6) * s) / 2;
+    expectBox(inkOf(trimmed), 0.8 * s, top + 0.8 * s, 799 - 0.8 * s, 1199 - top - 0.8 * s);
+
+    // Untrimmed, the whole page is scaled down and the label stays in its quarter.
+    const MonoBitmap whole = renderOne(bytes, untrimmed());
+    const double scale = 800 / a4W;
+    const double pageTop = (1200 - a4H * scale) / 2;
+    expectBox(inkOf(whole), 20 * scale, pageTop + 20 * scale, (a4W / 2 - 20) * scale, pageTop + (a4H / 2 - 20) * scale);
+}
+
+TEST(RendererTest, LandscapePageTurnsAQuarterClockwise)
+{
+    // A 6x4 in page: 152.4 mm is wider than the head, so it goes onto the 100x150 label.
+    const auto bytes = makePDF({ pageWithBoxes(432, 288, { { 10, 20, 40, 248 } }) });
+    const MonoBitmap turned = renderOne(bytes, untrimmed());
+    ASSERT_EQ(turned.width, 800);
+    // Its left edge runs along the top, its top edge along the right.
+    const double s = 1200.0 / 432;
+    expectBox(inkOf(turned), 20 * s, 10 * s, 268 * s - 1, 50 * s - 1);
+
+    Options upright = untrimmed();
+    upright.autoRotate = false;
+    // Scaled to the label's width and centred along the feed.
+    const MonoBitmap unturned = renderOne(bytes, upright);
+    const double scale = 800.0 / 432;
+    const double top = (1200 - 288 * scale) / 2;
+    expectBox(inkOf(unturned), 10 * scale, top + 20 * scale, 50 * scale - 1, top + 268 * scale - 1);
+}
+
+TEST(RendererTest, TurningFollowsTheShapesOfPageAndLabel)
+{
+    struct Row {
+        const char* what;
+        FixturePage page;
+        std::optional<LabelSize> label;
+        bool trim;
+        bool turned;
+    };
+    const Row rows[] = {
+        { "portrait page, portrait label", pageWithBoxes(288, 432, cornerMarks(0, 0, 288, 432)), {}, false, false },
+        { "landscape page, portrait label", pageWithBoxes(432, 288, cornerMarks(0, 0, 432, 288)), {}, false, true },
+        { "portrait page, landscape label", pageWithBoxes(288, 432, cornerMarks(0, 0, 288, 432)), LabelSize { 100, 50 },
+            false, true },
+        { "page square within a unit", pageWithBoxes(300.5, 300, cornerMarks(0, 0, 300.5, 300)), LabelSize { 100, 150 },
+            false, false },
+        { "page just over a unit from square", pageWithBoxes(301.5, 300, cornerMarks(0, 0, 301.5, 300)),
+            LabelSize { 100, 150 }, false, true },
+        { "square label", pageWithBoxes(432, 288, cornerMarks(0, 0, 432, 288)), LabelSize { 100, 100 }, false, false },
+        // Pages wider than the head turn by their content: here landscape ink on a portrait A4 page.
+        { "landscape content on A4", pageWithBoxes(a4W, a4H, cornerMarks(100, 100, 300, 200)), {}, true, true },
+        { "content square within a unit on A4", pageWithBoxes(a4W, a4H, cornerMarks(100, 100, 200.4, 200)), {}, true,
+            false },
+        { "portrait content on A4", pageWithBoxes(a4W, a4H, cornerMarks(100, 100, 200, 300)), {}, true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Options opts;
+        opts.trim = row.trim;
+        opts.label = row.label;
+        EXPECT_EQ(isTurned(renderOne(makePDF({ row.page }), opts)), row.turned);
+    }
+}
+
+TEST(RendererTest, PageRotationIsApplied)
+{
+    // A landscape sheet shown turned 90 degrees clockwise: its bottom-left corner comes to the top left.
+    FixturePage page = pageWithBoxes(432, 288, { { 10, 10, 30, 50 } });
+    page.rotate = 90;
+    const MonoBitmap label = renderOne(makePDF({ page }), untrimmed());
+    ASSERT_EQ(label.width, 813);
+    ASSERT_EQ(label.height, 1219);
+    const double s = 813.0 / 288;
+    expectBox(inkOf(label), 10 * s, 10 * s, 60 * s - 1, 40 * s - 1);
+}
+
+TEST(RendererTest, OnlyTheCropBoxIsDrawn)
+{
+    FixturePage page = pageWithBoxes(400, 400, { { 0, 0, 400, 400, 0.0 } });
+    page.boxes.push_back({ 100, 100, 50, 50, 1.0 });
+    page.cropBox = { { 100, 100, 200, 200 } };
+    const MonoBitmap label = renderOne(makePDF({ page }), untrimmed());
+    ASSERT_EQ(label.width, 282);
+    // The white square fills the crop box's bottom-left quarter, the rest is black.
+    EXPECT_FALSE(blackAt(label, 0.25, 0.75));
+    EXPECT_TRUE(blackAt(label, 0.25, 0.25));
+    EXPECT_TRUE(blackAt(label, 0.75, 0.75));
+}
+
+TEST(RendererTest, BlankPageWithTrimStaysWholeAndWhite)
+{
+    const MonoBitmap label = renderOne(makePDF({ pageWithBoxes(288, 432, {}) }), Options());
+    EXPECT_EQ(label.width, 813);
+    EXPECT_EQ(label.height, 1219);
+    EXPECT_TRUE(std::all_of(label.pixels.begin(), label.pixels.end(), [](auto v) { return v == 0xFF; }));
+}
+
+TEST(RendererTest, ImageIsDrawnOnePixelToOneDot)
+{
+    QImage image(800, 1200, QImage::Format_Grayscale8);
+    std::mt19937 random(3);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = random() % 2 ? 0xFF : 0x00;
+    const MonoBitmap label = renderOne(test::encodeImage(image), untrimmed());
+    ASSERT_EQ(label.width, 800);
+    ASSERT_EQ(label.height, 1200);
+    for (int y = 0; y < image.height(); ++y)
+        ASSERT_TRUE(
+            std::equal(label.pixels.begin() + y * 800, label.pixels.begin() + (y + 1) * 800, image.constScanLine(y)))
+            << "row " << y;
+}
+
+// One row of grey pixels drawn one to one.
+MonoBitmap renderGreys(const std::vector<std::uint8_t>& greys, int threshold, bool dither)
+{
+    QImage image(int(greys.size()), 1, QImage::Format_Grayscale8);
+    std::copy(greys.begin(), greys.end(), image.scanLine(0));
+    Options opts = untrimmed();
+    opts.threshold = threshold;
+    opts.dither = dither;
+    return renderOne(test::encodeImage(image), opts);
+}
+
+TEST(RendererTest, ThresholdDecidesEachDot)
+{
+    const std::vector<std::uint8_t> greys { 0, 1, 154, 155, 156, 254, 255 };
+    EXPECT_EQ(renderGreys(greys, 155, false).pixels,
+        (std::vector<std::uint8_t> { 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF }));
+    EXPECT_EQ(
+        renderGreys(greys, 0, false).pixels, (std::vector<std::uint8_t> { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }));
+    // With dithering the threshold plays no part.
+    EXPECT_EQ(renderGreys(greys, 0, true).pixels, renderGreys(greys, 255, true).pixels);
+}
+
+TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
+{
+    // 400 points square: four trial pixels per point, so the box's edges fall on whole pixels.
+    const Pages pages = loadPages(makePDF({ pageWithBoxes(400, 400, { { 100, 50, 100, 200 } }) }));
+    const PageRect bounds = contentBounds(*pages[0]);
+    EXPECT_DOUBLE_EQ(bounds.x, 100 - 0.375);
+    EXPECT_DOUBLE_EQ(bounds.y, 50 - 0.375);
+    EXPECT_DOUBLE_EQ(bounds.width, 100.75);
+    EXPECT_DOUBLE_EQ(bounds.height, 200.75);
+
+    // At the page's edge the margin is cut off.
+    const Pages edge = loadPages(makePDF({ pageWithBoxes(400, 400, { { 0, 0, 10, 400 } }) }));
+    EXPECT_EQ(contentBounds(*edge[0]), (PageRect { 0, 0, 10.375, 400 }));
+
+    const Pages blank = loadPages(makePDF({ pageWithBoxes(300, 500, {}) }));
+    EXPECT_EQ(contentBounds(*blank[0]), (PageRect { 0, 0, 300, 500 }));
+}
+
+TEST(RendererTest, InkIsGrey234OrDarker)
+{
+    for (const int grey : { 0, 234, 235, 240 }) {
+        SCOPED_TRACE(grey);
+        // 1600 pixels wide, so the trial rendering draws it one to one.
+        QImage image(1600, 100, QImage::Format_Grayscale8);
+        image.fill(0xFF);
+        for (int y = 30; y < 50; ++y)
+            std::fill_n(image.scanLine(y) + 10, 30, std::uint8_t(grey));
+        const Pages pages = loadPages(test::encodeImage(image));
+        const PageRect bounds = contentBounds(*pages[0]);
+        // Rows 30 to 49 from the top are 50 to 69 from the bottom.
+        if (grey <= 234)
+            EXPECT_EQ(bounds, (PageRect { 10 - 1.5, 50 - 1.5, 33, 23 }));
+        else
+            EXPECT_EQ(bounds, (PageRect { 0, 0, 1600, 100 }));
+    }
+}
+
+TEST(RendererTest, DitheredGradientFollowsTheGrey)
+{
+    // A photo-like ramp from black at the left to white at the right.
+    QImage image(512, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = std::uint8_t(x / 2);
+    Options opts = untrimmed();
+    opts.dither = true;
+    const MonoBitmap label = renderOne(test::encodeImage(image), opts);
+    ASSERT_EQ(label.width, 512);
+    for (int column = 0; column < 512; column += 64) {
+        int white = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = column; x < column + 64; ++x)
+                white += label.pixels[size_t(y) * 512 + x] == 0xFF;
+        const double expected = (column / 2 + 16) / 255.0;
+        EXPECT_NEAR(white / (64.0 * 256), expected, 0.02) << "columns from " << column;
+    }
+}
+
+TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
+{
+    FixturePage turnedPage = pageWithBoxes(432, 288, cornerMarks(30, 20, 300, 200));
+    turnedPage.rotate = 270;
+    std::vector<FixtureBox> greys;
+    for (int step = 0; step < 20; ++step)
+        greys.push_back({ 30.0 + step * 12.3, 40, 12.3, 700, step / 20.0 });
+    const std::vector<FixturePage> pages {
+        pageWithBoxes(288, 432, { { 10.3, 20.7, 100.1, 50.9 }, { 150, 300, 0.4, 120, 0.2 } }),
+        pageWithBoxes(a4W, a4H, greys),
+        turnedPage,
+        pageWithBoxes(a4W, a4H, {}),
+    };
+    // Wider than the head, so it is scaled down onto the fallback label by every thread at once.
+    QImage image(1000, 1500, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = std::uint8_t((x * x + y * 7) % 256);
+    const std::vector<std::uint8_t> photo = test::encodeImage(image);
+    for (const bool dither : { false, true }) {
+        Options opts;
+        opts.dither = dither;
+        for (const auto& bytes : { makePDF(pages), makePDF({ pages[1] }), photo }) {
+            const std::vector<MonoBitmap> serial = renderDocument(bytes, opts, 1);
+            for (const int threads : { 2, 3, 8 }) {
+                SCOPED_TRACE(testing::Message() << "dither " << dither << ", threads " << threads);
+                EXPECT_TRUE(renderDocument(bytes, opts, threads) == serial);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace dotwren

@@ -1,0 +1,236 @@
+#include "DesktopLauncher.h"
+#include "support/MainLoop.h"
+#include "support/PrivateCups.h"
+#include "LabelSizeText.h"
+#include "Settings.h"
+#include "Setup.h"
+#include "StatusCenter.h"
+#include "SystemSettings.h"
+#include "UserError.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace dotwren {
+namespace {
+
+using test::PrivateCups;
+using test::runCommand;
+
+// Tests that need a real CUPS skip with the reason only where cupsd cannot start at all.
+class SetupCupsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cups.running())
+            GTEST_SKIP() << "cupsd cannot start here: " << cups.error();
+    }
+
+    static std::string lpoptions() { return runCommand("/usr/bin/lpoptions -p MUNBYN_ITPP130B").output; }
+
+    PrivateCups cups;
+};
+
+TEST_F(SetupCupsTest, InstallsTheQueueWithTheSocketDevice)
+{
+    Setup::installPrinter(9123);
+    const std::string devices = runCommand("/usr/bin/lpstat -v MUNBYN_ITPP130B").output;
+    EXPECT_NE(devices.find("socket://127.0.0.1:9123/?snmp=false"), std::string::npos) << devices;
+    EXPECT_EQ(Settings::store().string("installedPrinterProfile"), "munbyn-itpp130b");
+    EXPECT_TRUE(Setup::printerInstalledCached());
+    EXPECT_TRUE(std::filesystem::exists(Setup::supportDirectory() + "/munbyn.ppd"));
+
+    const std::string description = runCommand("/usr/bin/lpstat -l -p MUNBYN_ITPP130B").output;
+    EXPECT_NE(description.find("MUNBYN ITPP130B (Bluetooth)"), std::string::npos) << description;
+    EXPECT_NE(description.find("Location: Bluetooth"), std::string::npos) << description;
+}
+
+TEST_F(SetupCupsTest, InstalledCheckNamesPortAndProfile)
+{
+    Setup::installPrinter(9100);
+    EXPECT_TRUE(Setup::printerInstalled(9100));
+    EXPECT_FALSE(Setup::printerInstalled(9101));
+
+    Settings::setProfile(PrinterProfile::phomemo241);
+    EXPECT_FALSE(Setup::printerInstalled(9100)) << "installed for another printer model";
+    Settings::store().remove("installedPrinterProfile");
+    EXPECT_FALSE(Setup::printerInstalled(9100)) << "a missing key stands for the MUNBYN profile";
+    Settings::setProfile(PrinterProfile::munbyn);
+    EXPECT_TRUE(Setup::printerInstalled(9100));
+
+    runCommand("/usr/sbin/lpadmin -x MUNBYN_ITPP130B");
+    EXPECT_FALSE(Setup::printerInstalled(9100));
+}
+
+TEST_F(SetupCupsTest, PathsWithQuotesAndCommandTextReachTheToolsIntact)
+{
+    // A home folder whose name would break or run shell text if it were not quoted.
+    const std::string home = std::string(getenv("HOME")) + "/it's \"odd\" $(touch pwned) `touch pwned2`";
+    std::filesystem::create_directories(home);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ASSERT_NO_THROW(Setup::installPrinter(9100));
+    EXPECT_TRUE(std::filesystem::exists(home + "/data/Plattix/munbyn.ppd"));
+    EXPECT_TRUE(Setup::printerInstalled(9100));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(std::filesystem::exists("pwned2"));
+}
+
+TEST(SetupCommandTest, QuotesEveryVaryingValue)
+{
+    EXPECT_EQ(shellQuoted("it's"), "'it'\\''s'");
+    EXPECT_EQ(Setup::installCommand("A \"B\" (Bluetooth)", 9100, "/h/it's/munbyn.ppd"),
+              "/usr/sbin/lpadmin -x MUNBYN_ITPP130B 2>/dev/null; /usr/sbin/lpadmin -p MUNBYN_ITPP130B -E "
+              "-D 'A \"B\" (Bluetooth)' -L 'Bluetooth' -v socket://127.0.0.1:9100/?snmp=false "
+              "-P '/h/it'\\''s/munbyn.ppd' -o printer-is-shared=false");
+}
+
+TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
+{
+    Setup::installPrinter(9100);
+    struct Row {
+        LabelSize label;
+        const char* pageSize; // nullptr: nothing is set
+    };
+    const Row rows[] = {
+        {{100, 150}, "PageSize=w283h425"},
+        {{40, 30}, "PageSize=w113h85"},
+        {{100.4, 150}, "PageSize=w283h425"},
+        {{101.6, 152.4}, "PageSize=w288h432"},
+        {{100.5, 150}, nullptr},
+        {{150, 100}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(sizeName(row.label));
+        runCommand("/usr/bin/lpoptions -p MUNBYN_ITPP130B -o PageSize=w162h90");
+        Settings::setLabel(row.label);
+        Setup::syncDefaultPageSize();
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos)
+            << lpoptions();
+    }
+}
+
+TEST_F(SetupCupsTest, CachedFlagAnswersTrueUntilTheCheckRedrawsTheStatus)
+{
+    int redraws = 0;
+    StatusCenter::shared().observe([&redraws] { ++redraws; });
+    EXPECT_TRUE(Setup::printerInstalledCached()) << "undetermined reads as installed";
+    ASSERT_TRUE(test::processUntil([] { return !Setup::printerInstalledCached(); }));
+    EXPECT_TRUE(test::processUntil([&redraws] { return redraws == 1; }));
+
+    std::optional<bool> answer;
+    Setup::installPrinter(9100);
+    Setup::refreshPrinterInstalled(9100, [&answer](bool installed) { answer = installed; });
+    ASSERT_TRUE(test::processUntil([&answer] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(Setup::printerInstalledCached());
+
+    answer.reset();
+    Setup::refreshPrinterInstalled(9200, [&answer](bool installed) { answer = installed; });
+    ASSERT_TRUE(test::processUntil([&answer] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer) << "the queue points at another port";
+}
+
+TEST(SetupCacheTest, CompletionNeedsARememberedPrinterAndAnOverrideFreezesTheFlag)
+{
+    Settings::setPrinterID(Uuid::random());
+    Setup::overrideInstalled(false);
+    EXPECT_FALSE(Setup::isComplete());
+    Setup::refreshPrinterInstalled();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(Setup::printerInstalledCached());
+    Setup::overrideInstalled(true);
+    EXPECT_TRUE(Setup::isComplete());
+    Settings::setPrinterID(std::nullopt);
+    EXPECT_FALSE(Setup::isComplete());
+}
+
+TEST(SetupToolTest, RunMergesOutputAndReportsLaunchFailures)
+{
+    const Setup::ToolResult result = Setup::run("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.output.find("out"), std::string::npos);
+    EXPECT_NE(result.output.find("err"), std::string::npos);
+    const Setup::ToolResult missing = Setup::run("/no/such/tool", {});
+    EXPECT_EQ(missing.status, -1);
+    EXPECT_FALSE(missing.output.empty());
+}
+
+TEST(SetupInstallTest, AFailingToolGivesPrinterNotAddedWithItsOutput)
+{
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+    try {
+        Setup::installPrinter(9100);
+        FAIL() << "no CUPS answers";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.title, UserError::printerNotAdded.title);
+        ASSERT_TRUE(error.details.has_value());
+        EXPECT_FALSE(error.details->empty());
+        EXPECT_NE(error.details->back(), '\n');
+    }
+}
+
+TEST(SetupLoginItemTest, AutostartEntryIsWrittenAndRemoved)
+{
+    EXPECT_FALSE(Setup::opensAtLogin());
+    EXPECT_TRUE(Setup::setOpensAtLogin(true));
+    EXPECT_TRUE(Setup::opensAtLogin());
+    std::ifstream file(std::string(getenv("XDG_CONFIG_HOME")) + "/autostart/dotwren.desktop");
+    const std::string entry((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Dotwren\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\""), std::string::npos) << entry;
+    EXPECT_TRUE(Setup::setOpensAtLogin(false));
+    EXPECT_FALSE(Setup::opensAtLogin());
+    EXPECT_TRUE(Setup::setOpensAtLogin(false));
+}
+
+class RecordingLauncher : public DesktopLauncher {
+public:
+    explicit RecordingLauncher(std::set<std::string> installed) : m_installed(std::move(installed)) {}
+
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override
+    {
+        std::string line = program;
+        for (const std::string& argument : arguments)
+            line += " " + argument;
+        tried.push_back(line);
+        return m_installed.count(program) > 0;
+    }
+    bool openUrl(const std::string& url) override
+    {
+        tried.push_back(url);
+        return true;
+    }
+
+    std::vector<std::string> tried;
+
+private:
+    std::set<std::string> m_installed;
+};
+
+TEST(SystemSettingsTest, TriesTheDesktopsSettingsProgramsInOrder)
+{
+    auto kde = std::make_shared<RecordingLauncher>(std::set<std::string>{"systemsettings"});
+    setDesktopLauncher(kde);
+    SystemSettings::open(Recovery::openBluetoothSettings);
+    EXPECT_EQ(kde->tried, (std::vector<std::string>{"gnome-control-center bluetooth", "systemsettings kcm_bluetooth"}));
+
+    auto bare = std::make_shared<RecordingLauncher>(std::set<std::string>{});
+    setDesktopLauncher(bare);
+    SystemSettings::openPrinters();
+    EXPECT_EQ(bare->tried, (std::vector<std::string>{"gnome-control-center printers", "system-config-printer",
+                                                     "http://localhost:631/printers/"}));
+    bare->tried.clear();
+    SystemSettings::open(Recovery::tryAgain);
+    SystemSettings::open(Recovery::none);
+    EXPECT_TRUE(bare->tried.empty());
+    setDesktopLauncher(nullptr);
+}
+
+} // namespace
+} // namespace dotwren

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace dotwren::test {
+
+// A filled rectangle in PDF user space (points, origin at the bottom left of the media box).
+struct FixtureBox {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    double grey = 0; // 0 black to 1 white
+};
+
+// One page of a fixture PDF: its media box, optional crop box and rotation, and what is drawn.
+struct FixturePage {
+    double width = 288;
+    double height = 432;
+    std::vector<FixtureBox> boxes;
+    int rotate = 0;
+    std::optional<std::array<double, 4>> cropBox; // x1 y1 x2 y2
+};
+
+// A small PDF written by hand, so that rotation, crop boxes, empty page trees and encryption
+// dictionaries can be set exactly. No pages gives a document whose page tree is empty.
+std::vector<std::uint8_t> makePDF(const std::vector<FixturePage>& pages);
+
+// A one-page PDF whose encryption dictionary wants a password that nobody knows.
+std::vector<std::uint8_t> makePasswordPDF();
+
+// A page of the given size in points with the boxes drawn.
+FixturePage pageWithBoxes(double width, double height, std::vector<FixtureBox> boxes);
+
+// The image encoded in a file format Qt writes ("PNG", "JPEG", "BMP").
+std::vector<std::uint8_t> encodeImage(const QImage& image, const char* format = "PNG");
+
+} // namespace dotwren::test
