@@ -3,6 +3,8 @@
 #include "Failure.h"
 #include "HelpText.h"
 #include "Log.h"
+#include "Ppd.h"
+#include "Setup.h"
 #include "StandardOutput.h"
 #include "UserError.h"
 #include "Version.h"
@@ -23,6 +25,17 @@ int startApp(CommandLine& line, AppStart runApp)
     return 0;
 }
 
+LabelSize labelOf(const Options& opts) { return opts.label.value_or(opts.fallbackLabel); }
+
+void printPpd(CommandLine& line) { printOut(ppd(labelOf(line.opts), line.opts.profile)); }
+
+// Anything but "off" switches the login item on; a failure is logged there and not reported here.
+void setLoginItem(CommandLine& line)
+{
+    const bool off = !line.positional.empty() && line.positional.front() == "off";
+    Setup::setOpensAtLogin(!off);
+}
+
 using Command = std::function<void(CommandLine&)>;
 
 const std::map<std::string, Command, std::less<>>& commandTable()
@@ -30,6 +43,8 @@ const std::map<std::string, Command, std::less<>>& commandTable()
     static const std::map<std::string, Command, std::less<>> table {
         { "version", [](CommandLine&) { printLine(appVersion); } },
         { "help", [](CommandLine&) { printLine(helpText()); } },
+        { "ppd", printPpd },
+        { "login-item", setLoginItem },
     };
     return table;
 }

@@ -1,4 +1,8 @@
+#include "Ppd.h"
+#include "Settings.h"
 #include "support/ProgramRun.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,40 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
             EXPECT_EQ(run.err, "");
         else
             EXPECT_TRUE(isOneLogLine(run.err, row.error)) << run.err;
+    }
+}
+
+TEST(DotwrenCommandTest, PpdIsPrintedWithoutAddedLineBreak)
+{
+    Settings::setLabel(LabelSize { 62, 100 });
+    EXPECT_EQ(runDotwren({ "ppd" }).out, ppd(LabelSize { 62, 100 }, PrinterProfile::munbyn));
+    const ProgramRun run = runDotwren({ "ppd", "--label", "4x6in", "--profile", "phomemo-d520bt" });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ppd(LabelSize { 101.6, 152.4 }, PrinterProfile::phomemo520));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(DotwrenCommandTest, LoginItemIsOffOnlyForOff)
+{
+    const QString entry = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/autostart/dotwren.desktop";
+    struct Row {
+        Args args;
+        bool opens;
+    };
+    const Row rows[] = {
+        { { "login-item" }, true },
+        { { "login-item", "off" }, false },
+        { { "login-item", "on" }, true },
+        { { "login-item", "off", "on" }, false },
+        { { "login-item", "OFF" }, true },
+        { { "login-item", "no" }, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        const ProgramRun run = runDotwren(row.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(QFile::exists(entry), row.opens);
     }
 }
 
