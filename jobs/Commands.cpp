@@ -1,11 +1,13 @@
 #include "Commands.h"
 
 #include "Failure.h"
+#include "FileBytes.h"
 #include "HelpText.h"
 #include "Log.h"
 #include "Ppd.h"
 #include "Setup.h"
 #include "StandardOutput.h"
+#include "TestLabel.h"
 #include "UserError.h"
 #include "Version.h"
 
@@ -36,6 +38,18 @@ void setLoginItem(CommandLine& line)
     Setup::setOpensAtLogin(!off);
 }
 
+// An empty document means cairo could not make one; writing it would report a failure as success.
+void makeTestPdf(CommandLine& line)
+{
+    if (line.positional.empty())
+        throw Failure("usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]");
+    const std::string& path = line.positional.front();
+    const std::vector<std::uint8_t> pdf = makeTestPDF(labelOf(line.opts), line.opts.a4, {}, line.opts.profile);
+    if (pdf.empty())
+        throw Failure("Cannot create " + path);
+    writeFileBytes(path, pdf);
+}
+
 using Command = std::function<void(CommandLine&)>;
 
 const std::map<std::string, Command, std::less<>>& commandTable()
@@ -44,6 +58,7 @@ const std::map<std::string, Command, std::less<>>& commandTable()
         { "version", [](CommandLine&) { printLine(appVersion); } },
         { "help", [](CommandLine&) { printLine(helpText()); } },
         { "ppd", printPpd },
+        { "make-test-pdf", makeTestPdf },
         { "login-item", setLoginItem },
     };
     return table;

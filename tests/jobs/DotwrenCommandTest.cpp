@@ -1,6 +1,9 @@
+#include "FileBytes.h"
+#include "Pages.h"
 #include "Ppd.h"
 #include "Settings.h"
 #include "support/ProgramRun.h"
+#include "support/TempHome.h"
 
 #include <QFile>
 
@@ -53,6 +56,8 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         { { "version", "--profile", "zebra" }, 1, "", "Error: unknown printer profile" },
         { { "version", "--label", "big" }, 1, "", "Error: invalid size, for example: --label 100x150" },
         { { "version", "--frobnicate" }, 1, "", "Error: unknown option --frobnicate" },
+        { { "make-test-pdf", "--a4" }, 1, "", "Error: usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]" },
+        { { "make-test-pdf", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot write /nonexistent/label.pdf" },
         // Options are read before an unknown command word shows the help.
         { { "frobnicate", "--copies", "0" }, 1, "", "Error: --copies must be between 1 and 999" },
         { { "print", "--copies", "0", "-h" }, 1, "", "Error: --copies must be between 1 and 999" },
@@ -77,6 +82,43 @@ TEST(DotwrenCommandTest, PpdIsPrintedWithoutAddedLineBreak)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, ppd(LabelSize { 101.6, 152.4 }, PrinterProfile::phomemo520));
     EXPECT_EQ(run.err, "");
+}
+
+// The page of the written test label, in points.
+PageSize testPdfPage(const Args& options)
+{
+    const std::string path = makeTempDir("test-pdf") + "/label.pdf";
+    Args args { "make-test-pdf", path };
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramRun run = runDotwren(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    const Pages pages = loadPages(readFileBytes(path));
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.front()->size();
+}
+
+TEST(DotwrenCommandTest, MakeTestPdfWritesTheLabelPage)
+{
+    Settings::setLabel(LabelSize { 62, 100 });
+    struct Row {
+        Args options;
+        double width;
+        double height;
+    };
+    const double pointsPerMM = 72 / 25.4;
+    const Row rows[] = {
+        { {}, 62 * pointsPerMM, 100 * pointsPerMM },
+        { { "--label", "4x6in" }, 288, 432 },
+        { { "--label", "50x30", "--profile", "phomemo-d520bt" }, 50 * pointsPerMM, 30 * pointsPerMM },
+        { { "--a4" }, 595.28, 841.89 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.options));
+        const PageSize page = testPdfPage(row.options);
+        EXPECT_NEAR(page.width, row.width, 0.01);
+        EXPECT_NEAR(page.height, row.height, 0.01);
+    }
 }
 
 TEST(DotwrenCommandTest, LoginItemIsOffOnlyForOff)
