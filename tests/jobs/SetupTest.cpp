@@ -1,12 +1,12 @@
-#include "Setup.h"
 #include "DesktopLauncher.h"
+#include "support/MainLoop.h"
+#include "support/PrivateCups.h"
 #include "LabelSizeText.h"
 #include "Settings.h"
+#include "Setup.h"
 #include "StatusCenter.h"
 #include "SystemSettings.h"
 #include "UserError.h"
-#include "support/MainLoop.h"
-#include "support/PrivateCups.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +84,9 @@ TEST(SetupCommandTest, QuotesEveryVaryingValue)
 {
     EXPECT_EQ(shellQuoted("it's"), "'it'\\''s'");
     EXPECT_EQ(Setup::installCommand("A \"B\" (Bluetooth)", 9100, "/h/it's/munbyn.ppd"),
-        "/usr/sbin/lpadmin -x MUNBYN_ITPP130B 2>/dev/null; /usr/sbin/lpadmin -p MUNBYN_ITPP130B -E "
-        "-D 'A \"B\" (Bluetooth)' -L 'Bluetooth' -v socket://127.0.0.1:9100/?snmp=false "
-        "-P '/h/it'\\''s/munbyn.ppd' -o printer-is-shared=false");
+              "/usr/sbin/lpadmin -x MUNBYN_ITPP130B 2>/dev/null; /usr/sbin/lpadmin -p MUNBYN_ITPP130B -E "
+              "-D 'A \"B\" (Bluetooth)' -L 'Bluetooth' -v socket://127.0.0.1:9100/?snmp=false "
+              "-P '/h/it'\\''s/munbyn.ppd' -o printer-is-shared=false");
 }
 
 TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
@@ -97,12 +97,12 @@ TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
         const char* pageSize; // nullptr: nothing is set
     };
     const Row rows[] = {
-        { { 100, 150 }, "PageSize=w283h425" },
-        { { 40, 30 }, "PageSize=w113h85" },
-        { { 100.4, 150 }, "PageSize=w283h425" },
-        { { 101.6, 152.4 }, "PageSize=w288h432" },
-        { { 100.5, 150 }, nullptr },
-        { { 150, 100 }, nullptr },
+        {{100, 150}, "PageSize=w283h425"},
+        {{40, 30}, "PageSize=w113h85"},
+        {{100.4, 150}, "PageSize=w283h425"},
+        {{101.6, 152.4}, "PageSize=w288h432"},
+        {{100.5, 150}, nullptr},
+        {{150, 100}, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(sizeName(row.label));
@@ -110,7 +110,8 @@ TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
         Settings::setLabel(row.label);
         Setup::syncDefaultPageSize();
         QThreadPool::globalInstance()->waitForDone();
-        EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos) << lpoptions();
+        EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos)
+            << lpoptions();
     }
 }
 
@@ -151,7 +152,7 @@ TEST(SetupCacheTest, CompletionNeedsARememberedPrinterAndAnOverrideFreezesTheFla
 
 TEST(SetupToolTest, RunMergesOutputAndReportsLaunchFailures)
 {
-    const Setup::ToolResult result = Setup::run("/bin/sh", { "-c", "echo out; echo err >&2; exit 3" });
+    const Setup::ToolResult result = Setup::run("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.output.find("out"), std::string::npos);
     EXPECT_NE(result.output.find("err"), std::string::npos);
@@ -190,10 +191,7 @@ TEST(SetupLoginItemTest, AutostartEntryIsWrittenAndRemoved)
 
 class RecordingLauncher : public DesktopLauncher {
 public:
-    explicit RecordingLauncher(std::set<std::string> installed)
-        : m_installed(std::move(installed))
-    {
-    }
+    explicit RecordingLauncher(std::set<std::string> installed) : m_installed(std::move(installed)) {}
 
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override
     {
@@ -217,18 +215,16 @@ private:
 
 TEST(SystemSettingsTest, TriesTheDesktopsSettingsProgramsInOrder)
 {
-    auto kde = std::make_shared<RecordingLauncher>(std::set<std::string> { "systemsettings" });
+    auto kde = std::make_shared<RecordingLauncher>(std::set<std::string>{"systemsettings"});
     setDesktopLauncher(kde);
     SystemSettings::open(Recovery::openBluetoothSettings);
-    EXPECT_EQ(
-        kde->tried, (std::vector<std::string> { "gnome-control-center bluetooth", "systemsettings kcm_bluetooth" }));
+    EXPECT_EQ(kde->tried, (std::vector<std::string>{"gnome-control-center bluetooth", "systemsettings kcm_bluetooth"}));
 
-    auto bare = std::make_shared<RecordingLauncher>(std::set<std::string> {});
+    auto bare = std::make_shared<RecordingLauncher>(std::set<std::string>{});
     setDesktopLauncher(bare);
     SystemSettings::openPrinters();
-    EXPECT_EQ(bare->tried,
-        (std::vector<std::string> {
-            "gnome-control-center printers", "system-config-printer", "http://localhost:631/printers/" }));
+    EXPECT_EQ(bare->tried, (std::vector<std::string>{"gnome-control-center printers", "system-config-printer",
+                                                     "http://localhost:631/printers/"}));
     bare->tried.clear();
     SystemSettings::open(Recovery::tryAgain);
     SystemSettings::open(Recovery::none);
