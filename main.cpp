@@ -1,4 +1,9 @@
 #include "AppStart.h"
 #include "EntryPoint.h"
+#include "LinuxPlatform.h"
 
-int main(int argc, char** argv) { return dotwren::runCommandLine(argc, argv, dotwren::runApp); }
+int main(int argc, char** argv)
+{
+    dotwren::installLinuxPlatform();
+    return dotwren::runCommandLine(argc, argv, dotwren::runApp);
+}
