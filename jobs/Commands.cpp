@@ -5,6 +5,7 @@
 #include "HelpText.h"
 #include "Log.h"
 #include "Ppd.h"
+#include "PrinterCommands.h"
 #include "Setup.h"
 #include "StandardOutput.h"
 #include "TestLabel.h"
@@ -59,6 +60,10 @@ const std::map<std::string, Command, std::less<>>& commandTable()
         { "help", [](CommandLine&) { printLine(helpText()); } },
         { "ppd", printPpd },
         { "make-test-pdf", makeTestPdf },
+        { "print", printFiles },
+        { "test", printTestLabel },
+        { "selftest", printSelfTest },
+        { "scan", scanDevices },
         { "login-item", setLoginItem },
     };
     return table;

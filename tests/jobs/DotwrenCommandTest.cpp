@@ -1,7 +1,12 @@
 #include "FileBytes.h"
 #include "Pages.h"
 #include "Ppd.h"
+#include "Renderer.h"
 #include "Settings.h"
+#include "TsplEncoder.h"
+#include "UserError.h"
+#include "support/JoinedJobs.h"
+#include "support/PngFile.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
@@ -56,6 +61,11 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         { { "version", "--profile", "zebra" }, 1, "", "Error: unknown printer profile" },
         { { "version", "--label", "big" }, 1, "", "Error: invalid size, for example: --label 100x150" },
         { { "version", "--frobnicate" }, 1, "", "Error: unknown option --frobnicate" },
+        { { "print" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
+        { { "print", "--copies", "2" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
+        { { "print", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot read /nonexistent/label.pdf" },
+        { { "print", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
+            "Error: " + UserError::unreadable.description() },
         { { "make-test-pdf", "--a4" }, 1, "", "Error: usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]" },
         { { "make-test-pdf", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot write /nonexistent/label.pdf" },
         // Options are read before an unknown command word shows the help.
@@ -82,6 +92,27 @@ TEST(DotwrenCommandTest, PpdIsPrintedWithoutAddedLineBreak)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, ppd(LabelSize { 101.6, 152.4 }, PrinterProfile::phomemo520));
     EXPECT_EQ(run.err, "");
+}
+
+// Without a printer: the TSPL of every label and copy goes to the dry-run file, the preview beside it.
+TEST(DotwrenCommandTest, PrintDryRunWritesTheJobAndThePreview)
+{
+    const std::string document = DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf";
+    const std::string folder = makeTempDir("dry-run");
+    const ProgramRun run = runDotwren(
+        { "print", document, "--copies", "2", "--dry-run", folder + "/job.tspl", "--preview", folder + "/job.png" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    Options opts = Options::fromSettings();
+    opts.copies = 2;
+    const std::vector<MonoBitmap> labels = renderDocument(readFileBytes(document), opts);
+    const std::vector<std::uint8_t> tspl = joinedJobs(tsplJobs(labels, opts));
+    EXPECT_EQ(readFileBytes(folder + "/job.tspl"), tspl);
+    EXPECT_EQ(readPNG(folder + "/job.png"), labels.front());
+    const std::string dryRun = "Dry run: " + std::to_string(tspl.size()) + " bytes of TSPL in " + folder + "/job.tspl";
+    EXPECT_NE(run.err.find("] " + dryRun + "\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("] Done: 1 page(s)\n")) << run.err;
 }
 
 // The page of the written test label, in points.

@@ -8,6 +8,7 @@
 #include "EntryPoint.h"
 #include "FileBytes.h"
 #include "Preview.h"
+#include "TimeScale.h"
 #include "support/SimBleRadio.h"
 #include "support/SimClassicHost.h"
 #include "support/SimulatedMunbyn.h"
@@ -63,6 +64,8 @@ struct SimulatedWorld {
 
 int main(int argc, char** argv)
 {
+    // Searches and time-outs run twenty times faster than in the real program.
+    setTimeScale(0.05);
     SimulatedWorld world;
     const int status = runCommandLine(argc, argv, runApp);
     if (const char* folder = std::getenv("DOTWREN_SIM_OUT"))
