@@ -13,8 +13,14 @@ release: setup
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTWREN_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
 
+EXAMPLE := build/example
+
+# The main job without a printer: a 4x6 inch shipping label as the MUNBYN's TSPL job and its preview.
 example: release
-	$(RELEASE)/dotwren version
+	mkdir -p $(EXAMPLE)
+	$(RELEASE)/dotwren print examples/shipping-label-4x6.pdf --dry-run $(EXAMPLE)/shipping-label.tspl --preview $(EXAMPLE)/shipping-label.png
+	@echo "TSPL job for the printer: $(EXAMPLE)/shipping-label.tspl"
+	@echo "Preview of the label:     $(EXAMPLE)/shipping-label.png"
 
 test: setup
 	cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_SANITIZE=ON -DDOTWREN_BENCH=OFF

@@ -1,11 +1,11 @@
 #include "LabelSizeText.h"
 
 #include "Log.h"
+#include "NumberText.h"
 
 #include <QLocale>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -36,19 +36,6 @@ std::vector<std::string> splitAtX(const std::string& text)
     return pieces;
 }
 
-// The whole text must be one number: optional sign, digits, fraction and exponent.
-// from_chars ignores the process locale, so a comma never stands for the decimal point.
-std::optional<double> readNumber(std::string_view text)
-{
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
-        text.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 std::optional<LabelSize> parseSize(std::string_view input)
@@ -69,11 +56,11 @@ std::optional<LabelSize> parseSize(std::string_view input)
     const std::vector<std::string> pieces = splitAtX(text);
     if (pieces.size() != 2)
         return std::nullopt;
-    const std::optional<double> w = readNumber(pieces[0]);
-    const std::optional<double> h = readNumber(pieces[1]);
+    const std::optional<double> w = readDecimal(pieces[0]);
+    const std::optional<double> h = readDecimal(pieces[1]);
     if (!w || !h || !(*w > 0) || !(*h > 0))
         return std::nullopt;
-    const LabelSize size{*w * factor, *h * factor};
+    const LabelSize size { *w * factor, *h * factor };
     // Infinite sizes cannot be rendered or written.
     if (!std::isfinite(size.w) || !std::isfinite(size.h))
         return std::nullopt;
@@ -85,8 +72,8 @@ std::string sizeName(const LabelSize& size) { return num(size.w) + "x" + num(siz
 LabelSize defaultLabel()
 {
     if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
-        return LabelSize{101.6, 152.4};
-    return LabelSize{100, 150};
+        return LabelSize { 101.6, 152.4 };
+    return LabelSize { 100, 150 };
 }
 
 } // namespace dotwren

@@ -1,0 +1,106 @@
+#include "Commands.h"
+
+#include "Failure.h"
+#include "FileBytes.h"
+#include "HelpText.h"
+#include "Log.h"
+#include "Ppd.h"
+#include "PrinterCommands.h"
+#include "Setup.h"
+#include "StandardOutput.h"
+#include "TestLabel.h"
+#include "UserError.h"
+#include "Version.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace dotwren {
+
+namespace {
+
+int startApp(CommandLine& line, AppStart runApp)
+{
+    line.opts.files = line.positional;
+    runApp(line.opts);
+    return 0;
+}
+
+LabelSize labelOf(const Options& opts) { return opts.label.value_or(opts.fallbackLabel); }
+
+void printPpd(CommandLine& line) { printOut(ppd(labelOf(line.opts), line.opts.profile)); }
+
+// Anything but "off" switches the login item on; a failure is logged there and not reported here.
+void setLoginItem(CommandLine& line)
+{
+    const bool off = !line.positional.empty() && line.positional.front() == "off";
+    Setup::setOpensAtLogin(!off);
+}
+
+// An empty document means cairo could not make one; writing it would report a failure as success.
+void makeTestPdf(CommandLine& line)
+{
+    if (line.positional.empty())
+        throw Failure("usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]");
+    const std::string& path = line.positional.front();
+    const std::vector<std::uint8_t> pdf = makeTestPDF(labelOf(line.opts), line.opts.a4, {}, line.opts.profile);
+    if (pdf.empty())
+        throw Failure("Cannot create " + path);
+    writeFileBytes(path, pdf);
+}
+
+using Command = std::function<void(CommandLine&)>;
+
+const std::map<std::string, Command, std::less<>>& commandTable()
+{
+    static const std::map<std::string, Command, std::less<>> table {
+        { "version", [](CommandLine&) { printLine(appVersion); } },
+        { "help", [](CommandLine&) { printLine(helpText()); } },
+        { "ppd", printPpd },
+        { "make-test-pdf", makeTestPdf },
+        { "print", printFiles },
+        { "test", printTestLabel },
+        { "selftest", printSelfTest },
+        { "scan", scanDevices },
+        { "login-item", setLoginItem },
+    };
+    return table;
+}
+
+// Failures end the run with their log text; a UserError's text names its details too.
+void runReportingFailure(const Command& command, CommandLine& line)
+{
+    try {
+        command(line);
+    } catch (const UserError& error) {
+        fail(error.description());
+    } catch (const Failure& failure) {
+        fail(failure.description);
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+}
+
+} // namespace
+
+int runCommand(CommandLine line, AppStart runApp)
+{
+    if (line.command == "app" || line.command == "serve")
+        return startApp(line, runApp);
+    const auto command = commandTable().find(line.command);
+    if (command == commandTable().end()) {
+        printLine(helpText());
+        return 2;
+    }
+    // The Bluetooth transports' threads run Qt event loops, which need the application object.
+    int qtArgc = 1;
+    char qtName[] = "dotwren";
+    char* qtArgv[] = { qtName, nullptr };
+    QCoreApplication application(qtArgc, qtArgv);
+    runReportingFailure(command->second, line);
+    return 0;
+}
+
+} // namespace dotwren

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "CommandLine.h"
+
+namespace dotwren {
+
+// The start-up of the long-running program (the desktop application or the bare job server);
+// it does not return.
+using AppStart = void (*)(Options opts);
+
+// Runs the line's command to its end and gives the exit status: 0 done, 2 for a command word that
+// is not one of the program's. A failing command logs "Error: …" and ends the process with status 1.
+int runCommand(CommandLine line, AppStart runApp);
+
+} // namespace dotwren

@@ -1,0 +1,80 @@
+#include "PrinterCommands.h"
+
+#include "Failure.h"
+#include "FileBytes.h"
+#include "JobPipeline.h"
+#include "Log.h"
+#include "Renderer.h"
+#include "SharedPrinter.h"
+#include "StandardOutput.h"
+#include "TestLabel.h"
+
+namespace dotwren {
+
+namespace {
+
+// The file's name as a title: "labels/order.pdf" → "order.pdf", "labels/" → "labels".
+std::string lastPathComponent(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+int printOneFile(const std::string& path, const Options& opts)
+{
+    return runJob(readFileBytes(path), opts, lastPathComponent(path));
+}
+
+int printSeveralFiles(const std::vector<std::string>& paths, const Options& opts)
+{
+    std::vector<MonoBitmap> labels;
+    for (const std::string& path : paths) {
+        std::vector<MonoBitmap> pages = renderDocument(readFileBytes(path), opts);
+        labels.insert(labels.end(), std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
+    }
+    return runJob(PrintContent::labels(std::move(labels)), opts, std::to_string(paths.size()) + " files");
+}
+
+std::string deviceLine(const NearbyDevice& device)
+{
+    return std::string(device.match ? "→" : " ") + " " + device.name + "  " + device.signal() + "  " + device.id.text();
+}
+
+} // namespace
+
+void printFiles(const CommandLine& line)
+{
+    const std::vector<std::string>& files = line.positional;
+    if (files.empty())
+        throw Failure("usage: dotwren print FILE... [options]");
+    const int labels = files.size() == 1 ? printOneFile(files.front(), line.opts) : printSeveralFiles(files, line.opts);
+    say("Done: " + std::to_string(labels) + " page(s)");
+}
+
+void printTestLabel(const CommandLine& line)
+{
+    const Options& opts = line.opts;
+    const LabelSize label = opts.label.value_or(opts.fallbackLabel);
+    runJob(makeTestPDF(label, false, testLabelFooter(opts), opts.profile), opts, "test label");
+}
+
+void printSelfTest(const CommandLine& line)
+{
+    const std::string commands = "REFERENCE 0,0\nSELFTEST\n";
+    deliver({ std::vector<std::uint8_t>(commands.begin(), commands.end()) }, line.opts);
+}
+
+void scanDevices(const CommandLine& line)
+{
+    const std::vector<NearbyDevice> devices = sharedPrinter(line.opts)->scanAll(10);
+    if (devices.empty())
+        say(line.opts.profile.usesClassic()
+                ? "No paired Phomemo printers found. Pair in System Settings > Bluetooth first."
+                : "No Bluetooth LE devices found");
+    for (const NearbyDevice& device : devices)
+        printLine(deviceLine(device));
+}
+
+} // namespace dotwren

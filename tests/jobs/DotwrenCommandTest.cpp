@@ -1,0 +1,180 @@
+#include "FileBytes.h"
+#include "Pages.h"
+#include "Ppd.h"
+#include "Renderer.h"
+#include "Settings.h"
+#include "TsplEncoder.h"
+#include "UserError.h"
+#include "support/JoinedJobs.h"
+#include "support/PngFile.h"
+#include "support/ProgramRun.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace dotwren::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string helpText()
+{
+    std::ifstream file(DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs of the executable that end at once: exit status, standard output, and the one error line.
+TEST(DotwrenCommandTest, ExitStatusAndOutput)
+{
+    struct Row {
+        Args args;
+        int status;
+        std::string out;
+        std::string error;
+    };
+    const std::string help = helpText() + "\n";
+    const Row rows[] = {
+        { { "version" }, 0, "1.3.4\n", "" },
+        { { "help" }, 0, help, "" },
+        { { "--help" }, 0, help, "" },
+        { { "-h" }, 2, help, "" },
+        { { "print", "-h" }, 0, help, "" },
+        { { "print", "--copies", "2", "-h", "--copies", "0" }, 0, help, "" },
+        { { "frobnicate", "a.pdf" }, 2, help, "" },
+        { { "Version" }, 2, help, "" },
+        { { "-psn_0_12345", "version", "-psn_0_1" }, 0, "1.3.4\n", "" },
+        { { "version", "--copies", "+3" }, 0, "1.3.4\n", "" },
+        { { "version", "--gap", "abc", "--port", "70000" }, 0, "1.3.4\n", "" },
+        { { "version", "--dry-run", "--copies", "--name", ",A,,B," }, 0, "1.3.4\n", "" },
+        { { "version", "--copies", "3x" }, 1, "", "Error: --copies must be between 1 and 999" },
+        { { "version", "--copies", "0" }, 1, "", "Error: --copies must be between 1 and 999" },
+        { { "version", "--copies", "1000" }, 1, "", "Error: --copies must be between 1 and 999" },
+        { { "version", "--density" }, 1, "", "Error: missing value for --density" },
+        { { "version", "--speed", "9" }, 1, "", "Error: --speed must be between 1 and 6" },
+        { { "version", "--profile", "zebra" }, 1, "", "Error: unknown printer profile" },
+        { { "version", "--label", "big" }, 1, "", "Error: invalid size, for example: --label 100x150" },
+        { { "version", "--frobnicate" }, 1, "", "Error: unknown option --frobnicate" },
+        { { "print" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
+        { { "print", "--copies", "2" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
+        { { "print", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot read /nonexistent/label.pdf" },
+        { { "print", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
+            "Error: " + UserError::unreadable.description() },
+        { { "make-test-pdf", "--a4" }, 1, "", "Error: usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]" },
+        { { "make-test-pdf", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot write /nonexistent/label.pdf" },
+        // Options are read before an unknown command word shows the help.
+        { { "frobnicate", "--copies", "0" }, 1, "", "Error: --copies must be between 1 and 999" },
+        { { "print", "--copies", "0", "-h" }, 1, "", "Error: --copies must be between 1 and 999" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        const ProgramRun run = runDotwren(row.args);
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(run.out, row.out);
+        if (row.error.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_TRUE(isOneLogLine(run.err, row.error)) << run.err;
+    }
+}
+
+TEST(DotwrenCommandTest, PpdIsPrintedWithoutAddedLineBreak)
+{
+    Settings::setLabel(LabelSize { 62, 100 });
+    EXPECT_EQ(runDotwren({ "ppd" }).out, ppd(LabelSize { 62, 100 }, PrinterProfile::munbyn));
+    const ProgramRun run = runDotwren({ "ppd", "--label", "4x6in", "--profile", "phomemo-d520bt" });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ppd(LabelSize { 101.6, 152.4 }, PrinterProfile::phomemo520));
+    EXPECT_EQ(run.err, "");
+}
+
+// Without a printer: the TSPL of every label and copy goes to the dry-run file, the preview beside it.
+TEST(DotwrenCommandTest, PrintDryRunWritesTheJobAndThePreview)
+{
+    const std::string document = DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf";
+    const std::string folder = makeTempDir("dry-run");
+    const ProgramRun run = runDotwren(
+        { "print", document, "--copies", "2", "--dry-run", folder + "/job.tspl", "--preview", folder + "/job.png" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    Options opts = Options::fromSettings();
+    opts.copies = 2;
+    const std::vector<MonoBitmap> labels = renderDocument(readFileBytes(document), opts);
+    const std::vector<std::uint8_t> tspl = joinedJobs(tsplJobs(labels, opts));
+    EXPECT_EQ(readFileBytes(folder + "/job.tspl"), tspl);
+    EXPECT_EQ(readPNG(folder + "/job.png"), labels.front());
+    const std::string dryRun = "Dry run: " + std::to_string(tspl.size()) + " bytes of TSPL in " + folder + "/job.tspl";
+    EXPECT_NE(run.err.find("] " + dryRun + "\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("] Done: 1 page(s)\n")) << run.err;
+}
+
+// The page of the written test label, in points.
+PageSize testPdfPage(const Args& options)
+{
+    const std::string path = makeTempDir("test-pdf") + "/label.pdf";
+    Args args { "make-test-pdf", path };
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramRun run = runDotwren(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    const Pages pages = loadPages(readFileBytes(path));
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.front()->size();
+}
+
+TEST(DotwrenCommandTest, MakeTestPdfWritesTheLabelPage)
+{
+    Settings::setLabel(LabelSize { 62, 100 });
+    struct Row {
+        Args options;
+        double width;
+        double height;
+    };
+    const double pointsPerMM = 72 / 25.4;
+    const Row rows[] = {
+        { {}, 62 * pointsPerMM, 100 * pointsPerMM },
+        { { "--label", "4x6in" }, 288, 432 },
+        { { "--label", "50x30", "--profile", "phomemo-d520bt" }, 50 * pointsPerMM, 30 * pointsPerMM },
+        { { "--a4" }, 595.28, 841.89 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.options));
+        const PageSize page = testPdfPage(row.options);
+        EXPECT_NEAR(page.width, row.width, 0.01);
+        EXPECT_NEAR(page.height, row.height, 0.01);
+    }
+}
+
+TEST(DotwrenCommandTest, LoginItemIsOffOnlyForOff)
+{
+    const QString entry = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/autostart/dotwren.desktop";
+    struct Row {
+        Args args;
+        bool opens;
+    };
+    const Row rows[] = {
+        { { "login-item" }, true },
+        { { "login-item", "off" }, false },
+        { { "login-item", "on" }, true },
+        { { "login-item", "off", "on" }, false },
+        { { "login-item", "OFF" }, true },
+        { { "login-item", "no" }, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        const ProgramRun run = runDotwren(row.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(QFile::exists(entry), row.opens);
+    }
+}
+
+} // namespace
+} // namespace dotwren::test

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "MonoBitmap.h"
+
+#include <string>
+
+namespace dotwren::test {
+
+// A greyscale PNG read back as a bitmap; an empty bitmap when the file cannot be read.
+MonoBitmap readPNG(const std::string& path);
+
+} // namespace dotwren::test
