@@ -83,6 +83,8 @@ TEST(BluezBleTest, AFullJobArrivesIntactOverEachWayOfWriting)
         transport.send(job, 180, 0);
         transport.disconnect();
 
+        // The last bytes may still be on their way when the link closes.
+        ASSERT_TRUE(processUntil([&] { return !devices[i].printer->labels().empty(); }));
         const auto labels = devices[i].printer->labels();
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_TRUE(labels[0].bitmap == label);

@@ -55,10 +55,15 @@ TEST(BluezClassicTest, AFullJobArrivesIntactFramedAndUnframed)
         transport.send(job);
         transport.disconnect();
 
-        EXPECT_EQ(device.printer->problems(), std::vector<std::string> {});
-        ASSERT_EQ(device.printer->labels().size(), 1u);
-        EXPECT_EQ(device.printer->labels()[0].bitmap(label.width), label);
-        EXPECT_EQ(device.printer->badFrames(), 0);
+        const SimulatedPhomemo& printer = *device.printer;
+        // The last bytes may still be on their way when the link closes.
+        ASSERT_TRUE(processUntil([&] { return world.fake().sync([&] { return !printer.labels().empty(); }); }));
+        world.fake().sync([&] {
+            EXPECT_EQ(printer.problems(), std::vector<std::string> {});
+            ASSERT_EQ(printer.labels().size(), 1u);
+            EXPECT_EQ(printer.labels()[0].bitmap(label.width), label);
+            EXPECT_EQ(printer.badFrames(), 0);
+        });
     }
     EXPECT_EQ(world.fake().count("RegisterProfile"), 1u);
     EXPECT_TRUE(processUntil([&] { return world.fake().count("Disconnect") == 2; }));
@@ -79,7 +84,7 @@ TEST(BluezClassicTest, APrinterThatHangsUpMidJobInterruptsIt)
         = thrownUserError([&] { transport.send(phomemoTestJob(sampleLabel(384, 600), transport.segmented())); });
 
     EXPECT_TRUE(sameError(thrown, UserError::interrupted)) << (thrown ? thrown->title : "no error");
-    EXPECT_TRUE(printer->labels().empty());
+    world.fake().sync([&] { EXPECT_TRUE(printer->labels().empty()); });
     transport.disconnect();
 }
 

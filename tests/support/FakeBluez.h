@@ -77,6 +77,9 @@ public:
     // The options of each WriteValue, by "type".
     std::vector<std::string> writeValueTypes() const;
 
+    // Runs the work on the fake's thread, where the simulated printers are driven.
+    template <typename Work> auto sync(Work&& work) { return m_queue.sync(std::forward<Work>(work)); }
+
     // The printer sends the bytes as a notification of its notify characteristic.
     void notify(const std::string& address, const QByteArray& bytes);
     // Changes the first adapter (adapter false removes it) while the program runs.
