@@ -1,10 +1,10 @@
 #include "PhomemoEncoder.h"
 
+#include "Log.h"
 #include "LzoCompressor.h"
 #include "RasterPacker.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <span>
 #include <string>
@@ -23,14 +23,6 @@ void appendLittleEndian32(Bytes& bytes, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-// "%.2f" without the process locale: the decimal point is always a point.
-std::string twoDecimals(double value)
-{
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, result.ptr);
 }
 
 // Dots to whole millimetres at 8 dots/mm, halves away from zero.

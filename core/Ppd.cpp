@@ -20,7 +20,7 @@ struct MediaList {
 MediaList mediaFor(const LabelSize& defaultLabel)
 {
     const Media wanted = Media::millimeters(defaultLabel.w, defaultLabel.h);
-    MediaList list{labelMedia(), wanted.key};
+    MediaList list { labelMedia(), wanted.key };
     bool listed = false;
     for (const Media& media : labelMedia()) {
         if (std::fabs(media.w - wanted.w) < 1 && std::fabs(media.h - wanted.h) < 1) {
@@ -31,8 +31,8 @@ MediaList mediaFor(const LabelSize& defaultLabel)
     }
     if (!listed)
         list.media.insert(list.media.begin(), wanted);
-    list.media.push_back(Media{"A4", "A4 (crop and fit)", 595.28, 841.89});
-    list.media.push_back(Media{"Letter", "Letter (crop and fit)", 612, 792});
+    list.media.push_back(Media { "A4", "A4 (crop and fit)", 595.28, 841.89 });
+    list.media.push_back(Media { "Letter", "Letter (crop and fit)", 612, 792 });
     return list;
 }
 
@@ -48,8 +48,7 @@ std::string optionBlock(const std::string& keyword, const std::string& label, co
     text += "*Default" + keyword + ": " + list.defaultKey + "\n";
     for (const Media& media : list.media)
         text += mediumLine(keyword, media,
-                           "<</PageSize[" + twoDecimals(media.w) + " " + twoDecimals(media.h) +
-                               "]/ImagingBBox null>>setpagedevice");
+            "<</PageSize[" + twoDecimals(media.w) + " " + twoDecimals(media.h) + "]/ImagingBBox null>>setpagedevice");
     text += "*CloseUI: *" + keyword + "\n";
     return text;
 }
@@ -57,30 +56,37 @@ std::string optionBlock(const std::string& keyword, const std::string& label, co
 std::string header(PrinterProfile profile)
 {
     const std::string name = profile.name();
-    return "*PPD-Adobe: \"4.3\"\n"
-           "*FormatVersion: \"4.3\"\n"
-           "*FileVersion: \"" + std::string(appVersion) + "\"\n"
-           "*LanguageVersion: English\n"
-           "*LanguageEncoding: ISOLatin1\n"
-           "*PCFileName: \"DOTWREN.PPD\"\n"
-           "*Manufacturer: \"" + std::string(profile.usesClassic() ? "Phomemo" : "MUNBYN") + "\"\n"
-           "*Product: \"(" + name + ")\"\n"
-           "*ModelName: \"" + name + " Bluetooth\"\n"
-           "*ShortNickName: \"" + name + " Bluetooth\"\n"
-           "*NickName: \"" + name + " Bluetooth (dotwren)\"\n"
-           "*PSVersion: \"(3010.000) 0\"\n"
-           "*LanguageLevel: \"3\"\n"
-           "*ColorDevice: False\n"
-           "*DefaultColorSpace: Gray\n"
-           "*FileSystem: False\n"
-           "*Throughput: \"1\"\n"
-           "*LandscapeOrientation: Plus90\n"
-           "*TTRasterizer: Type42\n"
-           "*cupsVersion: 2.2\n"
-           "*cupsManualCopies: True\n"
-           "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
-           "*DefaultResolution: 203dpi\n"
-           "*Resolution 203dpi/203 dpi: \"\"\n";
+    const std::string lines[] = {
+        "*PPD-Adobe: \"4.3\"",
+        "*FormatVersion: \"4.3\"",
+        "*FileVersion: \"" + std::string(appVersion) + "\"",
+        "*LanguageVersion: English",
+        "*LanguageEncoding: ISOLatin1",
+        "*PCFileName: \"DOTWREN.PPD\"",
+        "*Manufacturer: \"" + std::string(profile.usesClassic() ? "Phomemo" : "MUNBYN") + "\"",
+        "*Product: \"(" + name + ")\"",
+        "*ModelName: \"" + name + " Bluetooth\"",
+        "*ShortNickName: \"" + name + " Bluetooth\"",
+        "*NickName: \"" + name + " Bluetooth (dotwren)\"",
+        "*PSVersion: \"(3010.000) 0\"",
+        "*LanguageLevel: \"3\"",
+        "*ColorDevice: False",
+        "*DefaultColorSpace: Gray",
+        "*FileSystem: False",
+        "*Throughput: \"1\"",
+        "*LandscapeOrientation: Plus90",
+        "*TTRasterizer: Type42",
+        "*cupsVersion: 2.2",
+        "*cupsManualCopies: True",
+        // The job reaches the socket as the PDF itself: no filter of CUPS's own runs.
+        "*cupsFilter: \"application/vnd.cups-pdf 0 -\"",
+        "*DefaultResolution: 203dpi",
+        "*Resolution 203dpi/203 dpi: \"\"",
+    };
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 } // namespace

@@ -1,34 +1,21 @@
 #include "DesktopLauncher.h"
 
-#include <mutex>
+#include "Installed.h"
 
 namespace dotwren {
 
 namespace {
 
-struct LauncherSlot {
-    std::mutex lock;
-    std::shared_ptr<DesktopLauncher> launcher;
-};
-
-LauncherSlot& slot()
+Installed<DesktopLauncher>& installed()
 {
-    static LauncherSlot instance;
-    return instance;
+    static Installed<DesktopLauncher> slot;
+    return slot;
 }
 
 } // namespace
 
-DesktopLauncher* desktopLauncher()
-{
-    std::lock_guard guard(slot().lock);
-    return slot().launcher.get();
-}
+std::shared_ptr<DesktopLauncher> desktopLauncher() { return installed().get(); }
 
-void setDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher)
-{
-    std::lock_guard guard(slot().lock);
-    slot().launcher = std::move(launcher);
-}
+void setDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher) { installed().set(std::move(launcher)); }
 
 } // namespace dotwren

@@ -18,7 +18,7 @@ public:
 };
 
 // The process-wide launcher, installed once at start; none until then.
-DesktopLauncher* desktopLauncher();
+std::shared_ptr<DesktopLauncher> desktopLauncher();
 void setDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher);
 
 } // namespace dotwren

@@ -17,7 +17,7 @@ struct Program {
 // The first of the desktops' own settings programs that starts wins.
 bool startFirst(const std::vector<Program>& programs)
 {
-    DesktopLauncher* launcher = desktopLauncher();
+    const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return false;
     for (const Program& program : programs)
@@ -39,7 +39,7 @@ void SystemSettings::openPrinters()
 {
     if (startFirst({{"gnome-control-center", {"printers"}}, {"system-config-printer", {}}}))
         return;
-    if (DesktopLauncher* launcher = desktopLauncher())
+    if (const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher())
         launcher->openUrl("http://localhost:631/printers/");
 }
 

@@ -1,39 +1,29 @@
 #include "BlePlatform.h"
 
-#include <mutex>
+#include "Installed.h"
+
 #include <stdexcept>
 
 namespace dotwren {
 
 namespace {
 
-struct Installed {
-    std::mutex lock;
-    std::shared_ptr<BlePlatform> platform;
-};
-
-Installed& installed()
+Installed<BlePlatform>& installed()
 {
-    static Installed value;
-    return value;
+    static Installed<BlePlatform> slot;
+    return slot;
 }
 
 } // namespace
 
 std::shared_ptr<BlePlatform> blePlatform()
 {
-    Installed& slot = installed();
-    std::lock_guard guard(slot.lock);
-    if (!slot.platform)
+    std::shared_ptr<BlePlatform> platform = installed().get();
+    if (!platform)
         throw std::logic_error("no Bluetooth LE platform is installed");
-    return slot.platform;
+    return platform;
 }
 
-void installBlePlatform(std::shared_ptr<BlePlatform> platform)
-{
-    Installed& slot = installed();
-    std::lock_guard guard(slot.lock);
-    slot.platform = std::move(platform);
-}
+void installBlePlatform(std::shared_ptr<BlePlatform> platform) { installed().set(std::move(platform)); }
 
 } // namespace dotwren

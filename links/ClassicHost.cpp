@@ -1,34 +1,21 @@
 #include "ClassicHost.h"
 
-#include <mutex>
+#include "Installed.h"
 
 namespace dotwren {
 
 namespace {
 
-struct Installed {
-    std::mutex lock;
-    std::shared_ptr<ClassicHost> host;
-};
-
-Installed& installed()
+Installed<ClassicHost>& installed()
 {
-    static Installed slot;
+    static Installed<ClassicHost> slot;
     return slot;
 }
 
 } // namespace
 
-std::shared_ptr<ClassicHost> ClassicHost::shared()
-{
-    std::lock_guard guard(installed().lock);
-    return installed().host;
-}
+std::shared_ptr<ClassicHost> ClassicHost::shared() { return installed().get(); }
 
-void ClassicHost::install(std::shared_ptr<ClassicHost> host)
-{
-    std::lock_guard guard(installed().lock);
-    installed().host = std::move(host);
-}
+void ClassicHost::install(std::shared_ptr<ClassicHost> host) { installed().set(std::move(host)); }
 
 } // namespace dotwren

@@ -14,6 +14,7 @@ qt6-base-dev
 libqt6opengl6-dev
 libpoppler-glib-dev
 libcairo2-dev
+libfontconfig-dev
 liblzo2-dev
 libspeechd-dev
 fonts-urw-base35
