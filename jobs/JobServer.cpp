@@ -1,15 +1,10 @@
 #include "JobServer.h"
 
 #include "AppMode.h"
-#include "Failure.h"
+#include "DryRunJob.h"
 #include "Log.h"
 #include "MainQueue.h"
-#include "Preview.h"
-#include "Renderer.h"
 #include "SerialQueue.h"
-#include "TsplEncoder.h"
-
-#include <QFile>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -34,15 +29,6 @@ SerialQueue& jobQueue()
 {
     static SerialQueue* const queue = new SerialQueue("dotwren.jobs");
     return *queue;
-}
-
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.flush())
-        throw Failure("Cannot write " + path);
 }
 
 void setReceiveTimeoutOn(int connection)
@@ -146,7 +132,7 @@ void JobServer::handle(const std::vector<std::uint8_t>& bytes, int number)
     try {
         const Options opts = jobOptions();
         if (opts.dryRunDir)
-            saveDryRun(bytes, number, opts);
+            saveDryRunJob(bytes, number, opts);
     } catch (const std::exception& error) {
         say(jobPrefix(number) + error.what());
     }
@@ -160,20 +146,6 @@ Options JobServer::jobOptions() const
     if (m_baseOptions.headless || m_baseOptions.dryRunDir)
         opts.profile = m_baseOptions.profile;
     return opts;
-}
-
-void JobServer::saveDryRun(const std::vector<std::uint8_t>& bytes, int number, const Options& opts) const
-{
-    const std::string& folder = *opts.dryRunDir;
-    const std::string base = folder + "/job-" + std::to_string(number);
-    writeBytes(base + ".bin", bytes);
-    const std::vector<MonoBitmap> labels = renderDocument(bytes, opts);
-    writePreviews(labels, base + ".png");
-    std::vector<std::uint8_t> tspl;
-    for (const std::vector<std::uint8_t>& job : tsplJobs(labels, opts))
-        tspl.insert(tspl.end(), job.begin(), job.end());
-    writeBytes(base + ".tspl", tspl);
-    say(jobPrefix(number) + std::to_string(labels.size()) + " page(s) saved in " + folder);
 }
 
 } // namespace dotwren

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace dotwren {
@@ -29,7 +28,6 @@ private:
     void serve(int listener);
     void handle(const std::vector<std::uint8_t>& bytes, int number);
     Options jobOptions() const;
-    void saveDryRun(const std::vector<std::uint8_t>& bytes, int number, const Options& opts) const;
 
     std::uint16_t m_port;
     Options m_baseOptions;

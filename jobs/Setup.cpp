@@ -33,7 +33,7 @@ const char* const installedProfileKey = "installedPrinterProfile";
 struct InstalledCache {
     std::mutex cacheLock;
     std::optional<bool> cachedInstalled;
-    std::atomic<bool> demoOverride{false};
+    std::atomic<bool> demoOverride { false };
 };
 
 InstalledCache& cache()
@@ -69,16 +69,13 @@ void onUtilityQueue(std::function<void()> work) { QThreadPool::globalInstance()-
 Setup::ToolResult runPrivileged(const std::string& command)
 {
     if (geteuid() == 0)
-        return Setup::run("/bin/sh", {"-c", command});
-    return Setup::run("/usr/bin/pkexec", {"/bin/sh", "-c", command});
+        return Setup::run("/bin/sh", { "-c", command });
+    return Setup::run("/usr/bin/pkexec", { "/bin/sh", "-c", command });
 }
 
 const int promptDismissedStatus = 126;
 
-std::string trimmed(const std::string& text)
-{
-    return QString::fromStdString(text).trimmed().toStdString();
-}
+std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
 void writePpd(const std::string& path, const std::string& text)
 {
@@ -103,7 +100,10 @@ QString desktopExecQuoted(const QString& program)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString autostartPath() { return envFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart/dotwren.desktop"); }
+QString autostartPath()
+{
+    return envFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart/dotwren.desktop");
+}
 
 } // namespace
 
@@ -127,12 +127,12 @@ Setup::ToolResult Setup::run(const std::string& tool, const std::vector<std::str
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QString::fromStdString(tool), list);
     if (!process.waitForStarted(-1))
-        return {-1, process.errorString().toStdString()};
+        return { -1, process.errorString().toStdString() };
     process.closeWriteChannel();
     process.waitForFinished(-1);
     const QByteArray output = process.readAll();
     const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return {status, QString::fromUtf8(output).toStdString()};
+    return { status, QString::fromUtf8(output).toStdString() };
 }
 
 bool Setup::printerInstalled(std::uint16_t port)
@@ -140,9 +140,8 @@ bool Setup::printerInstalled(std::uint16_t port)
     const std::string installedProfile = Settings::store().string(installedProfileKey).value_or("munbyn-itpp130b");
     if (installedProfile != Settings::profile().rawValue())
         return false;
-    const ToolResult result = run("/usr/bin/lpstat", {"-v", queueName});
-    return result.status == 0 &&
-           result.output.find("socket://127.0.0.1:" + std::to_string(port)) != std::string::npos;
+    const ToolResult result = run("/usr/bin/lpstat", { "-v", queueName });
+    return result.status == 0 && result.output.find("socket://127.0.0.1:" + std::to_string(port)) != std::string::npos;
 }
 
 void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)> then)
@@ -210,9 +209,9 @@ std::string Setup::installCommand(const std::string& description, std::uint16_t 
 {
     // The URI suffix spares every job the socket backend's SNMP query; the text before it is what
     // printerInstalled looks for.
-    return "/usr/sbin/lpadmin -x " + queueName + " 2>/dev/null; /usr/sbin/lpadmin -p " + queueName + " -E -D " +
-           shellQuoted(description) + " -L 'Bluetooth' -v socket://127.0.0.1:" + std::to_string(port) +
-           "/?snmp=false -P " + shellQuoted(ppdPath) + " -o printer-is-shared=false";
+    return "/usr/sbin/lpadmin -x " + queueName + " 2>/dev/null; /usr/sbin/lpadmin -p " + queueName + " -E -D "
+        + shellQuoted(description) + " -L 'Bluetooth' -v socket://127.0.0.1:" + std::to_string(port)
+        + "/?snmp=false -P " + shellQuoted(ppdPath) + " -o printer-is-shared=false";
 }
 
 void Setup::installPrinter(std::uint16_t port)
@@ -241,7 +240,7 @@ void Setup::syncDefaultPageSize()
         const LabelSize size = media.mm();
         if (std::fabs(size.w - label.w) < 0.5 && std::fabs(size.h - label.h) < 0.5) {
             const std::string key = media.key;
-            onUtilityQueue([key] { run("/usr/bin/lpoptions", {"-p", queueName, "-o", "PageSize=" + key}); });
+            onUtilityQueue([key] { run("/usr/bin/lpoptions", { "-p", queueName, "-o", "PageSize=" + key }); });
             return;
         }
     }

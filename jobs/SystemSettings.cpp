@@ -32,12 +32,13 @@ void SystemSettings::open(Recovery recovery)
 {
     if (recovery != Recovery::openBluetoothSettings && recovery != Recovery::openPrivacySettings)
         return;
-    startFirst({{"gnome-control-center", {"bluetooth"}}, {"systemsettings", {"kcm_bluetooth"}}, {"blueman-manager", {}}});
+    startFirst({ { "gnome-control-center", { "bluetooth" } }, { "systemsettings", { "kcm_bluetooth" } },
+        { "blueman-manager", {} } });
 }
 
 void SystemSettings::openPrinters()
 {
-    if (startFirst({{"gnome-control-center", {"printers"}}, {"system-config-printer", {}}}))
+    if (startFirst({ { "gnome-control-center", { "printers" } }, { "system-config-printer", {} } }))
         return;
     if (const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher())
         launcher->openUrl("http://localhost:631/printers/");

@@ -20,6 +20,18 @@ sockaddr_in loopback(std::uint16_t port)
     return address;
 }
 
+void sendAll(int connection, std::span<const std::uint8_t> bytes, std::size_t piece)
+{
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = send(connection, bytes.data() + sent, std::min(piece, bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0) {
+            close(connection);
+            throw std::runtime_error("the job server stopped reading");
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
 } // namespace
 
 std::uint16_t freeLoopbackPort()
@@ -48,14 +60,17 @@ int connectLoopback(std::uint16_t port)
 void sendJob(std::uint16_t port, std::span<const std::uint8_t> bytes, std::size_t piece)
 {
     const int connection = connectLoopback(port);
-    for (std::size_t sent = 0; sent < bytes.size();) {
-        const ssize_t n = send(connection, bytes.data() + sent, std::min(piece, bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0) {
-            close(connection);
-            throw std::runtime_error("the job server stopped reading");
-        }
-        sent += static_cast<std::size_t>(n);
-    }
+    sendAll(connection, bytes, piece);
+    close(connection);
+}
+
+void printJob(std::uint16_t port, std::span<const std::uint8_t> bytes)
+{
+    const int connection = connectLoopback(port);
+    sendAll(connection, bytes, 65536);
+    shutdown(connection, SHUT_WR);
+    char byte;
+    while (recv(connection, &byte, 1, 0) > 0) { }
     close(connection);
 }
 
