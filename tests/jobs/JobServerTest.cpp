@@ -3,11 +3,13 @@
 #include "AppMode.h"
 #include "Renderer.h"
 #include "Settings.h"
+#include "Setup.h"
 #include "TsplEncoder.h"
 #include "support/JobClient.h"
 #include "support/LabelPdf.h"
 #include "support/LogWatch.h"
 #include "support/MainLoop.h"
+#include "support/PrivateCups.h"
 #include "support/TempHome.h"
 
 #include <gmock/gmock.h>
@@ -293,6 +295,28 @@ TEST_F(JobServerTest, APeerThatBreaksTheConnectionDoesNotStopTheServer)
     EXPECT_EQ(write(ends[1], "x", 1), -1);
     EXPECT_EQ(errno, EPIPE);
     close(ends[1]);
+}
+
+TEST_F(JobServerTest, AJobPrintedThroughTheCupsQueueArrivesAsOneJob)
+{
+    test::PrivateCups cups;
+    if (!cups.running())
+        GTEST_SKIP() << "cupsd cannot start here: " << cups.error();
+    // The backend retries only after seconds when nothing listens yet, so the server starts first.
+    startServer(dryRunOptions());
+    Setup::installPrinter(port);
+    const std::string document = folder + "/../shipping-label.pdf";
+    const Bytes pdf = labelPDF(2, "Shipping label");
+    std::ofstream(document, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), long(pdf.size()));
+
+    const test::CommandResult submitted = test::runCommand("/usr/bin/lp -d MUNBYN_ITPP130B " + document);
+    ASSERT_EQ(submitted.status, 0) << submitted.output;
+    // CUPS hands over its own PDF of the same pages, not the submitted bytes.
+    ASSERT_TRUE(log.waitFor(saved(1, 2, folder))) << log.text();
+    const Bytes arrived = readFile(file(1, ".bin"));
+    EXPECT_EQ(std::string(arrived.begin(), arrived.begin() + 5), "%PDF-");
+    EXPECT_THAT(log.text(), testing::HasSubstr(received(1, arrived.size())));
+    EXPECT_TRUE(fs::exists(file(1, "-2.png")));
 }
 
 // Holds 127.0.0.1 at a port, as another copy of the program would.
