@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::vector<Bytes> documents;
     for (int job = 1; job <= jobs; ++job)
-        documents.push_back(test::labelPDF(1, "Label " + std::to_string(job)));
+        documents.push_back(test::labelPdf(1, "Label " + std::to_string(job)));
 
     Options opts;
     opts.headless = true;
@@ -95,6 +95,9 @@ int main(int argc, char** argv)
     JobServer(port, serverOptions).start();
     waitUntilListening(port);
 
+    // One unmeasured round each brings the libraries' caches and the folders' files into being.
+    direct(documents, opts);
+    throughSocket(documents, port);
     std::vector<double> directTimes;
     std::vector<double> socketTimes;
     // Alternating rounds share out whatever else the machine is doing.

@@ -35,7 +35,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace dotwren {
 namespace {
 
-using test::labelPDF;
+using test::labelPdf;
 using test::LogWatch;
 using test::occurrences;
 using Bytes = std::vector<std::uint8_t>;
@@ -135,7 +135,7 @@ TEST_F(JobServerTest, EveryConnectionLeavesItsJobFilesInTheDryRunFolder)
     Options base = dryRunOptions();
     base.profile = PrinterProfile::munbyn;
     startServer(base);
-    const Bytes documents[] = { labelPDF(1, "first"), labelPDF(2), labelPDF(1, "third") };
+    const Bytes documents[] = { labelPdf(1, "first"), labelPdf(2), labelPdf(1, "third") };
     const int pages[] = { 1, 2, 1 };
     for (int job = 1; job <= 3; ++job)
         sendAndWait(documents[job - 1], job, pages[job - 1]);
@@ -158,7 +158,7 @@ TEST_F(JobServerTest, EveryConnectionLeavesItsJobFilesInTheDryRunFolder)
 TEST_F(JobServerTest, EachJobReadsThePersistedSettingsWhenItArrives)
 {
     startServer(dryRunOptions());
-    const Bytes document = labelPDF();
+    const Bytes document = labelPdf(1);
     Settings::setLabel({ 50, 30 });
     sendAndWait(document, 1);
     Settings::setLabel({ 100, 150 });
@@ -177,7 +177,7 @@ TEST_F(JobServerTest, AnEmptyConnectionTakesANumberAndNothingElse)
 {
     startServer(dryRunOptions());
     close(test::connectLoopback(port));
-    const Bytes document = labelPDF();
+    const Bytes document = labelPdf(1);
     sendAndWait(document, 2);
 
     const std::string text = log.text();
@@ -195,13 +195,13 @@ TEST_F(JobServerTest, TenMegabytesInSmallPiecesArriveWhole)
     ASSERT_TRUE(log.waitFor("] Job 1: " + renderError(large) + "\n")) << log.text();
     EXPECT_THAT(log.text(), testing::HasSubstr(received(1, large.size())));
     EXPECT_EQ(readFile(file(1, ".bin")), large);
-    sendAndWait(labelPDF(), 2);
+    sendAndWait(labelPdf(1), 2);
 }
 
 TEST_F(JobServerTest, DocumentsThatCannotBeRenderedEndOnlyTheirOwnJob)
 {
     startServer(dryRunOptions());
-    const Bytes pdf = labelPDF(1, "whole");
+    const Bytes pdf = labelPdf(1, "whole");
     const Bytes broken[] = {
         randomBytes(5000, 1),
         Bytes(pdf.begin(), pdf.begin() + static_cast<long>(pdf.size() / 2)),
@@ -224,7 +224,7 @@ TEST_F(JobServerTest, AClientThatStallsHasItsJobTakenAsReceived)
 {
     JobServer::setReceiveTimeout(std::chrono::milliseconds(300));
     startServer(dryRunOptions());
-    const Bytes document = labelPDF();
+    const Bytes document = labelPdf(1);
     const int stalled = test::connectLoopback(port);
     ASSERT_EQ(send(stalled, document.data(), document.size(), MSG_NOSIGNAL), static_cast<ssize_t>(document.size()));
     // The client never closes: the time-out ends the job, and the connection is closed after it.
@@ -241,7 +241,7 @@ TEST_F(JobServerTest, AMissingDryRunFolderLeavesOnlyTheErrorLine)
     Options base = dryRunOptions();
     base.dryRunDir = folder + "/missing";
     startServer(base);
-    test::sendJob(port, labelPDF());
+    test::sendJob(port, labelPdf(1));
     const std::string failure = "] Job 1: Cannot write " + folder + "/missing/job-1.bin\n";
     ASSERT_TRUE(log.waitFor(failure)) << log.text();
     EXPECT_EQ(occurrences(log.text(), "] Job 1: "), 2) << log.text();
@@ -255,7 +255,7 @@ TEST_F(JobServerTest, TwoHundredJobsInARowArriveWholeAndInOrderWithFlatMemory)
     constexpr int settled = 24;
     std::vector<Bytes> documents;
     for (int job = 1; job <= jobs; ++job)
-        documents.push_back(labelPDF(1, "job " + std::to_string(job)));
+        documents.push_back(labelPdf(1, "job " + std::to_string(job)));
     std::size_t heapAtStart = 0;
     for (int job = 1; job <= jobs; ++job) {
         // Each client goes as soon as it has sent, as CUPS does; the jobs queue in the backlog.
@@ -278,7 +278,7 @@ TEST_F(JobServerTest, TwoHundredJobsInARowArriveWholeAndInOrderWithFlatMemory)
 TEST_F(JobServerTest, APeerThatBreaksTheConnectionDoesNotStopTheServer)
 {
     startServer(dryRunOptions());
-    const Bytes pdf = labelPDF();
+    const Bytes pdf = labelPdf(1);
     const int connection = test::connectLoopback(port);
     send(connection, pdf.data(), pdf.size() / 2, MSG_NOSIGNAL);
     // Closing with unread data and no linger sends a reset instead of an orderly close.
@@ -306,7 +306,7 @@ TEST_F(JobServerTest, AJobPrintedThroughTheCupsQueueArrivesAsOneJob)
     startServer(dryRunOptions());
     Setup::installPrinter(port);
     const std::string document = folder + "/../shipping-label.pdf";
-    const Bytes pdf = labelPDF(2, "Shipping label");
+    const Bytes pdf = labelPdf(2, "Shipping label");
     std::ofstream(document, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), long(pdf.size()));
 
     const test::CommandResult submitted = test::runCommand("/usr/bin/lp -d MUNBYN_ITPP130B " + document);
