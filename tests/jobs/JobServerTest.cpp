@@ -173,6 +173,38 @@ TEST_F(JobServerTest, EachJobReadsThePersistedSettingsWhenItArrives)
     EXPECT_NE(readFile(file(1, ".tspl")), readFile(file(2, ".tspl")));
 }
 
+// Whether a connection to that address at the port is refused.
+bool refused(int family, const char* host, std::uint16_t port)
+{
+    sockaddr_storage address {};
+    socklen_t length = 0;
+    if (family == AF_INET) {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        inet_pton(AF_INET, host, &v4->sin_addr);
+        length = sizeof *v4;
+    } else {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        inet_pton(AF_INET6, host, &v6->sin6_addr);
+        length = sizeof *v6;
+    }
+    const int connection = socket(family, SOCK_STREAM, 0);
+    const bool accepted = connection >= 0 && connect(connection, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    close(connection);
+    return !accepted;
+}
+
+TEST_F(JobServerTest, ListensOnlyOnTheIPv4LoopbackAddress)
+{
+    startServer(dryRunOptions());
+    EXPECT_FALSE(refused(AF_INET, "127.0.0.1", port));
+    EXPECT_TRUE(refused(AF_INET, "127.0.0.2", port));
+    EXPECT_TRUE(refused(AF_INET6, "::1", port));
+}
+
 TEST_F(JobServerTest, AnEmptyConnectionTakesANumberAndNothingElse)
 {
     startServer(dryRunOptions());
