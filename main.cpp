@@ -1,3 +1,4 @@
+#include "LinuxPlatform.h"
 #include "Version.h"
 
 #include <cstring>
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    dotwren::installLinuxPlatform();
     if (argc > 1 && std::strcmp(argv[1], "version") == 0) {
         std::cout << "dotwren " << dotwren::appVersion << '\n';
         return 0;

@@ -1,21 +1,11 @@
 #include "DesktopLauncher.h"
 
-#include "Installed.h"
+#include "PlatformSlot.h"
 
 namespace dotwren {
 
-namespace {
+std::shared_ptr<DesktopLauncher> desktopLauncher() { return platformSlot<DesktopLauncher>().get(); }
 
-Installed<DesktopLauncher>& installed()
-{
-    static Installed<DesktopLauncher> slot;
-    return slot;
-}
-
-} // namespace
-
-std::shared_ptr<DesktopLauncher> desktopLauncher() { return installed().get(); }
-
-void setDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher) { installed().set(std::move(launcher)); }
+void setDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher) { platformSlot<DesktopLauncher>().set(std::move(launcher)); }
 
 } // namespace dotwren

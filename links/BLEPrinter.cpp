@@ -6,11 +6,10 @@
 #include "BlePlatform.h"
 #include "BleService.h"
 #include "Log.h"
+#include "MainQueue.h"
 #include "SlicePacer.h"
 #include "TimeScale.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QString>
 
 #include <algorithm>
@@ -29,12 +28,6 @@ using Clock = std::chrono::steady_clock;
 void pause(double seconds) { std::this_thread::sleep_for(scaled(seconds)); }
 
 std::string upperCased(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
-
-void onMainQueue(std::function<void()> work)
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
-}
 
 std::vector<std::string> upperCased(const std::vector<std::string>& names)
 {
@@ -484,7 +477,7 @@ void BLEPrinter::centralManagerDidUpdateState(BleCentralState state)
 {
     if (state == BleCentralState::unauthorized)
         say("Bluetooth permission denied");
-    onMainQueue([slot = m_onStateChange, state] {
+    runOnMain([slot = m_onStateChange, state] {
         if (const StateCallback callback = slot->get())
             callback(state);
     });

@@ -1,21 +1,11 @@
 #include "ClassicHost.h"
 
-#include "Installed.h"
+#include "PlatformSlot.h"
 
 namespace dotwren {
 
-namespace {
+std::shared_ptr<ClassicHost> ClassicHost::shared() { return platformSlot<ClassicHost>().get(); }
 
-Installed<ClassicHost>& installed()
-{
-    static Installed<ClassicHost> slot;
-    return slot;
-}
-
-} // namespace
-
-std::shared_ptr<ClassicHost> ClassicHost::shared() { return installed().get(); }
-
-void ClassicHost::install(std::shared_ptr<ClassicHost> host) { installed().set(std::move(host)); }
+void ClassicHost::install(std::shared_ptr<ClassicHost> host) { platformSlot<ClassicHost>().set(std::move(host)); }
 
 } // namespace dotwren

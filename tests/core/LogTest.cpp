@@ -1,4 +1,5 @@
 #include "Log.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace dotwren {
 namespace {
@@ -20,9 +19,18 @@ namespace {
 TEST(LogTest, NumWritesWholeValuesWithoutDecimals)
 {
     const std::pair<double, const char*> rows[] = {
-        {2.0, "2"},       {100, "100"},        {101.6, "101.60"}, {0.9, "0.90"},  {-8, "-8"},
-        {4.0, "4"},       {152.4, "152.40"},   {-0.0, "0"},       {0.004, "0.00"}, {2.5, "2.50"},
-        {-2.25, "-2.25"}, {283.4645669, "283.46"},
+        { 2.0, "2" },
+        { 100, "100" },
+        { 101.6, "101.60" },
+        { 0.9, "0.90" },
+        { -8, "-8" },
+        { 4.0, "4" },
+        { 152.4, "152.40" },
+        { -0.0, "0" },
+        { 0.004, "0.00" },
+        { 2.5, "2.50" },
+        { -2.25, "-2.25" },
+        { 283.4645669, "283.46" },
     };
     for (const auto& [value, text] : rows)
         EXPECT_EQ(num(value), text) << value;
@@ -73,38 +81,9 @@ bool isStampedLine(const std::string& line, const std::string& text)
     return true;
 }
 
-// Captures what is written to standard error while it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::snprintf(m_path, sizeof m_path, "%s/stderr-XXXXXX", getenv("HOME"));
-        m_fd = mkstemp(m_path);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_fd, STDERR_FILENO);
-    }
-    std::string finish()
-    {
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        std::string text;
-        char buffer[4096];
-        lseek(m_fd, 0, SEEK_SET);
-        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<size_t>(n));
-        close(m_fd);
-        return text;
-    }
-
-private:
-    char m_path[512];
-    int m_fd = -1;
-    int m_saved = -1;
-};
-
 TEST(LogTest, SayWritesOneStampedLine)
 {
-    StderrCapture capture;
+    test::StderrCapture capture;
     say("Printing cancelled");
     const std::string text = capture.finish();
     EXPECT_TRUE(isStampedLine(text, "Printing cancelled\n")) << text;
@@ -112,7 +91,7 @@ TEST(LogTest, SayWritesOneStampedLine)
 
 TEST(LogTest, LinesFromManyThreadsStayWhole)
 {
-    StderrCapture capture;
+    test::StderrCapture capture;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([t] {

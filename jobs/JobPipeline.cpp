@@ -1,0 +1,193 @@
+#include "JobPipeline.h"
+
+#include "FailedJob.h"
+#include "Failure.h"
+#include "JobControl.h"
+#include "Log.h"
+#include "Preview.h"
+#include "Renderer.h"
+#include "Settings.h"
+#include "SharedPrinter.h"
+#include "StatusCenter.h"
+#include "TimeScale.h"
+#include "TsplEncoder.h"
+#include "UserError.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace dotwren {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+// Builds the jobs once the printer has said whether it wants segmented raster (none: nobody asked it).
+using JobBuilder = std::function<std::vector<Bytes>(std::optional<bool> segmented)>;
+
+// The pause between labels, so that the printer has finished one before the next arrives.
+constexpr double pauseBetweenLabels = 1.2;
+// Printers whose name says _LE drop longer writes.
+constexpr int leChunkLimit = 120;
+
+void updateStatus(const std::function<void(StatusCenter::Snapshot&)>& change) { StatusCenter::shared().update(change); }
+
+// A plain write, like any file the user asked for; a short write or a failed close is a failure too.
+void writeFile(const std::string& path, const Bytes& bytes)
+{
+    QFile file(QString::fromStdString(path));
+    const auto size = static_cast<qint64>(bytes.size());
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError)
+        throw Failure("Cannot write " + path);
+}
+
+void writeDryRun(const std::string& path, const JobBuilder& build)
+{
+    Bytes all;
+    for (const Bytes& job : build(std::nullopt))
+        all.insert(all.end(), job.begin(), job.end());
+    writeFile(path, all);
+    say("Dry run: " + std::to_string(all.size()) + " bytes of TSPL in " + path);
+}
+
+int chunkFor(const std::string& printerName, int chunk)
+{
+    const bool lowEnergyName = QString::fromStdString(printerName).toUpper().contains(u"_LE");
+    return lowEnergyName ? std::min(chunk, leChunkLimit) : chunk;
+}
+
+// Seconds with one decimal and a point whatever the locale.
+std::string tenths(double seconds)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
+}
+
+void sendAll(PrinterConnection& connection, const std::vector<Bytes>& jobs, int chunk, const Options& opts,
+    const JobProgress& progress)
+{
+    const int total = static_cast<int>(jobs.size());
+    for (int i = 0; i < total; ++i) {
+        if (JobControl::isCancelled())
+            throw UserError::cancelled;
+        const Clock::time_point start = Clock::now();
+        updateStatus([&](auto& status) { status.activity = Activity::printing(i + 1, total, 0); });
+        const auto reportProgress = [&](double fraction) {
+            updateStatus([&](auto& status) { status.activity = Activity::printing(i + 1, total, fraction); });
+            if (progress)
+                progress((i + fraction) / total);
+        };
+        connection.send(jobs[i], chunk, opts.pacingMs, reportProgress, JobControl::isCancelled);
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        say("Page " + std::to_string(i + 1) + "/" + std::to_string(total) + ": " + std::to_string(jobs[i].size())
+            + " bytes in " + tenths(elapsed.count()) + " s");
+        if (i + 1 < total)
+            std::this_thread::sleep_for(scaled(pauseBetweenLabels));
+    }
+}
+
+// The delivery shared by runJob and deliver: a dry-run file, or connect, build, send and disconnect.
+void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress& progress)
+{
+    if (opts.dryRun) {
+        writeDryRun(*opts.dryRun, build);
+        return;
+    }
+    const std::shared_ptr<PrinterConnection> connection = sharedPrinter(opts);
+    updateStatus([](auto& status) { status.activity = Activity::connecting(); });
+    // A failed connection leaves no link to close.
+    const PrinterConnection::Reached printer = connection->connect(Settings::savedPrinterID(opts.profile));
+    try {
+        Settings::rememberPrinter(printer.id, printer.name, opts.profile);
+        say("Connected to " + printer.name);
+        const std::optional<bool> segmented
+            = opts.profile.usesClassic() ? std::optional(connection->segmented()) : std::nullopt;
+        sendAll(*connection, build(segmented), chunkFor(printer.name, opts.chunk), opts, progress);
+    } catch (...) {
+        connection->disconnect();
+        throw;
+    }
+    connection->disconnect();
+}
+
+bool isCancellation(const UserError& error) { return error.title == UserError::cancelled.title; }
+
+// Records a failed job for "Try Again" and as the last error, in that order.
+void recordFailure(const PrintContent& content, const Options& opts, const std::string& title, const UserError& error)
+{
+    setLastFailedJob(FailedJob { content, opts, title });
+    updateStatus([&](auto& status) {
+        status.activity = Activity::idle();
+        status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
+        status.errorSeen = false;
+    });
+}
+
+// The labels of the job, with their previews written when asked for.
+std::vector<MonoBitmap> labelsOf(const PrintContent& content, const Options& opts)
+{
+    std::vector<MonoBitmap> labels
+        = content.kind() == PrintContent::Kind::document ? renderDocument(content.bytes(), opts) : content.bitmaps();
+    if (opts.preview)
+        writePreviews(labels, *opts.preview);
+    return labels;
+}
+
+} // namespace
+
+int runJob(const PrintContent& content, const Options& opts, const std::string& title, const JobProgress& progress)
+{
+    JobControl::reset();
+    updateStatus([&](auto& status) {
+        status.activity = Activity::preparing(title);
+        status.event.reset();
+    });
+    std::optional<UserError> failure;
+    try {
+        const std::vector<MonoBitmap> labels = labelsOf(content, opts);
+        deliverJobs([&](std::optional<bool> segmented) { return tsplJobs(labels, opts, segmented); }, opts, progress);
+        const int pages = static_cast<int>(labels.size());
+        updateStatus([&](auto& status) {
+            status.activity = Activity::idle();
+            status.lastJob = StatusCenter::LastJob { std::chrono::system_clock::now(), title, pages };
+            status.lastError.reset();
+        });
+        setLastFailedJob(std::nullopt);
+        return pages;
+    } catch (const UserError& error) {
+        if (isCancellation(error)) {
+            updateStatus([&](auto& status) {
+                status.activity = Activity::idle();
+                status.event = UserError::cancelled.title;
+            });
+            throw;
+        }
+        failure = error;
+    } catch (const std::exception& error) {
+        failure = UserError::unreadable.withDetails(error.what());
+    }
+    recordFailure(content, opts, title, *failure);
+    throw *failure;
+}
+
+int runJob(std::vector<std::uint8_t> data, const Options& opts, const std::string& title, const JobProgress& progress)
+{
+    return runJob(PrintContent::document(std::move(data)), opts, title, progress);
+}
+
+void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& opts, const JobProgress& progress)
+{
+    deliverJobs([&](std::optional<bool>) { return jobs; }, opts, progress);
+}
+
+} // namespace dotwren

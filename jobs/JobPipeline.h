@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Options.h"
+#include "PrintContent.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dotwren {
+
+// The fraction 0…1 of a whole job sent; called from inside the link's send, not on the main thread.
+using JobProgress = std::function<void(double)>;
+
+// Prints a job from start to end and blocks until its last label is sent: renders a document (labels are
+// used as given), writes the previews that opts.preview asks for, then delivers the labels and copies.
+// Returns the number of labels, copies not counted. Keeps the status hub up to date, stores a failed
+// job for "Try Again" and clears it after a success. Throws only UserError; a cancelled job throws
+// UserError::cancelled and leaves the last error and the stored job as they were.
+int runJob(
+    const PrintContent& content, const Options& opts, const std::string& title, const JobProgress& progress = {});
+int runJob(
+    std::vector<std::uint8_t> data, const Options& opts, const std::string& title, const JobProgress& progress = {});
+
+// Sends ready jobs, one per label, as they are: to the dry-run file when opts.dryRun is set, otherwise
+// to the printer remembered for the profile, paced 1.2 s apart. The status is left at the last label
+// sent; the caller sets it afterwards. Throws what the link throws, or a Failure when the dry-run
+// file cannot be written.
+void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& opts, const JobProgress& progress = {});
+
+} // namespace dotwren

@@ -1,0 +1,42 @@
+#include "JobReporting.h"
+
+#include "FailedJob.h"
+#include "JobPipeline.h"
+#include "JobQueue.h"
+#include "Log.h"
+#include "Notifier.h"
+#include "UserError.h"
+
+namespace dotwren {
+
+bool runJobReporting(const PrintContent& content, const Options& opts, const std::string& title)
+{
+    try {
+        const int labels = runJob(content, opts, title);
+        say(title + ": printed " + std::to_string(labels) + " page(s)");
+        announce(labels == 1 ? "Label printed" : std::to_string(labels) + " labels printed");
+        return true;
+    } catch (const UserError& error) {
+        say(title + ": " + error.description());
+        if (error.title != UserError::cancelled.title) {
+            Notifier::shared().postFailure(error, title);
+            announce("Label didn’t print. " + error.title);
+        }
+        return false;
+    }
+}
+
+void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title)
+{
+    runJobReporting(PrintContent::document(std::move(data)), opts, title);
+}
+
+void retryLastFailedJob()
+{
+    std::optional<FailedJob> job = lastFailedJob();
+    if (!job)
+        return;
+    jobQueue().async([job = std::move(*job)] { runJobReporting(job.content, job.opts, job.title); });
+}
+
+} // namespace dotwren

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Options.h"
+#include "PrintContent.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dotwren {
+
+// Runs a job, logs its result and tells the user: a spoken note, and on failure a notice that offers
+// the remedy (desktop application only). A cancelled job is only logged. Never throws; true when the
+// job printed.
+bool runJobReporting(const PrintContent& content, const Options& opts, const std::string& title);
+void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title);
+
+// Runs the stored failed job again on the job queue; nothing when none is stored. The retry's own
+// outcome clears or replaces the stored job.
+void retryLastFailedJob();
+
+} // namespace dotwren

@@ -1,0 +1,122 @@
+#include "Notifier.h"
+
+#include "Announcer.h"
+#include "AppMode.h"
+#include "FailedJob.h"
+#include "Log.h"
+#include "MainQueue.h"
+
+namespace dotwren {
+
+namespace {
+
+const NoticeAction retryAction { "retry", "Try Again" };
+const NoticeAction fixAction { "fix", "Troubleshoot…" };
+
+Recovery storedRecovery(const NoticeResponse& response)
+{
+    const auto entry = response.userInfo.find("recovery");
+    if (entry == response.userInfo.end())
+        return Recovery::none;
+    return Recovery::fromRawValue(entry->second).value_or(Recovery::none);
+}
+
+} // namespace
+
+Notifier& Notifier::shared()
+{
+    static Notifier* const notifier = new Notifier;
+    return *notifier;
+}
+
+std::shared_ptr<Notifications> Notifier::ready()
+{
+    if (!isAppMode())
+        return nullptr;
+    std::shared_ptr<Notifications> notifications = Notifications::current();
+    if (!notifications->available())
+        return nullptr;
+    return notifications;
+}
+
+void Notifier::setUp()
+{
+    const std::shared_ptr<Notifications> notifications = ready();
+    if (!notifications)
+        return;
+    notifications->setResponseHandler([this](const NoticeResponse& response) { didReceive(response); });
+    notifications->setCategories({ { "failure", { retryAction, fixAction } }, { "problem", { fixAction } } });
+}
+
+void Notifier::requestAuthorization()
+{
+    const std::shared_ptr<Notifications> notifications = ready();
+    if (!notifications)
+        return;
+    notifications->requestAuthorization([](bool granted, std::optional<std::string> error) {
+        std::string line = std::string("Notifications ") + (granted ? "allowed" : "not allowed");
+        if (error)
+            line += ": " + *error;
+        say(line);
+    });
+}
+
+void Notifier::postFailure(const UserError& error, const std::string&)
+{
+    const std::shared_ptr<Notifications> notifications = ready();
+    if (!notifications)
+        return;
+    Notice notice;
+    notice.identifier = "failure";
+    notice.title
+        = error.title == UserError::printerNotFound.title ? "Label didn’t print: printer not found" : error.title;
+    notice.body = error.message;
+    notice.sound = true;
+    notice.category = hasFailedJob() && error.recovery == Recovery::tryAgain ? "failure" : "problem";
+    notice.userInfo = { { "recovery", error.recovery.rawValue() } };
+    notifications->add(notice);
+}
+
+void Notifier::postInfo(const std::string& title, const std::string& body)
+{
+    const std::shared_ptr<Notifications> notifications = ready();
+    if (!notifications)
+        return;
+    Notice notice;
+    notice.identifier = "info";
+    notice.title = title;
+    notice.body = body;
+    notifications->add(notice);
+}
+
+Recovery Notifier::recoveryFor(const NoticeResponse& response)
+{
+    const Recovery recovery = storedRecovery(response);
+    if (response.actionIdentifier == retryAction.identifier)
+        return Recovery::tryAgain;
+    if (response.actionIdentifier == fixAction.identifier)
+        return recovery == Recovery::tryAgain || recovery == Recovery::none ? Recovery(Recovery::runSetup) : recovery;
+    return recovery;
+}
+
+void Notifier::didReceive(const NoticeResponse& response)
+{
+    const Recovery recovery = recoveryFor(response);
+    runOnMain([this, recovery] {
+        if (onRecovery)
+            onRecovery(recovery);
+    });
+}
+
+void announce(const std::string& text)
+{
+    runOnMain([text] {
+        if (!isAppMode())
+            return;
+        const std::shared_ptr<Announcer> announcer = Announcer::current();
+        if (announcer->screenReaderOn())
+            announcer->speak(text);
+    });
+}
+
+} // namespace dotwren

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DBusSignal.h"
+#include "Notifications.h"
+#include "SerialQueue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace dotwren {
+
+// Notices through org.freedesktop.Notifications on the session bus. Every call to the service is made
+// on a queue of its own, so no caller waits for it; a newer notice with the same identifier replaces
+// the older one through replaces_id; the user info stays here, keyed by the notice's id, until the
+// service reports a click or the notice's end.
+class FreedesktopNotifications : public Notifications {
+public:
+    FreedesktopNotifications() = default;
+    ~FreedesktopNotifications() override;
+
+    bool available() override;
+    void setCategories(std::vector<NoticeCategory> categories) override;
+    void setResponseHandler(std::function<void(const NoticeResponse&)> handler) override;
+    void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) override;
+    void add(const Notice& notice) override;
+
+private:
+    // Made on first use, since its thread needs the application object.
+    SerialQueue& queue();
+    void listen();
+    void notify(const Notice& notice);
+    void actionInvoked(const QDBusMessage& message);
+    void notificationClosed(const QDBusMessage& message);
+
+    std::once_flag m_queueMade;
+    std::unique_ptr<SerialQueue> m_queue;
+
+    // Touched on the queue only.
+    std::map<std::string, std::vector<NoticeAction>> m_categories;
+    std::function<void(const NoticeResponse&)> m_handler;
+    std::map<std::string, std::uint32_t> m_lastIds;
+    std::map<std::uint32_t, std::map<std::string, std::string>> m_userInfo;
+    std::vector<std::unique_ptr<DBusSignal>> m_signals;
+};
+
+} // namespace dotwren

@@ -1,0 +1,16 @@
+#include "LinuxPlatform.h"
+
+#include "FreedesktopNotifications.h"
+#include "LinuxDesktopLauncher.h"
+#include "SpeechAnnouncer.h"
+
+namespace dotwren {
+
+void installLinuxPlatform()
+{
+    Notifications::install(std::make_shared<FreedesktopNotifications>());
+    Announcer::install(std::make_shared<SpeechAnnouncer>());
+    setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+}
+
+} // namespace dotwren

@@ -1,0 +1,363 @@
+#include "JobPipeline.h"
+#include "FailedJob.h"
+#include "JobControl.h"
+#include "JobQueue.h"
+#include "Renderer.h"
+#include "Settings.h"
+#include "StatusCenter.h"
+#include "TsplEncoder.h"
+
+#include "support/LabelPdf.h"
+#include "support/MainLoop.h"
+#include "support/SampleJob.h"
+#include "support/SimPrintersTest.h"
+#include "support/TempHome.h"
+#include "support/ThrownUserError.h"
+
+#include <QFile>
+
+#include <atomic>
+
+namespace dotwren::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string activityText(const Activity& activity)
+{
+    switch (activity.kind()) {
+    case Activity::Kind::preparing:
+        return "preparing " + activity.title();
+    case Activity::Kind::printing:
+        return "printing " + std::to_string(activity.index()) + "/" + std::to_string(activity.total());
+    case Activity::Kind::idle:
+        return "idle";
+    case Activity::Kind::connecting:
+        return "connecting";
+    case Activity::Kind::checking:
+        return "checking";
+    }
+    return "";
+}
+
+Bytes fileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return { data.begin(), data.end() };
+}
+
+Bytes joined(const std::vector<Bytes>& jobs)
+{
+    Bytes all;
+    for (const Bytes& job : jobs)
+        all.insert(all.end(), job.begin(), job.end());
+    return all;
+}
+
+bool contains(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
+
+class JobPipelineTest : public SimPrintersTest {
+protected:
+    void SetUp() override
+    {
+        SimPrintersTest::SetUp();
+        opts.label = LabelSize { 100, 150 };
+    }
+
+    // A job the renderer cannot read, left behind as the last failure.
+    void failOnce()
+    {
+        const std::string text = "not a document";
+        EXPECT_TRUE(thrownUserError([&] { runJob(Bytes(text.begin(), text.end()), opts, "broken"); }));
+        ASSERT_TRUE(hasFailedJob());
+    }
+
+    Options opts;
+};
+
+TEST_F(JobPipelineTest, ThreeLabelsTwiceArriveInOrderWithTheStatusFollowing)
+{
+    // Long enough pauses for the main loop to see every label's status.
+    setTimeScale(0.1);
+    const Uuid id = radio->addDevice(munbyn("ITPP130B-5C2E"));
+    opts.copies = 2;
+    const Bytes pdf = labelPdf(3);
+    std::vector<std::string> seen;
+    StatusCenter::shared().observe([&] {
+        const std::string now = activityText(StatusCenter::shared().snapshot().activity);
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+    });
+    std::vector<std::string> atProgress;
+    std::vector<double> progress;
+    std::atomic<int> pages = -1;
+    testing::internal::CaptureStderr();
+    jobQueue().async([&] {
+        pages = runJob(pdf, opts, "Three labels", [&](double fraction) {
+            progress.push_back(fraction);
+            atProgress.push_back(activityText(StatusCenter::shared().snapshot().activity));
+        });
+    });
+    ASSERT_TRUE(processUntil([&] { return pages >= 0 && !seen.empty() && seen.back() == "idle"; }));
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(seen,
+        (std::vector<std::string> { "preparing Three labels", "connecting", "printing 1/6", "printing 2/6",
+            "printing 3/6", "printing 4/6", "printing 5/6", "printing 6/6", "idle" }));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_EQ(atProgress.back(), "printing 6/6");
+
+    const std::vector<MonoBitmap> rendered = renderDocument(pdf, opts);
+    ASSERT_EQ(rendered.size(), 3u);
+    EXPECT_NE(rendered[0], rendered[1]);
+    const auto labels = printer->labels();
+    EXPECT_TRUE(printer->problems().empty());
+    ASSERT_EQ(labels.size(), 6u);
+    for (std::size_t n = 0; n < labels.size(); ++n) {
+        EXPECT_TRUE(labels[n].bitmap == rendered[n % 3]) << "label " << n + 1;
+        EXPECT_EQ(labels[n].copies, 1);
+    }
+
+    const StatusCenter::Snapshot status = StatusCenter::shared().snapshot();
+    ASSERT_TRUE(status.lastJob);
+    EXPECT_EQ(status.lastJob->title, "Three labels");
+    EXPECT_EQ(status.lastJob->pages, 3);
+    EXPECT_FALSE(status.lastError);
+    EXPECT_EQ(Settings::savedPrinterID(PrinterProfile::munbyn), id);
+    EXPECT_FALSE(radio->isConnected(id));
+    EXPECT_TRUE(contains(log, "] Connected to ITPP130B-5C2E\n"));
+    const std::string firstJob = std::to_string(tsplJobs(rendered, opts).front().size());
+    EXPECT_TRUE(contains(log, "] Page 1/6: " + firstJob + " bytes in ")) << log;
+    EXPECT_TRUE(contains(log, "] Page 6/6: " + firstJob + " bytes in ")) << log;
+}
+
+TEST_F(JobPipelineTest, APhomemoJobArrivesWholeInTheRasterModeThePrinterAskedFor)
+{
+    struct Row {
+        std::string rasterMode;
+        int mode;
+    };
+    for (const Row& row : { Row { "3", 3 }, Row { "4", 4 } }) {
+        SCOPED_TRACE("the printer answers raster mode " + row.rasterMode);
+        const auto device = pairPhomemo(
+            "PM-241-BT", "00-1a-7d-da-71-0" + row.rasterMode, [&](auto& b) { b.rasterMode = row.rasterMode; });
+        opts.profile = PrinterProfile::phomemo241;
+        opts.names = { "PM-241-BT" };
+        Settings::rememberPrinter(*PrinterProfile::classicID(device->setup.address), "PM-241-BT", opts.profile);
+        const Bytes pdf = labelPdf(2);
+        EXPECT_EQ(runJob(pdf, opts, "Phomemo"), 2);
+
+        const std::vector<MonoBitmap> rendered = renderDocument(pdf, opts);
+        const SimulatedPhomemo& simulated = device->printer();
+        EXPECT_TRUE(simulated.problems().empty());
+        ASSERT_EQ(simulated.labels().size(), 2u);
+        for (std::size_t n = 0; n < 2; ++n) {
+            EXPECT_EQ(simulated.labels()[n].mode, row.mode);
+            EXPECT_TRUE(simulated.labels()[n].bitmap(rendered[n].width) == rendered[n]) << "label " << n + 1;
+        }
+        EXPECT_FALSE(device->channelOpen());
+    }
+}
+
+TEST_F(JobPipelineTest, PrinterNamesWithLowEnergySuffixGetShorterWrites)
+{
+    struct Row {
+        std::string name;
+        int chunk;
+        std::size_t largest;
+    };
+    const Row rows[] = {
+        { "ITPP130B_LE-1", 180, 120 },
+        { "ITPP130B_le-2", 180, 120 },
+        { "ITPP130B_LE-3", 100, 100 },
+        { "ITPP130B-5C2E", 180, 180 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name + " with chunk " + std::to_string(row.chunk));
+        const Uuid id = radio->addDevice(munbyn(row.name));
+        opts.names = { row.name };
+        opts.chunk = row.chunk;
+        deliver({ sampleTsplJob(sampleLabel(96, 100)) }, opts);
+        std::size_t largest = 0;
+        for (const SimWrite& write : radio->writes(id))
+            largest = std::max(largest, write.bytes.size());
+        EXPECT_EQ(largest, row.largest);
+    }
+}
+
+TEST_F(JobPipelineTest, DeliverSendsTheJobsAsTheyAreAndLeavesTheStatusAtTheLastLabel)
+{
+    const Uuid id = radio->addDevice(munbyn());
+    const MonoBitmap label = sampleLabel(96, 30);
+    std::vector<double> progress;
+    deliver({ sampleTsplJob(label), sampleTsplJob(label, 3) }, opts, [&](double f) { progress.push_back(f); });
+    const auto labels = printer->labels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[1].copies, 3);
+    EXPECT_FALSE(radio->isConnected(id));
+    EXPECT_EQ(StatusCenter::shared().snapshot().activity, Activity::printing(2, 2, 1));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(StatusCenter::shared().snapshot().lastJob);
+}
+
+TEST_F(JobPipelineTest, ACancelDuringLabelTwoOfFourStopsBeforeLabelThree)
+{
+    const Uuid id = radio->addDevice(munbyn());
+    failOnce();
+    const std::optional<FailedJob> stored = lastFailedJob();
+    const std::optional<StatusCenter::LastError> lastError = StatusCenter::shared().snapshot().lastError;
+    ASSERT_TRUE(lastError);
+
+    const MonoBitmap label = sampleLabel(96, 400);
+    const PrintContent four = PrintContent::labels({ label, label, label, label });
+    const std::size_t jobSize = tsplJob(label, opts, 1).size();
+    const auto thrown = thrownUserError([&] {
+        runJob(four, opts, "Four labels", [](double fraction) {
+            if (fraction > 0.3)
+                JobControl::cancel();
+        });
+    });
+    EXPECT_TRUE(sameError(thrown, UserError::cancelled));
+    EXPECT_LE(printer->labels().size(), 2u);
+    EXPECT_LT(printer->bytesReceived(), 2 * jobSize + jobSize / 2);
+    EXPECT_FALSE(radio->isConnected(id));
+
+    const StatusCenter::Snapshot status = StatusCenter::shared().snapshot();
+    EXPECT_EQ(status.activity, Activity::idle());
+    EXPECT_EQ(status.event, "Printing cancelled");
+    ASSERT_TRUE(status.lastError);
+    EXPECT_EQ(status.lastError->date, lastError->date);
+    EXPECT_EQ(status.lastError->error.title, lastError->error.title);
+    ASSERT_TRUE(lastFailedJob());
+    EXPECT_EQ(lastFailedJob()->title, stored->title);
+    EXPECT_EQ(lastFailedJob()->content, stored->content);
+}
+
+TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
+{
+    radio->addDevice(munbyn());
+    StatusCenter::shared().update([](auto& status) {
+        status.errorSeen = true;
+        status.event = "Earlier event";
+    });
+    struct Row {
+        std::string what;
+        std::string bytes;
+        UserError error;
+    };
+    const Row rows[] = {
+        { "not a document", "plain text", UserError::unreadable },
+        { "PostScript", "%!PS-Adobe-3.0\n", UserError::needsSetup },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Bytes bytes(row.bytes.begin(), row.bytes.end());
+        opts.copies = 2;
+        EXPECT_TRUE(sameError(thrownUserError([&] { runJob(bytes, opts, row.what); }), row.error));
+        const std::optional<FailedJob> stored = lastFailedJob();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->content, PrintContent::document(bytes));
+        EXPECT_EQ(stored->opts.copies, 2);
+        EXPECT_EQ(stored->title, row.what);
+        const StatusCenter::Snapshot status = StatusCenter::shared().snapshot();
+        EXPECT_EQ(status.activity, Activity::idle());
+        ASSERT_TRUE(status.lastError);
+        EXPECT_TRUE(sameError(status.lastError->error, row.error));
+        EXPECT_FALSE(status.errorSeen);
+        EXPECT_FALSE(status.event);
+    }
+    EXPECT_EQ(printer->bytesReceived(), 0u);
+}
+
+TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintable)
+{
+    radio->addDevice(munbyn());
+    const std::string folder = makeTempDir("out");
+    const PrintContent one = PrintContent::labels({ sampleLabel(96, 20) });
+    struct Row {
+        std::string what;
+        std::optional<std::string> preview;
+        std::optional<std::string> dryRun;
+        std::string details;
+    };
+    const Row rows[] = {
+        { "preview in a missing folder", folder + "/missing/label.png", std::nullopt,
+            "Cannot create " + folder + "/missing/label.png" },
+        { "dry run into a missing folder", std::nullopt, folder + "/missing/job.tspl",
+            "Cannot write " + folder + "/missing/job.tspl" },
+        { "dry run onto a full disk", std::nullopt, "/dev/full", "Cannot write /dev/full" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        setLastFailedJob(std::nullopt);
+        opts.preview = row.preview;
+        opts.dryRun = row.dryRun;
+        testing::internal::CaptureStderr();
+        const auto thrown = thrownUserError([&] { runJob(one, opts, row.what); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(sameError(thrown, UserError::unreadable.withDetails(row.details)));
+        EXPECT_EQ(thrown->title, "Can’t print this file");
+        EXPECT_FALSE(contains(log, "Dry run:"));
+        EXPECT_TRUE(hasFailedJob());
+        EXPECT_EQ(StatusCenter::shared().snapshot().lastError->error.details, row.details);
+    }
+    EXPECT_EQ(printer->bytesReceived(), 0u);
+}
+
+TEST_F(JobPipelineTest, ADryRunWritesEveryLabelAndCopyAndConnectsToNothing)
+{
+    const Uuid id = radio->addDevice(munbyn());
+    opts.copies = 2;
+    opts.dryRun = makeTempDir("dry") + "/job.tspl";
+    const std::string previews = makeTempDir("preview");
+    opts.preview = previews + "/label.png";
+    const Bytes pdf = labelPdf(2);
+    std::vector<std::string> seen;
+    StatusCenter::shared().observe([&] { seen.push_back(activityText(StatusCenter::shared().snapshot().activity)); });
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runJob(pdf, opts, "Dry"), 2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    processFor(std::chrono::milliseconds(50));
+
+    const std::vector<MonoBitmap> rendered = renderDocument(pdf, opts);
+    const Bytes expected = joined(tsplJobs(rendered, opts));
+    EXPECT_EQ(fileBytes(*opts.dryRun), expected);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(previews + "/label-2.png")));
+    EXPECT_TRUE(
+        contains(log, "] Dry run: " + std::to_string(expected.size()) + " bytes of TSPL in " + *opts.dryRun + "\n"));
+    EXPECT_FALSE(contains(log, "Connected to"));
+    EXPECT_EQ(radio->connectAttempts(id), 0);
+    EXPECT_EQ(radio->scanStarts(), 0);
+    // Two updates: preparing, then idle with the job recorded.
+    EXPECT_EQ(seen, (std::vector<std::string> { "idle", "idle" }));
+    EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->pages, 2);
+}
+
+TEST_F(JobPipelineTest, ASuccessClearsTheStoredJobAndTheLastError)
+{
+    radio->addDevice(munbyn());
+    failOnce();
+    EXPECT_EQ(runJob(PrintContent::labels({ sampleLabel(96, 20) }), opts, "Fine"), 1);
+    EXPECT_FALSE(hasFailedJob());
+    EXPECT_FALSE(StatusCenter::shared().snapshot().lastError);
+    EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->title, "Fine");
+}
+
+TEST_F(JobPipelineTest, AFailedConnectionIsRecordedWithoutALink)
+{
+    const auto thrown = thrownUserError([&] { runJob(PrintContent::labels({ sampleLabel(96, 20) }), opts, "Nobody"); });
+    EXPECT_TRUE(sameError(thrown, UserError::printerNotFound));
+    EXPECT_TRUE(hasFailedJob());
+    EXPECT_EQ(Settings::savedPrinterID(PrinterProfile::munbyn), std::nullopt);
+}
+
+} // namespace
+} // namespace dotwren::test

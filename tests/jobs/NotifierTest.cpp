@@ -1,0 +1,279 @@
+#include "Notifier.h"
+#include "AppMode.h"
+#include "FailedJob.h"
+#include "support/MainLoop.h"
+#include "support/RecordingAnnouncer.h"
+#include "support/RecordingNotifications.h"
+#include "support/StderrCapture.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace dotwren {
+namespace {
+
+using test::RecordingAnnouncer;
+using test::RecordingNotifications;
+
+std::shared_ptr<RecordingNotifications> installNotifications(bool available = true)
+{
+    auto notifications = std::make_shared<RecordingNotifications>(available);
+    Notifications::install(notifications);
+    return notifications;
+}
+
+void storeAFailedJob()
+{
+    setLastFailedJob(FailedJob { PrintContent::document({ '%', 'P', 'D', 'F' }), Options(), "label" });
+}
+
+std::vector<std::string> actionIdentifiers(const NoticeCategory& category)
+{
+    std::vector<std::string> identifiers;
+    for (const NoticeAction& action : category.actions)
+        identifiers.push_back(action.identifier + "=" + action.title);
+    return identifiers;
+}
+
+TEST(NotifierTest, SetUpRegistersTheTwoCategoriesAndListens)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    Notifier::shared().setUp();
+    const std::vector<NoticeCategory> categories = notifications->categories();
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0].identifier, "failure");
+    EXPECT_EQ(actionIdentifiers(categories[0]), (std::vector<std::string> { "retry=Try Again", "fix=Troubleshoot…" }));
+    EXPECT_EQ(categories[1].identifier, "problem");
+    EXPECT_EQ(actionIdentifiers(categories[1]), (std::vector<std::string> { "fix=Troubleshoot…" }));
+    EXPECT_TRUE(notifications->respond({ "default", {} }));
+}
+
+TEST(NotifierTest, AFailureOffersTryAgainOnlyForAStoredJobWhoseRecoveryIsTryAgain)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    const struct {
+        bool jobStored;
+        UserError error;
+        const char* title;
+        const char* category;
+    } rows[] = {
+        { true, UserError::printerNotFound, "Label didn’t print: printer not found", "failure" },
+        { false, UserError::printerNotFound, "Label didn’t print: printer not found", "problem" },
+        { true, UserError::noResponse, UserError::noResponse.title.c_str(), "failure" },
+        { true, UserError::bluetoothOff, "Bluetooth is off", "problem" },
+        { false, UserError::needsSetup, UserError::needsSetup.title.c_str(), "problem" },
+        // Details never reach the notice; the title is matched as a title.
+        { true, UserError::printerNotFound.withDetails("scan ended"), "Label didn’t print: printer not found",
+            "failure" },
+    };
+    for (const auto& row : rows) {
+        setLastFailedJob(std::nullopt);
+        if (row.jobStored)
+            storeAFailedJob();
+        Notifier::shared().postFailure(row.error, "Invoice");
+    }
+    const std::vector<Notice> notices = notifications->notices();
+    ASSERT_EQ(notices.size(), std::size(rows));
+    for (size_t i = 0; i < notices.size(); ++i) {
+        SCOPED_TRACE(rows[i].error.title);
+        EXPECT_EQ(notices[i].identifier, "failure");
+        EXPECT_EQ(notices[i].title, rows[i].title);
+        EXPECT_EQ(notices[i].body, rows[i].error.message);
+        EXPECT_TRUE(notices[i].sound);
+        EXPECT_EQ(notices[i].category, rows[i].category);
+        EXPECT_EQ(notices[i].userInfo,
+            (std::map<std::string, std::string> { { "recovery", rows[i].error.recovery.rawValue() } }));
+    }
+}
+
+TEST(NotifierTest, AnInformationNoticeIsQuiet)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    Notifier::shared().postInfo("Printer connected", "ITPP130B answered.");
+    const std::vector<Notice> notices = notifications->notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].identifier, "info");
+    EXPECT_EQ(notices[0].title, "Printer connected");
+    EXPECT_EQ(notices[0].body, "ITPP130B answered.");
+    EXPECT_FALSE(notices[0].sound);
+    EXPECT_FALSE(notices[0].category);
+    EXPECT_TRUE(notices[0].userInfo.empty());
+}
+
+void postEverything()
+{
+    storeAFailedJob();
+    Notifier::shared().setUp();
+    Notifier::shared().requestAuthorization();
+    Notifier::shared().postFailure(UserError::printerNotFound, "label");
+    Notifier::shared().postInfo("Printer connected", "ITPP130B answered.");
+}
+
+TEST(NotifierTest, NothingIsPostedOutsideAppMode)
+{
+    auto notifications = installNotifications();
+    test::StderrCapture log;
+    postEverything();
+    EXPECT_EQ(log.finish(), "");
+    EXPECT_TRUE(notifications->notices().empty());
+    EXPECT_TRUE(notifications->categories().empty());
+    EXPECT_EQ(notifications->authorizationRequests(), 0);
+    EXPECT_FALSE(notifications->respond({ "retry", {} }));
+}
+
+TEST(NotifierTest, NothingIsPostedWithoutANotificationService)
+{
+    setAppMode(true);
+    auto notifications = installNotifications(false);
+    test::StderrCapture log;
+    postEverything();
+    EXPECT_EQ(log.finish(), "");
+    EXPECT_TRUE(notifications->notices().empty());
+    EXPECT_TRUE(notifications->categories().empty());
+    EXPECT_EQ(notifications->authorizationRequests(), 0);
+}
+
+TEST(NotifierTest, WithNothingInstalledNothingIsPosted)
+{
+    setAppMode(true);
+    test::StderrCapture log;
+    postEverything();
+    EXPECT_EQ(log.finish(), "");
+}
+
+TEST(NotifierTest, AuthorizationIsLoggedWithTheError)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    const struct {
+        bool granted;
+        std::optional<std::string> error;
+        const char* line;
+    } rows[] = {
+        { true, std::nullopt, "Notifications allowed\n" },
+        { false, std::nullopt, "Notifications not allowed\n" },
+        { false, "The name is not activatable", "Notifications not allowed: The name is not activatable\n" },
+    };
+    for (const auto& row : rows) {
+        notifications->answerAuthorization(row.granted, row.error);
+        test::StderrCapture log;
+        Notifier::shared().requestAuthorization();
+        const std::string text = log.finish();
+        ASSERT_GT(text.size(), 22u) << text;
+        EXPECT_EQ(text.substr(22), row.line);
+    }
+}
+
+TEST(NotifierTest, ResponsesMapToRecoveries)
+{
+    const struct {
+        const char* action;
+        std::optional<std::string> stored;
+        Recovery expected;
+    } rows[] = {
+        { "retry", "tryAgain", Recovery::tryAgain },
+        { "retry", std::nullopt, Recovery::tryAgain },
+        { "retry", "openBluetoothSettings", Recovery::tryAgain },
+        { "fix", "tryAgain", Recovery::runSetup },
+        { "fix", "none", Recovery::runSetup },
+        { "fix", std::nullopt, Recovery::runSetup },
+        { "fix", "openBluetoothSettings", Recovery::openBluetoothSettings },
+        { "fix", "openPrivacySettings", Recovery::openPrivacySettings },
+        { "fix", "changePrinter", Recovery::changePrinter },
+        { "default", "tryAgain", Recovery::tryAgain },
+        { "default", "openBluetoothSettings", Recovery::openBluetoothSettings },
+        { "default", std::nullopt, Recovery::none },
+        { "default", "no such recovery", Recovery::none },
+        { "fix", "no such recovery", Recovery::runSetup },
+        { "something else", "runSetup", Recovery::runSetup },
+    };
+    for (const auto& row : rows) {
+        NoticeResponse response { row.action, {} };
+        if (row.stored)
+            response.userInfo["recovery"] = *row.stored;
+        EXPECT_EQ(Notifier::recoveryFor(response), row.expected) << row.action << " " << row.stored.value_or("-");
+    }
+}
+
+TEST(NotifierTest, TheRecoveryReachesOnRecoveryLaterOnTheMainThread)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    Notifier::shared().setUp();
+    std::vector<Recovery> received;
+    bool onMain = true;
+    Notifier::shared().onRecovery = [&](Recovery recovery) {
+        onMain = onMain && QThread::currentThread() == QCoreApplication::instance()->thread();
+        received.push_back(recovery);
+    };
+    // Services answer on threads of their own.
+    std::thread service([&] {
+        notifications->respond({ "fix", { { "recovery", "openBluetoothSettings" } } });
+        notifications->respond({ "retry", { { "recovery", "tryAgain" } } });
+    });
+    service.join();
+    notifications->respond({ "default", {} });
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(test::processUntil([&] { return received.size() == 3; }));
+    EXPECT_EQ(
+        received, (std::vector<Recovery> { Recovery::openBluetoothSettings, Recovery::tryAgain, Recovery::none }));
+    EXPECT_TRUE(onMain);
+}
+
+TEST(NotifierTest, AResponseWithoutOnRecoveryIsDropped)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    Notifier::shared().setUp();
+    notifications->respond({ "retry", {} });
+    test::processFor(std::chrono::milliseconds(50));
+    int calls = 0;
+    Notifier::shared().onRecovery = [&](Recovery) { ++calls; };
+    test::processFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(NotifierTest, AnnouncementsAreSpokenOnTheMainThreadInAppModeWithAScreenReader)
+{
+    setAppMode(true);
+    auto announcer = std::make_shared<RecordingAnnouncer>(true);
+    Announcer::install(announcer);
+    test::StderrCapture log;
+    std::thread([] { announce("Label printed"); }).join();
+    announce("2 labels printed");
+    EXPECT_TRUE(announcer->spoken().empty());
+    ASSERT_TRUE(test::processUntil([&] { return announcer->spoken().size() == 2; }));
+    EXPECT_EQ(announcer->spoken(), (std::vector<std::string> { "Label printed", "2 labels printed" }));
+    EXPECT_EQ(log.finish(), "");
+}
+
+TEST(NotifierTest, NothingIsAnnouncedWithoutAScreenReader)
+{
+    setAppMode(true);
+    auto announcer = std::make_shared<RecordingAnnouncer>(false);
+    Announcer::install(announcer);
+    announce("Label printed");
+    ASSERT_TRUE(test::processUntil([&] { return announcer->questions() == 1; }));
+    test::processFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(announcer->spoken().empty());
+}
+
+TEST(NotifierTest, NothingIsAnnouncedOutsideAppMode)
+{
+    auto announcer = std::make_shared<RecordingAnnouncer>(true);
+    Announcer::install(announcer);
+    announce("Label printed");
+    test::processFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(announcer->spoken().empty());
+    EXPECT_EQ(announcer->questions(), 0);
+}
+
+} // namespace
+} // namespace dotwren
