@@ -1,10 +1,12 @@
 #include "JobServer.h"
 
 #include "AppMode.h"
+#include "DocumentTitle.h"
 #include "DryRunJob.h"
+#include "JobQueue.h"
+#include "JobReporting.h"
 #include "Log.h"
 #include "MainQueue.h"
-#include "SerialQueue.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -24,12 +26,6 @@ constexpr int backlog = 8;
 constexpr std::size_t readSize = 65536;
 
 std::atomic<std::chrono::milliseconds::rep> receiveTimeoutMs { 120'000 };
-
-SerialQueue& jobQueue()
-{
-    static SerialQueue* const queue = new SerialQueue("dotwren.jobs");
-    return *queue;
-}
 
 void setReceiveTimeoutOn(int connection)
 {
@@ -133,6 +129,8 @@ void JobServer::handle(const std::vector<std::uint8_t>& bytes, int number)
         const Options opts = jobOptions();
         if (opts.dryRunDir)
             saveDryRunJob(bytes, number, opts);
+        else
+            runJobReporting(bytes, opts, documentTitle(bytes, "label"));
     } catch (const std::exception& error) {
         say(jobPrefix(number) + error.what());
     }

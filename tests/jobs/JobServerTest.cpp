@@ -1,15 +1,17 @@
 #include "JobServer.h"
 
 #include "AppMode.h"
+#include "FailedJob.h"
 #include "Renderer.h"
 #include "Settings.h"
 #include "Setup.h"
 #include "TsplEncoder.h"
 #include "support/JobClient.h"
 #include "support/LabelPdf.h"
-#include "support/LogWatch.h"
 #include "support/MainLoop.h"
 #include "support/PrivateCups.h"
+#include "support/SimPrintersTest.h"
+#include "support/StderrCapture.h"
 #include "support/TempHome.h"
 
 #include <gmock/gmock.h>
@@ -36,8 +38,8 @@ namespace dotwren {
 namespace {
 
 using test::labelPdf;
-using test::LogWatch;
 using test::occurrences;
+using test::StderrCapture;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
@@ -124,7 +126,7 @@ protected:
         ASSERT_TRUE(log.waitFor(saved(job, pages, folder))) << log.text();
     }
 
-    LogWatch log;
+    StderrCapture log;
     std::string folder = test::makeTempDir("dry-run");
     std::uint16_t port = test::freeLoopbackPort();
 };
@@ -349,6 +351,85 @@ TEST_F(JobServerTest, AJobPrintedThroughTheCupsQueueArrivesAsOneJob)
     EXPECT_EQ(std::string(arrived.begin(), arrived.begin() + 5), "%PDF-");
     EXPECT_THAT(log.text(), testing::HasSubstr(received(1, arrived.size())));
     EXPECT_TRUE(fs::exists(file(1, "-2.png")));
+}
+
+// The printer takes rows of whole bytes: a label comes back padded with white to a multiple of 8 dots.
+MonoBitmap cropped(const MonoBitmap& printed, int width)
+{
+    MonoBitmap label { width, printed.height, {} };
+    for (int y = 0; y < printed.height; ++y) {
+        const auto row = printed.pixels.begin() + std::ptrdiff_t(y) * printed.width;
+        label.pixels.insert(label.pixels.end(), row, row + width);
+    }
+    return label;
+}
+
+// A server without a dry-run folder, printing through the job pipeline to the simulated printers.
+class JobServerPrintTest : public test::SimPrintersTest {
+protected:
+    void startServer(std::uint16_t at, const Options& base)
+    {
+        JobServer(at, base).start();
+        ASSERT_TRUE(log.waitFor("] Listening on 127.0.0.1:" + std::to_string(at) + "\n"));
+    }
+
+    // The Bluetooth simulation and the status hub deliver on the main thread, so it keeps turning.
+    bool waitForLine(const std::string& line)
+    {
+        return test::processUntil([&] { return occurrences(log.text(), line) > 0; }, std::chrono::seconds(60));
+    }
+
+    StderrCapture log;
+    std::uint16_t port = test::freeLoopbackPort();
+};
+
+TEST_F(JobServerPrintTest, AJobIsPrintedUnderItsDocumentTitleOrLabel)
+{
+    radio->addDevice(munbyn());
+    Options base;
+    base.headless = true;
+    startServer(port, base);
+    const Bytes slip = labelPdf(2, "Packing slip");
+    const Bytes untitled = labelPdf(1);
+    test::sendJob(port, slip);
+    ASSERT_TRUE(waitForLine("] Packing slip: printed 2 page(s)\n")) << log.text();
+    test::sendJob(port, untitled);
+    ASSERT_TRUE(waitForLine("] label: printed 1 page(s)\n")) << log.text();
+
+    std::vector<MonoBitmap> expected = renderDocument(slip, Options::fromSettings());
+    expected.push_back(renderDocument(untitled, Options::fromSettings()).front());
+    const auto labels = printer->labels();
+    ASSERT_EQ(labels.size(), expected.size());
+    for (std::size_t n = 0; n < labels.size(); ++n)
+        EXPECT_TRUE(cropped(labels[n].bitmap, expected[n].width) == expected[n]) << "label " << n + 1;
+    EXPECT_THAT(log.text(), testing::HasSubstr(received(2, untitled.size())));
+    EXPECT_EQ(occurrences(log.text(), "saved in"), 0);
+}
+
+TEST_F(JobServerPrintTest, TheDesktopApplicationPrintsWithThePersistedProfileAHeadlessRunWithItsOwn)
+{
+    radio->addDevice(munbyn());
+    Settings::setProfile(PrinterProfile::phomemo241);
+    Options headless;
+    headless.headless = true;
+    headless.profile = PrinterProfile::munbyn;
+    Options desktop = headless;
+    desktop.headless = false;
+    const std::uint16_t desktopPort = test::freeLoopbackPort();
+    startServer(port, headless);
+    startServer(desktopPort, desktop);
+
+    test::sendJob(port, labelPdf(1, "Shelf label"));
+    ASSERT_TRUE(waitForLine("] Shelf label: printed 1 page(s)\n")) << log.text();
+    EXPECT_EQ(printer->labels().size(), 1u);
+
+    // No Phomemo printer is paired, so the desktop's job fails and is kept for "Try Again".
+    test::sendJob(desktopPort, labelPdf(1, "Desk label"));
+    ASSERT_TRUE(test::processUntil([] { return hasFailedJob(); }, std::chrono::seconds(60))) << log.text();
+    const std::optional<FailedJob> failed = lastFailedJob();
+    EXPECT_EQ(failed->title, "Desk label");
+    EXPECT_EQ(failed->opts.profile, PrinterProfile::phomemo241);
+    EXPECT_EQ(printer->labels().size(), 1u);
 }
 
 // Holds 127.0.0.1 at a port, as another copy of the program would.

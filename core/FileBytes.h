@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dotwren {
+
+// A whole file's bytes; throws Failure "Cannot read <path>".
+std::vector<std::uint8_t> readFileBytes(const std::string& path);
+
+// Replaces the file's content with the bytes; throws Failure "Cannot write <path>".
+void writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+} // namespace dotwren
