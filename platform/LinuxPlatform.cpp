@@ -9,6 +9,7 @@ namespace dotwren {
 
 void installLinuxPlatform()
 {
+    installBluezPlatform();
     Notifications::install(std::make_shared<FreedesktopNotifications>());
     Announcer::install(std::make_shared<SpeechAnnouncer>());
     setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace dotwren::test {
@@ -19,6 +20,27 @@ StderrCapture::StderrCapture()
 
 StderrCapture::~StderrCapture() { finish(); }
 
+std::string StderrCapture::text() const
+{
+    std::string text;
+    char buffer[65536];
+    off_t offset = 0;
+    for (ssize_t n; (n = pread(m_fd, buffer, sizeof buffer, offset)) > 0; offset += n)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+bool StderrCapture::waitFor(const std::string& text, int times, std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (occurrences(this->text(), text) < times) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 std::string StderrCapture::finish()
 {
     if (m_saved < 0)
@@ -26,14 +48,18 @@ std::string StderrCapture::finish()
     dup2(m_saved, STDERR_FILENO);
     close(m_saved);
     m_saved = -1;
-    std::string text;
-    char buffer[4096];
-    lseek(m_fd, 0, SEEK_SET);
-    for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
+    const std::string captured = text();
     close(m_fd);
     unlink(m_path.c_str());
-    return text;
+    return captured;
+}
+
+int occurrences(const std::string& log, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++count;
+    return count;
 }
 
 } // namespace dotwren::test

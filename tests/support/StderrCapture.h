@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace dotwren::test {
@@ -12,6 +13,12 @@ public:
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
+    // What was written so far; the capture goes on.
+    std::string text() const;
+    // Waits until the text has been written `times` times, by any thread; false when the limit passes first.
+    bool waitFor(
+        const std::string& text, int times = 1, std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+
     // Restores standard error and returns what was written meanwhile.
     std::string finish();
 
@@ -20,5 +27,8 @@ private:
     int m_fd = -1;
     int m_saved = -1;
 };
+
+// How often the text occurs in the log text.
+int occurrences(const std::string& log, const std::string& text);
 
 } // namespace dotwren::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Options.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace dotwren {
+
+// Takes print jobs from CUPS: one TCP connection on 127.0.0.1 carries one job, the document's bytes,
+// and the server never answers. Each job is printed through the job queue, or its files are written
+// to the dry-run folder, before the next connection is read.
+class JobServer {
+public:
+    JobServer(std::uint16_t port, Options options);
+
+    // Runs the accept loop on a detached thread of its own, for the life of the process; returns at once.
+    void start();
+
+    // How long a client may stay silent before its job counts as complete. Only tests shorten it.
+    static std::chrono::milliseconds receiveTimeout();
+    static void setReceiveTimeout(std::chrono::milliseconds timeout);
+
+private:
+    void run();
+    void portInUse() const;
+    void serve(int listener);
+    void handle(const std::vector<std::uint8_t>& bytes, int number);
+    Options jobOptions() const;
+
+    std::uint16_t m_port;
+    Options m_baseOptions;
+    int m_counter = 0;
+};
+
+} // namespace dotwren
