@@ -1,0 +1,65 @@
+#include "ServeProcess.h"
+
+#include <QDeadlineTimer>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace dotwren::test {
+
+ServeProcess::ServeProcess(const std::string& program, const std::vector<std::string>& args)
+{
+    QStringList arguments;
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+    m_process.start(QString::fromStdString(program), arguments);
+    m_process.waitForStarted();
+}
+
+ServeProcess::~ServeProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+void ServeProcess::readLog() { m_log += m_process.readAllStandardError().toStdString(); }
+
+bool ServeProcess::waitForLogLine(const std::string& text, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readLog();
+        if (m_log.find(text + "\n") != std::string::npos)
+            return true;
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return false;
+        m_process.waitForReadyRead(100);
+    }
+}
+
+int ServeProcess::waitForExit(int timeoutMs)
+{
+    const bool ended = m_process.waitForFinished(timeoutMs);
+    readLog();
+    return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+std::uint16_t freePort()
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    close(listener);
+    return ntohs(address.sin_port);
+}
+
+} // namespace dotwren::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dotwren::test {
+
+// A long-running program (such as `dotwren serve --headless`) started by a test and killed when the test ends.
+class ServeProcess {
+public:
+    ServeProcess(const std::string& program, const std::vector<std::string>& args);
+    ~ServeProcess();
+    ServeProcess(const ServeProcess&) = delete;
+    ServeProcess& operator=(const ServeProcess&) = delete;
+
+    // Waits until the log holds a line ending in the text; false when the time runs out first.
+    bool waitForLogLine(const std::string& text, int timeoutMs = 30000);
+    // Waits for the process to end by itself and gives its exit status, -1 when it does not.
+    int waitForExit(int timeoutMs = 30000);
+    const std::string& log() const { return m_log; }
+
+private:
+    void readLog();
+
+    QProcess m_process;
+    std::string m_log;
+};
+
+// A TCP port on 127.0.0.1 that nothing listened on a moment ago.
+std::uint16_t freePort();
+
+} // namespace dotwren::test
