@@ -1,6 +1,8 @@
 #include "AppStart.h"
 
+#include "BLEPrinter.h"
 #include "Settings.h"
+#include "SharedPrinter.h"
 
 #include <QCoreApplication>
 
@@ -18,9 +20,12 @@ void runApp(Options opts)
     if (!opts.dryRunDir)
         Settings::setProfile(opts.profile);
     setAppOptions(opts);
+    // Made now, the shared connection is ready before the first job arrives.
+    if (!opts.dryRunDir && BLEPrinter::isAuthorized())
+        sharedPrinter(opts);
 
     // Until the desktop application exists every run serves jobs headless: the main thread only
-    // runs the event loop that the queues post to.
+    // runs the event loop that the queues post to, until the process is ended.
     QCoreApplication::exec();
     std::exit(0);
 }

@@ -13,6 +13,7 @@ void installLinuxPlatform()
     Notifications::install(std::make_shared<FreedesktopNotifications>());
     Announcer::install(std::make_shared<SpeechAnnouncer>());
     setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+    installBluezPlatform();
 }
 
 } // namespace dotwren
