@@ -1,6 +1,7 @@
 #include "AppStart.h"
 
 #include "BLEPrinter.h"
+#include "JobServer.h"
 #include "Settings.h"
 #include "SharedPrinter.h"
 
@@ -23,6 +24,7 @@ void runApp(Options opts)
     // Made now, the shared connection is ready before the first job arrives.
     if (!opts.dryRunDir && BLEPrinter::isAuthorized())
         sharedPrinter(opts);
+    JobServer(opts.port, opts).start();
 
     // Until the desktop application exists every run serves jobs headless: the main thread only
     // runs the event loop that the queues post to, until the process is ended.
