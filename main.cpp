@@ -1,6 +1,6 @@
-#include "AppStart.h"
-#include "EntryPoint.h"
-#include "LinuxPlatform.h"
+#include "app/start/AppStart.h"
+#include "jobs/cli/EntryPoint.h"
+#include "platform/LinuxPlatform.h"
 
 int main(int argc, char** argv)
 {

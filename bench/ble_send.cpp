@@ -1,9 +1,9 @@
 // Sends a 4x6 inch label job to the simulated MUNBYN printer over a simulated link that always has
 // room, with the default chunk and pacing, and prints the throughput beside the pacing limit.
-#include "BLEPrinter.h"
-#include "SampleJob.h"
-#include "SimBleRadio.h"
-#include "SimulatedMunbyn.h"
+#include "links/ble/BLEPrinter.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/SimBleRadio.h"
+#include "tests/support/SimulatedMunbyn.h"
 
 #include <QCoreApplication>
 

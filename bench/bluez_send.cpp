@@ -1,11 +1,11 @@
 // Sends the 4x6 inch label job of ble_send through BlueZ's D-Bus interface to a fake BlueZ on a
 // private bus, whose write socket feeds the simulated MUNBYN printer, with pacing 0: the figure is
 // what our D-Bus path alone can carry, in bytes per second.
-#include "BLEPrinter.h"
-#include "BluezWorld.h"
-#include "PrinterProfile.h"
-#include "SampleJob.h"
-#include "TempHome.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/ble/BLEPrinter.h"
+#include "tests/support/BluezWorld.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // Encoding cost of one 4x6 inch label (813 x 1219 dots) as TSPL and as a Phomemo job in both forms.
-#include "Options.h"
-#include "TsplEncoder.h"
+#include "core/encode/TsplEncoder.h"
+#include "core/settings/Options.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 // Jobs per second through the job server: one-page 4x6 inch PDF jobs sent over loopback into a
 // dry-run folder, against writing the same jobs' dry-run files directly, without the socket.
-#include "DryRunJob.h"
-#include "JobClient.h"
-#include "JobServer.h"
-#include "LabelPdf.h"
+#include "jobs/pipeline/DryRunJob.h"
+#include "jobs/server/JobServer.h"
+#include "tests/support/JobClient.h"
+#include "tests/support/LabelPdf.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // compares the time with poppler's own pdftoppm at the printer's resolution (203.2 dpi, grey).
 // Goals: at most 1.5 times pdftoppm for the 4x6 label, at most 0.5 times for the 20 pages, and
 // a peak resident memory under 200 MB while rendering the 20 pages.
-#include "Renderer.h"
+#include "core/render/Renderer.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

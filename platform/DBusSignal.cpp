@@ -1,4 +1,4 @@
-#include "DBusSignal.h"
+#include "platform/DBusSignal.h"
 
 namespace dotwren {
 

@@ -1,9 +1,9 @@
-#include "LinuxPlatform.h"
+#include "platform/LinuxPlatform.h"
 
-#include "BluezPlatform.h"
-#include "FreedesktopNotifications.h"
-#include "LinuxDesktopLauncher.h"
-#include "SpeechAnnouncer.h"
+#include "platform/bluez/BluezPlatform.h"
+#include "platform/desktop/FreedesktopNotifications.h"
+#include "platform/desktop/LinuxDesktopLauncher.h"
+#include "platform/desktop/SpeechAnnouncer.h"
 
 namespace dotwren {
 

@@ -1,9 +1,9 @@
-#include "AppStart.h"
+#include "app/start/AppStart.h"
 
-#include "BLEPrinter.h"
-#include "JobServer.h"
-#include "Settings.h"
-#include "SharedPrinter.h"
+#include "core/settings/Settings.h"
+#include "jobs/pipeline/SharedPrinter.h"
+#include "jobs/server/JobServer.h"
+#include "links/ble/BLEPrinter.h"
 
 #include <QCoreApplication>
 

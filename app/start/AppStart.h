@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Options.h"
+#include "core/settings/Options.h"
 
 namespace dotwren {
 

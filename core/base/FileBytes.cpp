@@ -1,6 +1,6 @@
-#include "FileBytes.h"
+#include "core/base/FileBytes.h"
 
-#include "Failure.h"
+#include "core/base/Failure.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "core/base/Log.h"
 
 #include <charconv>
 #include <cmath>

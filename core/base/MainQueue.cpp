@@ -1,6 +1,6 @@
-#include "MainQueue.h"
+#include "core/base/MainQueue.h"
 
-#include "PostedWork.h"
+#include "core/base/PostedWork.h"
 
 #include <QCoreApplication>
 

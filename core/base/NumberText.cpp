@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "PostedWork.h"
+#include "core/base/PostedWork.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "Recovery.h"
+#include "core/base/Recovery.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PostedWork.h"
+#include "core/base/PostedWork.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "UserError.h"
+#include "core/base/UserError.h"
 
 namespace dotwren {
 

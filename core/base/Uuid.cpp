@@ -1,4 +1,4 @@
-#include "Uuid.h"
+#include "core/base/Uuid.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
-#include "LzoCompressor.h"
+#include "core/encode/LzoCompressor.h"
 
-#include "Failure.h"
+#include "core/base/Failure.h"
 
 #include <lzo/lzo1x.h>
 

@@ -1,8 +1,8 @@
-#include "PhomemoEncoder.h"
+#include "core/encode/PhomemoEncoder.h"
 
-#include "Log.h"
-#include "LzoCompressor.h"
-#include "RasterPacker.h"
+#include "core/base/Log.h"
+#include "core/encode/LzoCompressor.h"
+#include "core/encode/RasterPacker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MonoBitmap.h"
-#include "Options.h"
+#include "core/render/MonoBitmap.h"
+#include "core/settings/Options.h"
 
 #include <cstdint>
 #include <vector>

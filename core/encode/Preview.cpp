@@ -1,6 +1,6 @@
-#include "Preview.h"
+#include "core/encode/Preview.h"
 
-#include "Failure.h"
+#include "core/base/Failure.h"
 
 #include <QImage>
 #include <QImageWriter>

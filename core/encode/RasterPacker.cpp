@@ -1,4 +1,4 @@
-#include "RasterPacker.h"
+#include "core/encode/RasterPacker.h"
 
 #include <algorithm>
 #include <bit>

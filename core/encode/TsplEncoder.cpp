@@ -1,8 +1,8 @@
-#include "TsplEncoder.h"
+#include "core/encode/TsplEncoder.h"
 
-#include "Log.h"
-#include "PhomemoEncoder.h"
-#include "RasterPacker.h"
+#include "core/base/Log.h"
+#include "core/encode/PhomemoEncoder.h"
+#include "core/encode/RasterPacker.h"
 
 #include <string>
 

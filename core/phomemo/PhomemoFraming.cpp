@@ -1,4 +1,4 @@
-#include "PhomemoFraming.h"
+#include "core/phomemo/PhomemoFraming.h"
 
 #include <stdexcept>
 #include <string_view>

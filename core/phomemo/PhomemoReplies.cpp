@@ -1,4 +1,4 @@
-#include "PhomemoReplies.h"
+#include "core/phomemo/PhomemoReplies.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterProfile.h"
+#include "core/settings/PrinterProfile.h"
 
 #include <array>
 #include <cstdint>

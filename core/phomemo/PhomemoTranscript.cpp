@@ -1,4 +1,4 @@
-#include "PhomemoTranscript.h"
+#include "core/phomemo/PhomemoTranscript.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "ContentBounds.h"
+#include "core/render/ContentBounds.h"
 
-#include "GreyCanvas.h"
+#include "core/render/GreyCanvas.h"
 
 #include <algorithm>
 #include <cmath>

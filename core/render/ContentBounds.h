@@ -1,9 +1,9 @@
 #pragma once
 
-#include "GreyCanvas.h"
-#include "PageRect.h"
-#include "PageSource.h"
-#include "RowBand.h"
+#include "core/render/GreyCanvas.h"
+#include "core/render/PageRect.h"
+#include "core/render/PageSource.h"
+#include "core/render/RowBand.h"
 
 namespace dotwren {
 

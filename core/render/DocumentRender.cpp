@@ -1,7 +1,7 @@
-#include "DocumentRender.h"
+#include "core/render/DocumentRender.h"
 
-#include "Binarize.h"
-#include "Renderer.h"
+#include "core/render/Binarize.h"
+#include "core/render/Renderer.h"
 
 #include <algorithm>
 #include <system_error>

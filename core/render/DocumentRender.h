@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ContentBounds.h"
-#include "LabelLayout.h"
-#include "MonoBitmap.h"
-#include "Options.h"
-#include "Pages.h"
+#include "core/render/ContentBounds.h"
+#include "core/render/LabelLayout.h"
+#include "core/render/MonoBitmap.h"
+#include "core/render/Pages.h"
+#include "core/settings/Options.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "GreyCanvas.h"
+#include "core/render/GreyCanvas.h"
 
 #include <algorithm>
 

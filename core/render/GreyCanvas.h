@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowBand.h"
+#include "core/render/RowBand.h"
 
 #include <cairo.h>
 

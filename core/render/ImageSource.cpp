@@ -1,4 +1,4 @@
-#include "ImageSource.h"
+#include "core/render/ImageSource.h"
 
 #include <QBuffer>
 #include <QByteArray>

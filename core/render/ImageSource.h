@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageSource.h"
+#include "core/render/PageSource.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "LabelLayout.h"
+#include "core/render/LabelLayout.h"
 
-#include "Renderer.h"
+#include "core/render/Renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Options.h"
-#include "PageRect.h"
-#include "PageSource.h"
+#include "core/render/PageRect.h"
+#include "core/render/PageSource.h"
+#include "core/settings/Options.h"
 
 #include <cairo.h>
 

@@ -1,6 +1,6 @@
-#include "PDFPageSource.h"
+#include "core/render/PDFPageSource.h"
 
-#include "UserError.h"
+#include "core/base/UserError.h"
 
 #include <poppler.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GObjectPtr.h"
-#include "PageSource.h"
+#include "core/render/GObjectPtr.h"
+#include "core/render/PageSource.h"
 
 #include <cstdint>
 #include <memory>

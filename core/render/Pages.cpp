@@ -1,8 +1,8 @@
-#include "Pages.h"
+#include "core/render/Pages.h"
 
-#include "ImageSource.h"
-#include "PDFPageSource.h"
-#include "UserError.h"
+#include "core/base/UserError.h"
+#include "core/render/ImageSource.h"
+#include "core/render/PDFPageSource.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "Renderer.h"
+#include "core/render/Renderer.h"
 
-#include "Binarize.h"
-#include "ContentBounds.h"
-#include "DocumentRender.h"
-#include "Pages.h"
+#include "core/render/Binarize.h"
+#include "core/render/ContentBounds.h"
+#include "core/render/DocumentRender.h"
+#include "core/render/Pages.h"
 
 #include <thread>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "GreyCanvas.h"
-#include "LabelLayout.h"
-#include "MonoBitmap.h"
-#include "Options.h"
-#include "PageSource.h"
-#include "RowBand.h"
+#include "core/render/GreyCanvas.h"
+#include "core/render/LabelLayout.h"
+#include "core/render/MonoBitmap.h"
+#include "core/render/PageSource.h"
+#include "core/render/RowBand.h"
+#include "core/settings/Options.h"
 
 #include <cstdint>
 #include <span>

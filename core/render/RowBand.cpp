@@ -1,4 +1,4 @@
-#include "RowBand.h"
+#include "core/render/RowBand.h"
 
 #include <algorithm>
 #include <cstdint>

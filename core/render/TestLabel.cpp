@@ -1,9 +1,9 @@
-#include "TestLabel.h"
+#include "core/render/TestLabel.h"
 
-#include "LabelSizeText.h"
-#include "Renderer.h"
-#include "TextDrawer.h"
-#include "Version.h"
+#include "core/base/Version.h"
+#include "core/render/Renderer.h"
+#include "core/render/TextDrawer.h"
+#include "core/settings/LabelSizeText.h"
 
 #include <cairo-pdf.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LabelSize.h"
-#include "Options.h"
-#include "PrinterProfile.h"
+#include "core/settings/LabelSize.h"
+#include "core/settings/Options.h"
+#include "core/settings/PrinterProfile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TextDrawer.h"
+#include "core/render/TextDrawer.h"
 
 #include <QString>
 

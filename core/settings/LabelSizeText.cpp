@@ -1,7 +1,7 @@
-#include "LabelSizeText.h"
+#include "core/settings/LabelSizeText.h"
 
-#include "Log.h"
-#include "NumberText.h"
+#include "core/base/Log.h"
+#include "core/base/NumberText.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "Media.h"
+#include "core/settings/Media.h"
 
-#include "Log.h"
+#include "core/base/Log.h"
 
 #include <cmath>
 

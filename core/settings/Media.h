@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LabelSize.h"
+#include "core/settings/LabelSize.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "Options.h"
+#include "core/settings/Options.h"
 
-#include "Settings.h"
+#include "core/settings/Settings.h"
 
 #include <mutex>
 

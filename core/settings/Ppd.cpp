@@ -1,8 +1,8 @@
-#include "Ppd.h"
+#include "core/settings/Ppd.h"
 
-#include "Log.h"
-#include "Media.h"
-#include "Version.h"
+#include "core/base/Log.h"
+#include "core/base/Version.h"
+#include "core/settings/Media.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LabelSize.h"
-#include "PrinterProfile.h"
+#include "core/settings/LabelSize.h"
+#include "core/settings/PrinterProfile.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "core/settings/Settings.h"
 
-#include "LabelSizeText.h"
+#include "core/settings/LabelSizeText.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LabelSize.h"
-#include "PrinterProfile.h"
-#include "SettingsStore.h"
-#include "Uuid.h"
+#include "core/base/Uuid.h"
+#include "core/settings/LabelSize.h"
+#include "core/settings/PrinterProfile.h"
+#include "core/settings/SettingsStore.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <QDir>
 #include <QSettings>

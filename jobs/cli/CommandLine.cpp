@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "jobs/cli/CommandLine.h"
 
-#include "Failure.h"
-#include "LabelSizeText.h"
-#include "NumberText.h"
+#include "core/base/Failure.h"
+#include "core/base/NumberText.h"
+#include "core/settings/LabelSizeText.h"
 
 #include <climits>
 #include <cmath>

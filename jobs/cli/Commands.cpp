@@ -1,16 +1,16 @@
-#include "Commands.h"
+#include "jobs/cli/Commands.h"
 
-#include "Failure.h"
-#include "FileBytes.h"
-#include "HelpText.h"
-#include "Log.h"
-#include "Ppd.h"
-#include "PrinterCommands.h"
-#include "Setup.h"
-#include "StandardOutput.h"
-#include "TestLabel.h"
-#include "UserError.h"
-#include "Version.h"
+#include "core/base/Failure.h"
+#include "core/base/FileBytes.h"
+#include "core/base/Log.h"
+#include "core/base/UserError.h"
+#include "core/base/Version.h"
+#include "core/render/TestLabel.h"
+#include "core/settings/Ppd.h"
+#include "jobs/cli/HelpText.h"
+#include "jobs/cli/PrinterCommands.h"
+#include "jobs/cli/StandardOutput.h"
+#include "jobs/system/Setup.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandLine.h"
+#include "jobs/cli/CommandLine.h"
 
 namespace dotwren {
 

@@ -1,9 +1,9 @@
-#include "EntryPoint.h"
+#include "jobs/cli/EntryPoint.h"
 
-#include "Failure.h"
-#include "HelpText.h"
-#include "Log.h"
-#include "StandardOutput.h"
+#include "core/base/Failure.h"
+#include "core/base/Log.h"
+#include "jobs/cli/HelpText.h"
+#include "jobs/cli/StandardOutput.h"
 
 #include <cstdio>
 

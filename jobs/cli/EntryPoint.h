@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Commands.h"
+#include "jobs/cli/Commands.h"
 
 namespace dotwren {
 

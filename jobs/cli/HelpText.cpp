@@ -1,6 +1,6 @@
-#include "HelpText.h"
+#include "jobs/cli/HelpText.h"
 
-#include "Version.h"
+#include "core/base/Version.h"
 
 #include <array>
 

@@ -1,13 +1,13 @@
-#include "PrinterCommands.h"
+#include "jobs/cli/PrinterCommands.h"
 
-#include "Failure.h"
-#include "FileBytes.h"
-#include "JobPipeline.h"
-#include "Log.h"
-#include "Renderer.h"
-#include "SharedPrinter.h"
-#include "StandardOutput.h"
-#include "TestLabel.h"
+#include "core/base/Failure.h"
+#include "core/base/FileBytes.h"
+#include "core/base/Log.h"
+#include "core/render/Renderer.h"
+#include "core/render/TestLabel.h"
+#include "jobs/cli/StandardOutput.h"
+#include "jobs/pipeline/JobPipeline.h"
+#include "jobs/pipeline/SharedPrinter.h"
 
 namespace dotwren {
 

@@ -1,4 +1,4 @@
-#include "StandardOutput.h"
+#include "jobs/cli/StandardOutput.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "Announcer.h"
+#include "jobs/notices/Announcer.h"
 
-#include "PlatformSlot.h"
+#include "core/base/PlatformSlot.h"
 
 namespace dotwren {
 

@@ -1,6 +1,6 @@
-#include "Notifications.h"
+#include "jobs/notices/Notifications.h"
 
-#include "PlatformSlot.h"
+#include "core/base/PlatformSlot.h"
 
 namespace dotwren {
 

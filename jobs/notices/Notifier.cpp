@@ -1,10 +1,10 @@
-#include "Notifier.h"
+#include "jobs/notices/Notifier.h"
 
-#include "Announcer.h"
-#include "AppMode.h"
-#include "FailedJob.h"
-#include "Log.h"
-#include "MainQueue.h"
+#include "core/base/Log.h"
+#include "core/base/MainQueue.h"
+#include "jobs/notices/Announcer.h"
+#include "jobs/status/AppMode.h"
+#include "jobs/status/FailedJob.h"
 
 namespace dotwren {
 

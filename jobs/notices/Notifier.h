@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Notifications.h"
-#include "Recovery.h"
-#include "UserError.h"
+#include "core/base/Recovery.h"
+#include "core/base/UserError.h"
+#include "jobs/notices/Notifications.h"
 
 #include <functional>
 #include <memory>

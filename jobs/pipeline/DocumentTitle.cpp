@@ -1,6 +1,6 @@
-#include "DocumentTitle.h"
+#include "jobs/pipeline/DocumentTitle.h"
 
-#include "GObjectPtr.h"
+#include "core/render/GObjectPtr.h"
 
 // glib before Qt: Qt's "signals" keyword would break glib's headers.
 #include <glib.h>

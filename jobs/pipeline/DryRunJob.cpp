@@ -1,10 +1,10 @@
-#include "DryRunJob.h"
+#include "jobs/pipeline/DryRunJob.h"
 
-#include "FileBytes.h"
-#include "Log.h"
-#include "Preview.h"
-#include "Renderer.h"
-#include "TsplEncoder.h"
+#include "core/base/FileBytes.h"
+#include "core/base/Log.h"
+#include "core/encode/Preview.h"
+#include "core/encode/TsplEncoder.h"
+#include "core/render/Renderer.h"
 
 namespace dotwren {
 

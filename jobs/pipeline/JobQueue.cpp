@@ -1,4 +1,4 @@
-#include "JobQueue.h"
+#include "jobs/pipeline/JobQueue.h"
 
 namespace dotwren {
 

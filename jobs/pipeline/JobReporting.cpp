@@ -1,11 +1,11 @@
-#include "JobReporting.h"
+#include "jobs/pipeline/JobReporting.h"
 
-#include "FailedJob.h"
-#include "JobPipeline.h"
-#include "JobQueue.h"
-#include "Log.h"
-#include "Notifier.h"
-#include "UserError.h"
+#include "core/base/Log.h"
+#include "core/base/UserError.h"
+#include "jobs/notices/Notifier.h"
+#include "jobs/pipeline/JobPipeline.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "jobs/status/FailedJob.h"
 
 namespace dotwren {
 

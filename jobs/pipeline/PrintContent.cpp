@@ -1,4 +1,4 @@
-#include "PrintContent.h"
+#include "jobs/pipeline/PrintContent.h"
 
 namespace dotwren {
 

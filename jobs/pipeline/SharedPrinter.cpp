@@ -1,4 +1,4 @@
-#include "SharedPrinter.h"
+#include "jobs/pipeline/SharedPrinter.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Options.h"
-#include "PrinterConnection.h"
+#include "core/settings/Options.h"
+#include "links/connection/PrinterConnection.h"
 
 #include <memory>
 

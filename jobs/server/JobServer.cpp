@@ -1,12 +1,12 @@
-#include "JobServer.h"
+#include "jobs/server/JobServer.h"
 
-#include "AppMode.h"
-#include "DocumentTitle.h"
-#include "DryRunJob.h"
-#include "JobQueue.h"
-#include "JobReporting.h"
-#include "Log.h"
-#include "MainQueue.h"
+#include "core/base/Log.h"
+#include "core/base/MainQueue.h"
+#include "jobs/pipeline/DocumentTitle.h"
+#include "jobs/pipeline/DryRunJob.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "jobs/pipeline/JobReporting.h"
+#include "jobs/status/AppMode.h"
 
 #include <arpa/inet.h>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Activity.h"
+#include "jobs/status/Activity.h"
 
 namespace dotwren {
 

@@ -1,4 +1,4 @@
-#include "AppMode.h"
+#include "jobs/status/AppMode.h"
 
 #include <atomic>
 

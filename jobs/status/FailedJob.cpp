@@ -1,4 +1,4 @@
-#include "FailedJob.h"
+#include "jobs/status/FailedJob.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Options.h"
-#include "PrintContent.h"
+#include "core/settings/Options.h"
+#include "jobs/pipeline/PrintContent.h"
 
 #include <optional>
 #include <string>

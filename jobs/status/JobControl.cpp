@@ -1,4 +1,4 @@
-#include "JobControl.h"
+#include "jobs/status/JobControl.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "StatusCenter.h"
+#include "jobs/status/StatusCenter.h"
 
-#include "MainQueue.h"
+#include "core/base/MainQueue.h"
 
 namespace dotwren {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Activity.h"
-#include "UserError.h"
+#include "core/base/UserError.h"
+#include "jobs/status/Activity.h"
 
 #include <chrono>
 #include <functional>

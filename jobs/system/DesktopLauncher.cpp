@@ -1,6 +1,6 @@
-#include "DesktopLauncher.h"
+#include "jobs/system/DesktopLauncher.h"
 
-#include "PlatformSlot.h"
+#include "core/base/PlatformSlot.h"
 
 namespace dotwren {
 

@@ -1,13 +1,13 @@
-#include "Setup.h"
+#include "jobs/system/Setup.h"
 
-#include "Failure.h"
-#include "Log.h"
-#include "MainQueue.h"
-#include "Media.h"
-#include "Ppd.h"
-#include "Settings.h"
-#include "StatusCenter.h"
-#include "UserError.h"
+#include "core/base/Failure.h"
+#include "core/base/Log.h"
+#include "core/base/MainQueue.h"
+#include "core/base/UserError.h"
+#include "core/settings/Media.h"
+#include "core/settings/Ppd.h"
+#include "core/settings/Settings.h"
+#include "jobs/status/StatusCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

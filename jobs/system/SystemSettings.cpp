@@ -1,6 +1,6 @@
-#include "SystemSettings.h"
+#include "jobs/system/SystemSettings.h"
 
-#include "DesktopLauncher.h"
+#include "jobs/system/DesktopLauncher.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Recovery.h"
+#include "core/base/Recovery.h"
 
 namespace dotwren {
 

@@ -1,14 +1,14 @@
-#include "BLEPrinter.h"
+#include "links/ble/BLEPrinter.h"
 
-#include "BleCentral.h"
-#include "BleCharacteristic.h"
-#include "BlePeripheral.h"
-#include "BlePlatform.h"
-#include "BleService.h"
-#include "Log.h"
-#include "MainQueue.h"
-#include "SlicePacer.h"
-#include "TimeScale.h"
+#include "core/base/Log.h"
+#include "core/base/MainQueue.h"
+#include "links/ble/BleCentral.h"
+#include "links/ble/BleCharacteristic.h"
+#include "links/ble/BlePeripheral.h"
+#include "links/ble/BlePlatform.h"
+#include "links/ble/BleService.h"
+#include "links/ble/SlicePacer.h"
+#include "links/connection/TimeScale.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "BleCentralDelegate.h"
-#include "BleCentralState.h"
-#include "BlePeripheralDelegate.h"
-#include "BleUuid.h"
-#include "NearbyDevice.h"
-#include "SerialQueue.h"
-#include "UserError.h"
-#include "Uuid.h"
+#include "core/base/SerialQueue.h"
+#include "core/base/UserError.h"
+#include "core/base/Uuid.h"
+#include "links/ble/BleCentralDelegate.h"
+#include "links/ble/BleCentralState.h"
+#include "links/ble/BlePeripheralDelegate.h"
+#include "links/ble/BleUuid.h"
+#include "links/connection/NearbyDevice.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BleCentralState.h"
-#include "BleUuid.h"
-#include "Uuid.h"
+#include "core/base/Uuid.h"
+#include "links/ble/BleCentralState.h"
+#include "links/ble/BleUuid.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleCentralState.h"
-#include "BleError.h"
+#include "links/ble/BleCentralState.h"
+#include "links/ble/BleError.h"
 
 #include <memory>
 #include <optional>

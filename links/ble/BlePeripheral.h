@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleWriteType.h"
-#include "Uuid.h"
+#include "core/base/Uuid.h"
+#include "links/ble/BleWriteType.h"
 
 #include <cstdint>
 #include <memory>

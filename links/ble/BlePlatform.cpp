@@ -1,6 +1,6 @@
-#include "BlePlatform.h"
+#include "links/ble/BlePlatform.h"
 
-#include "PlatformSlot.h"
+#include "core/base/PlatformSlot.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleAuthorization.h"
+#include "links/ble/BleAuthorization.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleUuid.h"
+#include "links/ble/BleUuid.h"
 
 #include <memory>
 #include <optional>

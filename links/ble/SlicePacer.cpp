@@ -1,4 +1,4 @@
-#include "SlicePacer.h"
+#include "links/ble/SlicePacer.h"
 
 #include <algorithm>
 #include <thread>

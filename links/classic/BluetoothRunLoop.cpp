@@ -1,4 +1,4 @@
-#include "BluetoothRunLoop.h"
+#include "links/classic/BluetoothRunLoop.h"
 
 #include <QEventLoop>
 #include <QTimer>

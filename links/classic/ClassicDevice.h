@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassicEvents.h"
-#include "RfcommChannel.h"
+#include "links/classic/ClassicEvents.h"
+#include "links/classic/RfcommChannel.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ClassicHost.h"
+#include "links/classic/ClassicHost.h"
 
-#include "PlatformSlot.h"
+#include "core/base/PlatformSlot.h"
 
 namespace dotwren {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassicDevice.h"
+#include "links/classic/ClassicDevice.h"
 
 #include <memory>
 #include <vector>

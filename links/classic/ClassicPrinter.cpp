@@ -1,9 +1,9 @@
-#include "ClassicPrinter.h"
+#include "links/classic/ClassicPrinter.h"
 
-#include "Log.h"
-#include "PhomemoFraming.h"
-#include "PhomemoTranscript.h"
-#include "TimeScale.h"
+#include "core/base/Log.h"
+#include "core/phomemo/PhomemoFraming.h"
+#include "core/phomemo/PhomemoTranscript.h"
+#include "links/connection/TimeScale.h"
 
 #include <QString>
 

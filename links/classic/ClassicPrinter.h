@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BluetoothRunLoop.h"
-#include "ClassicHost.h"
-#include "NearbyDevice.h"
-#include "PhomemoReplies.h"
-#include "PrinterProfile.h"
-#include "UserError.h"
-#include "Uuid.h"
+#include "core/base/UserError.h"
+#include "core/base/Uuid.h"
+#include "core/phomemo/PhomemoReplies.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/classic/BluetoothRunLoop.h"
+#include "links/classic/ClassicHost.h"
+#include "links/connection/NearbyDevice.h"
 
 #include <cstdint>
 #include <functional>

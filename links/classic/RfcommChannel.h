@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassicEvents.h"
+#include "links/classic/ClassicEvents.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "NearbyDevice.h"
+#include "links/connection/NearbyDevice.h"
 
 namespace dotwren {
 

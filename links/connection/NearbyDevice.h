@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Uuid.h"
+#include "core/base/Uuid.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "PrinterConnection.h"
+#include "links/connection/PrinterConnection.h"
 
-#include "ClassicPrinter.h"
+#include "links/classic/ClassicPrinter.h"
 
 namespace dotwren {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BLEPrinter.h"
-#include "NearbyDevice.h"
-#include "PrinterProfile.h"
-#include "Uuid.h"
+#include "core/base/Uuid.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/ble/BLEPrinter.h"
+#include "links/connection/NearbyDevice.h"
 
 #include <memory>
 #include <mutex>

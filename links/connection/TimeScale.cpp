@@ -1,4 +1,4 @@
-#include "TimeScale.h"
+#include "links/connection/TimeScale.h"
 
 #include <atomic>
 

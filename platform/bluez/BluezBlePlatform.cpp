@@ -1,9 +1,9 @@
-#include "BluezBlePlatform.h"
+#include "platform/bluez/BluezBlePlatform.h"
 
-#include "BluezCentral.h"
-#include "BluezError.h"
-#include "BluezNames.h"
-#include "BluezObjects.h"
+#include "platform/bluez/BluezCentral.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezNames.h"
+#include "platform/bluez/BluezObjects.h"
 
 namespace dotwren {
 

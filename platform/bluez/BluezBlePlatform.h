@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlePlatform.h"
+#include "links/ble/BlePlatform.h"
 
 namespace dotwren {
 

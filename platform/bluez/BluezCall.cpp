@@ -1,8 +1,8 @@
-#include "BluezCall.h"
+#include "platform/bluez/BluezCall.h"
 
-#include "BluezError.h"
-#include "BluezNames.h"
-#include "Log.h"
+#include "core/base/Log.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezNames.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>

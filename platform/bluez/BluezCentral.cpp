@@ -1,13 +1,13 @@
-#include "BluezCentral.h"
+#include "platform/bluez/BluezCentral.h"
 
-#include "BleCentralDelegate.h"
-#include "BluezCall.h"
-#include "BluezError.h"
-#include "BluezNames.h"
-#include "BluezPeripheral.h"
-#include "DBusSignal.h"
-#include "Log.h"
-#include "PrinterProfile.h"
+#include "core/base/Log.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/ble/BleCentralDelegate.h"
+#include "platform/DBusSignal.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezNames.h"
+#include "platform/bluez/BluezPeripheral.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>

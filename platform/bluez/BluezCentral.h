@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BleCentral.h"
-#include "BluezCall.h"
-#include "BluezObjects.h"
+#include "links/ble/BleCentral.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezObjects.h"
 
 #include <QDBusMessage>
 #include <QObject>

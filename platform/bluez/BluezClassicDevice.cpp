@@ -1,12 +1,12 @@
-#include "BluezClassicDevice.h"
+#include "platform/bluez/BluezClassicDevice.h"
 
-#include "BluezCall.h"
-#include "BluezNames.h"
-#include "BluezRfcommChannel.h"
-#include "BluezSerialProfile.h"
-#include "ClassicEvents.h"
-#include "Log.h"
-#include "TimeScale.h"
+#include "core/base/Log.h"
+#include "links/classic/ClassicEvents.h"
+#include "links/connection/TimeScale.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezNames.h"
+#include "platform/bluez/BluezRfcommChannel.h"
+#include "platform/bluez/BluezSerialProfile.h"
 
 #include <QDBusVariant>
 

@@ -1,9 +1,9 @@
-#include "BluezClassicHost.h"
+#include "platform/bluez/BluezClassicHost.h"
 
-#include "BluezClassicDevice.h"
-#include "BluezError.h"
-#include "BluezNames.h"
-#include "BluezObjects.h"
+#include "platform/bluez/BluezClassicDevice.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezNames.h"
+#include "platform/bluez/BluezObjects.h"
 
 namespace dotwren {
 

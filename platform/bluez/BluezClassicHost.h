@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassicHost.h"
+#include "links/classic/ClassicHost.h"
 
 namespace dotwren {
 

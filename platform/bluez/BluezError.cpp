@@ -1,6 +1,6 @@
-#include "BluezError.h"
+#include "platform/bluez/BluezError.h"
 
-#include "BluezNames.h"
+#include "platform/bluez/BluezNames.h"
 
 namespace dotwren {
 

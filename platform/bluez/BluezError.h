@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleError.h"
+#include "links/ble/BleError.h"
 
 #include <QDBusError>
 

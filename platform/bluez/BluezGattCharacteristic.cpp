@@ -1,6 +1,6 @@
-#include "BluezGattCharacteristic.h"
+#include "platform/bluez/BluezGattCharacteristic.h"
 
-#include "BluezGattService.h"
+#include "platform/bluez/BluezGattService.h"
 
 #include <utility>
 

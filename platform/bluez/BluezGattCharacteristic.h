@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleCharacteristic.h"
+#include "links/ble/BleCharacteristic.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BleService.h"
+#include "links/ble/BleService.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "BluezObjects.h"
+#include "platform/bluez/BluezObjects.h"
 
-#include "BluezNames.h"
+#include "platform/bluez/BluezNames.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

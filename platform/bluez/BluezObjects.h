@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BluezCall.h"
+#include "platform/bluez/BluezCall.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,14 +1,14 @@
-#include "BluezPeripheral.h"
+#include "platform/bluez/BluezPeripheral.h"
 
-#include "BlePeripheralDelegate.h"
-#include "BluezCall.h"
-#include "BluezCentral.h"
-#include "BluezError.h"
-#include "BluezGattCharacteristic.h"
-#include "BluezGattService.h"
-#include "BluezNames.h"
-#include "BluezWriteLink.h"
-#include "Log.h"
+#include "core/base/Log.h"
+#include "links/ble/BlePeripheralDelegate.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezCentral.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezGattCharacteristic.h"
+#include "platform/bluez/BluezGattService.h"
+#include "platform/bluez/BluezNames.h"
+#include "platform/bluez/BluezWriteLink.h"
 
 #include <QDBusObjectPath>
 

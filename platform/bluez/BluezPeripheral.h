@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlePeripheral.h"
+#include "links/ble/BlePeripheral.h"
 
 #include <QByteArray>
 #include <QPointer>

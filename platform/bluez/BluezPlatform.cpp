@@ -1,8 +1,8 @@
-#include "BluezPlatform.h"
+#include "platform/bluez/BluezPlatform.h"
 
-#include "BluezBlePlatform.h"
-#include "BluezClassicHost.h"
-#include "BluezObjects.h"
+#include "platform/bluez/BluezBlePlatform.h"
+#include "platform/bluez/BluezClassicHost.h"
+#include "platform/bluez/BluezObjects.h"
 
 namespace dotwren {
 

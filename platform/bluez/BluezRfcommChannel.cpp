@@ -1,8 +1,8 @@
-#include "BluezRfcommChannel.h"
+#include "platform/bluez/BluezRfcommChannel.h"
 
-#include "BluezCall.h"
-#include "BluezNames.h"
-#include "TimeScale.h"
+#include "links/connection/TimeScale.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezNames.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RfcommChannel.h"
+#include "links/classic/RfcommChannel.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "BluezSerialProfile.h"
+#include "platform/bluez/BluezSerialProfile.h"
 
-#include "BluezCall.h"
-#include "BluezError.h"
-#include "BluezNames.h"
-#include "Log.h"
+#include "core/base/Log.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezNames.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,10 +1,10 @@
-#include "BluezWriteLink.h"
+#include "platform/bluez/BluezWriteLink.h"
 
-#include "BluezCall.h"
-#include "BluezCentral.h"
-#include "BluezError.h"
-#include "BluezNames.h"
-#include "Log.h"
+#include "core/base/Log.h"
+#include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezCentral.h"
+#include "platform/bluez/BluezError.h"
+#include "platform/bluez/BluezNames.h"
 
 #include <QDBusUnixFileDescriptor>
 

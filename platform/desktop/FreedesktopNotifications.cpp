@@ -1,6 +1,6 @@
-#include "FreedesktopNotifications.h"
+#include "platform/desktop/FreedesktopNotifications.h"
 
-#include "DBusNames.h"
+#include "platform/desktop/DBusNames.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusReply>

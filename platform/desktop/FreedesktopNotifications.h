@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DBusSignal.h"
-#include "Notifications.h"
-#include "SerialQueue.h"
+#include "core/base/SerialQueue.h"
+#include "jobs/notices/Notifications.h"
+#include "platform/DBusSignal.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "LinuxDesktopLauncher.h"
+#include "platform/desktop/LinuxDesktopLauncher.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

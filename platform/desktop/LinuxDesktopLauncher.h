@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopLauncher.h"
+#include "jobs/system/DesktopLauncher.h"
 
 namespace dotwren {
 

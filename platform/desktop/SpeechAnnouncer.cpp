@@ -1,6 +1,6 @@
-#include "SpeechAnnouncer.h"
+#include "platform/desktop/SpeechAnnouncer.h"
 
-#include "DBusNames.h"
+#include "platform/desktop/DBusNames.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Announcer.h"
-#include "SerialQueue.h"
+#include "core/base/SerialQueue.h"
+#include "jobs/notices/Announcer.h"
 
 #include <libspeechd.h>
 

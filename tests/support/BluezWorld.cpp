@@ -1,9 +1,9 @@
-#include "BluezWorld.h"
+#include "tests/support/BluezWorld.h"
 
-#include "BlePlatform.h"
-#include "BluezPlatform.h"
-#include "ClassicHost.h"
-#include "TimeScale.h"
+#include "links/ble/BlePlatform.h"
+#include "links/classic/ClassicHost.h"
+#include "links/connection/TimeScale.h"
+#include "platform/bluez/BluezPlatform.h"
 
 namespace dotwren::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeBluez.h"
-#include "PrivateBus.h"
+#include "tests/support/FakeBluez.h"
+#include "tests/support/PrivateBus.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ByteText.h"
+#include "tests/support/ByteText.h"
 
 #include <cstdio>
 #include <stdexcept>

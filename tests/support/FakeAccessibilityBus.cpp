@@ -1,4 +1,4 @@
-#include "FakeAccessibilityBus.h"
+#include "tests/support/FakeAccessibilityBus.h"
 
 namespace dotwren::test {
 

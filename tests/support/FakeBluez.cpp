@@ -1,8 +1,8 @@
-#include "FakeBluez.h"
+#include "tests/support/FakeBluez.h"
 
-#include "BluezObjects.h"
-#include "FakeSocket.h"
-#include "TimeScale.h"
+#include "links/connection/TimeScale.h"
+#include "platform/bluez/BluezObjects.h"
+#include "tests/support/FakeSocket.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SerialQueue.h"
-#include "SimulatedMunbyn.h"
-#include "SimulatedPhomemo.h"
+#include "core/base/SerialQueue.h"
+#include "tests/support/SimulatedMunbyn.h"
+#include "tests/support/SimulatedPhomemo.h"
 
 #include <QDBusConnection>
 #include <QVariantMap>

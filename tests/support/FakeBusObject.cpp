@@ -1,4 +1,4 @@
-#include "FakeBusObject.h"
+#include "tests/support/FakeBusObject.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SerialQueue.h"
+#include "core/base/SerialQueue.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "FakeNotificationService.h"
+#include "tests/support/FakeNotificationService.h"
 
 #include <QDBusMessage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeBusObject.h"
+#include "tests/support/FakeBusObject.h"
 
 #include <QStringList>
 #include <QVariantMap>

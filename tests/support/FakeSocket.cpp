@@ -1,4 +1,4 @@
-#include "FakeSocket.h"
+#include "tests/support/FakeSocket.h"
 
 #include <cerrno>
 #include <stdexcept>

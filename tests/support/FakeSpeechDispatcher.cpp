@@ -1,6 +1,6 @@
-#include "FakeSpeechDispatcher.h"
+#include "tests/support/FakeSpeechDispatcher.h"
 
-#include "TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "HexDump.h"
+#include "tests/support/HexDump.h"
 
 #include <algorithm>
 #include <cstdio>

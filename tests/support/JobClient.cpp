@@ -1,4 +1,4 @@
-#include "JobClient.h"
+#include "tests/support/JobClient.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-#include "JoinedJobs.h"
+#include "tests/support/JoinedJobs.h"
 
 namespace dotwren::test {
 

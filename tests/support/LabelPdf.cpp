@@ -1,4 +1,4 @@
-#include "LabelPdf.h"
+#include "tests/support/LabelPdf.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

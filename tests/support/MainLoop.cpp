@@ -1,4 +1,4 @@
-#include "MainLoop.h"
+#include "tests/support/MainLoop.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "PdfFixtures.h"
+#include "tests/support/PdfFixtures.h"
 
 #include <QBuffer>
 #include <QImage>

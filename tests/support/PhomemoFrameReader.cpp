@@ -1,4 +1,4 @@
-#include "PhomemoFrameReader.h"
+#include "tests/support/PhomemoFrameReader.h"
 
 namespace dotwren::test {
 

@@ -1,4 +1,4 @@
-#include "PhomemoJobReader.h"
+#include "tests/support/PhomemoJobReader.h"
 
 #include <lzo/lzo1x.h>
 

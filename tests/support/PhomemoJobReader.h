@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintedLabel.h"
+#include "tests/support/PrintedLabel.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "PhomemoTestJob.h"
+#include "tests/support/PhomemoTestJob.h"
 
 #include <lzo/lzo1x.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MonoBitmap.h"
+#include "core/render/MonoBitmap.h"
 
 #include <string>
 

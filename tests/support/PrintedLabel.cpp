@@ -1,4 +1,4 @@
-#include "PrintedLabel.h"
+#include "tests/support/PrintedLabel.h"
 
 namespace dotwren::test {
 

@@ -1,6 +1,6 @@
-#include "PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 
-#include "TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <cerrno>
 #include <csignal>

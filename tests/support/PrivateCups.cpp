@@ -1,4 +1,4 @@
-#include "PrivateCups.h"
+#include "tests/support/PrivateCups.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Announcer.h"
+#include "jobs/notices/Announcer.h"
 
 #include <atomic>
 #include <mutex>

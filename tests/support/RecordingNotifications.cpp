@@ -1,4 +1,4 @@
-#include "RecordingNotifications.h"
+#include "tests/support/RecordingNotifications.h"
 
 namespace dotwren::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifications.h"
+#include "jobs/notices/Notifications.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "SampleJob.h"
+#include "tests/support/SampleJob.h"
 
-#include "Log.h"
+#include "core/base/Log.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ServeProcess.h"
+#include "tests/support/ServeProcess.h"
 
 #include <QDeadlineTimer>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "SimBleCentral.h"
+#include "tests/support/SimBleCentral.h"
 
-#include "Log.h"
-#include "SerialQueue.h"
-#include "SimBlePeripheral.h"
-#include "SimBleRadio.h"
+#include "core/base/Log.h"
+#include "core/base/SerialQueue.h"
+#include "tests/support/SimBlePeripheral.h"
+#include "tests/support/SimBleRadio.h"
 
 #include <cstdlib>
 

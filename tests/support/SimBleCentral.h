@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleCentral.h"
-#include "BleCentralDelegate.h"
+#include "links/ble/BleCentral.h"
+#include "links/ble/BleCentralDelegate.h"
 
 #include <functional>
 #include <map>

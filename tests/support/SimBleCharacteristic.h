@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BleCharacteristic.h"
-#include "BleService.h"
+#include "links/ble/BleCharacteristic.h"
+#include "links/ble/BleService.h"
 
 namespace dotwren::test {
 

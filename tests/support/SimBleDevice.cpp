@@ -1,4 +1,4 @@
-#include "SimBleDevice.h"
+#include "tests/support/SimBleDevice.h"
 
 namespace dotwren::test {
 

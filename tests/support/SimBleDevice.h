@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BleError.h"
-#include "BleUuid.h"
-#include "Uuid.h"
+#include "core/base/Uuid.h"
+#include "links/ble/BleError.h"
+#include "links/ble/BleUuid.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "SimBlePeripheral.h"
+#include "tests/support/SimBlePeripheral.h"
 
-#include "BlePeripheralDelegate.h"
-#include "SimBleCentral.h"
-#include "SimBleRadio.h"
-#include "SimBleService.h"
+#include "links/ble/BlePeripheralDelegate.h"
+#include "tests/support/SimBleCentral.h"
+#include "tests/support/SimBleRadio.h"
+#include "tests/support/SimBleService.h"
 
 namespace dotwren::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlePeripheral.h"
-#include "BleUuid.h"
+#include "links/ble/BlePeripheral.h"
+#include "links/ble/BleUuid.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "SimBleRadio.h"
+#include "tests/support/SimBleRadio.h"
 
-#include "SimBleCentral.h"
-#include "SimulatedMunbyn.h"
+#include "tests/support/SimBleCentral.h"
+#include "tests/support/SimulatedMunbyn.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BleCentralState.h"
-#include "BlePlatform.h"
-#include "BleWriteType.h"
-#include "SimBleDevice.h"
+#include "links/ble/BleCentralState.h"
+#include "links/ble/BlePlatform.h"
+#include "links/ble/BleWriteType.h"
+#include "tests/support/SimBleDevice.h"
 
 #include <functional>
 #include <mutex>

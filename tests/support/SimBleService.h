@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BleService.h"
-#include "SimBleCharacteristic.h"
-#include "SimBleDevice.h"
+#include "links/ble/BleService.h"
+#include "tests/support/SimBleCharacteristic.h"
+#include "tests/support/SimBleDevice.h"
 
 namespace dotwren::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BlePlatform.h"
-#include "SimBleRadio.h"
-#include "SimulatedMunbyn.h"
-#include "TimeScale.h"
+#include "links/ble/BlePlatform.h"
+#include "links/connection/TimeScale.h"
+#include "tests/support/SimBleRadio.h"
+#include "tests/support/SimulatedMunbyn.h"
 
 #include <gtest/gtest.h>
 

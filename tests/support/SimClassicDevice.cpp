@@ -1,6 +1,6 @@
-#include "SimClassicDevice.h"
+#include "tests/support/SimClassicDevice.h"
 
-#include "TimeScale.h"
+#include "links/connection/TimeScale.h"
 
 #include <QTimer>
 

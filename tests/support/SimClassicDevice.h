@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClassicDevice.h"
-#include "SimRfcommChannel.h"
-#include "SimulatedPhomemo.h"
+#include "links/classic/ClassicDevice.h"
+#include "tests/support/SimRfcommChannel.h"
+#include "tests/support/SimulatedPhomemo.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "SimClassicHost.h"
+#include "tests/support/SimClassicHost.h"
 
 namespace dotwren::test {
 

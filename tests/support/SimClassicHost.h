@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassicHost.h"
-#include "SimClassicDevice.h"
+#include "links/classic/ClassicHost.h"
+#include "tests/support/SimClassicDevice.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClassicHost.h"
-#include "SimBleTest.h"
-#include "SimClassicHost.h"
+#include "links/classic/ClassicHost.h"
+#include "tests/support/SimBleTest.h"
+#include "tests/support/SimClassicHost.h"
 
 namespace dotwren::test {
 

@@ -1,7 +1,7 @@
-#include "SimRfcommChannel.h"
+#include "tests/support/SimRfcommChannel.h"
 
-#include "SimClassicDevice.h"
-#include "TimeScale.h"
+#include "links/connection/TimeScale.h"
+#include "tests/support/SimClassicDevice.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RfcommChannel.h"
-#include "SimulatedPhomemo.h"
+#include "links/classic/RfcommChannel.h"
+#include "tests/support/SimulatedPhomemo.h"
 
 #include <atomic>
 #include <memory>

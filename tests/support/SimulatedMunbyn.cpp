@@ -1,4 +1,4 @@
-#include "SimulatedMunbyn.h"
+#include "tests/support/SimulatedMunbyn.h"
 
 #include <algorithm>
 #include <charconv>

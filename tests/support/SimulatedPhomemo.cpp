@@ -1,4 +1,4 @@
-#include "SimulatedPhomemo.h"
+#include "tests/support/SimulatedPhomemo.h"
 
 namespace dotwren::test {
 

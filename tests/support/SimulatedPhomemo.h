@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PhomemoFrameReader.h"
-#include "PhomemoJobReader.h"
+#include "tests/support/PhomemoFrameReader.h"
+#include "tests/support/PhomemoJobReader.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserError.h"
+#include "core/base/UserError.h"
 
 #include <optional>
 #include <ostream>

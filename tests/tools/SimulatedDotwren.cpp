@@ -4,14 +4,14 @@
 // once the command has ended: munbyn.bin with every byte written, munbyn-N.png and phomemo-N.png
 // with each printed label.
 
-#include "AppStart.h"
-#include "EntryPoint.h"
-#include "FileBytes.h"
-#include "Preview.h"
-#include "TimeScale.h"
-#include "support/SimBleRadio.h"
-#include "support/SimClassicHost.h"
-#include "support/SimulatedMunbyn.h"
+#include "app/start/AppStart.h"
+#include "core/base/FileBytes.h"
+#include "core/encode/Preview.h"
+#include "jobs/cli/EntryPoint.h"
+#include "links/connection/TimeScale.h"
+#include "tests/support/SimBleRadio.h"
+#include "tests/support/SimClassicHost.h"
+#include "tests/support/SimulatedMunbyn.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "FileBytes.h"
-#include "Failure.h"
-#include "support/TempHome.h"
+#include "core/base/Failure.h"
+#include "core/base/FileBytes.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Log.h"
-#include "support/StderrCapture.h"
+#include "core/base/Log.h"
+#include "tests/support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MainQueue.h"
-#include "support/MainLoop.h"
+#include "core/base/MainQueue.h"
+#include "tests/support/MainLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "SerialQueue.h"
-#include "UserError.h"
+#include "core/base/SerialQueue.h"
+#include "core/base/UserError.h"
 
 #include <QTimer>
 

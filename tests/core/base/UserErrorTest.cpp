@@ -1,5 +1,5 @@
-#include "Failure.h"
-#include "UserError.h"
+#include "core/base/Failure.h"
+#include "core/base/UserError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PhomemoEncoder.h"
-#include "support/HexDump.h"
-#include "support/TestBitmaps.h"
+#include "core/encode/PhomemoEncoder.h"
+#include "tests/support/HexDump.h"
+#include "tests/support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>

@@ -1,7 +1,7 @@
-#include "Preview.h"
-#include "Failure.h"
-#include "support/TempHome.h"
-#include "support/TestBitmaps.h"
+#include "core/base/Failure.h"
+#include "core/encode/Preview.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 

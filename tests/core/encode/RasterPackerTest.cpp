@@ -1,6 +1,6 @@
-#include "RasterPacker.h"
-#include "support/HexDump.h"
-#include "support/TestBitmaps.h"
+#include "core/encode/RasterPacker.h"
+#include "tests/support/HexDump.h"
+#include "tests/support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TsplEncoder.h"
-#include "PhomemoEncoder.h"
-#include "support/HexDump.h"
-#include "support/TestBitmaps.h"
+#include "core/encode/PhomemoEncoder.h"
+#include "core/encode/TsplEncoder.h"
+#include "tests/support/HexDump.h"
+#include "tests/support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PhomemoFraming.h"
+#include "core/phomemo/PhomemoFraming.h"
 
-#include "support/ByteText.h"
-#include "support/PhomemoFrameReader.h"
+#include "tests/support/ByteText.h"
+#include "tests/support/PhomemoFrameReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PhomemoReplies.h"
-#include "PhomemoTranscript.h"
+#include "core/phomemo/PhomemoReplies.h"
+#include "core/phomemo/PhomemoTranscript.h"
 
-#include "support/ByteText.h"
+#include "tests/support/ByteText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PhomemoTranscript.h"
+#include "core/phomemo/PhomemoTranscript.h"
 
-#include "support/ByteText.h"
+#include "tests/support/ByteText.h"
 
 #include <gtest/gtest.h>
 

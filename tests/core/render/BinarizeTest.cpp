@@ -1,4 +1,4 @@
-#include "Binarize.h"
+#include "core/render/Binarize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Pages.h"
-#include "UserError.h"
-#include "support/PdfFixtures.h"
+#include "core/base/UserError.h"
+#include "core/render/Pages.h"
+#include "tests/support/PdfFixtures.h"
 
 #include <QImage>
 

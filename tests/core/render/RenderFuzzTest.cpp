@@ -1,6 +1,6 @@
-#include "Renderer.h"
-#include "UserError.h"
-#include "support/PdfFixtures.h"
+#include "core/base/UserError.h"
+#include "core/render/Renderer.h"
+#include "tests/support/PdfFixtures.h"
 
 #include <QImage>
 #include <QPainter>

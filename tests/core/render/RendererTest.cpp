@@ -1,7 +1,7 @@
-#include "Renderer.h"
-#include "ContentBounds.h"
-#include "Pages.h"
-#include "support/PdfFixtures.h"
+#include "core/render/ContentBounds.h"
+#include "core/render/Pages.h"
+#include "core/render/Renderer.h"
+#include "tests/support/PdfFixtures.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
-#include "Media.h"
-#include "Version.h"
+#include "core/base/Version.h"
+#include "core/settings/Media.h"
 
 #include <gtest/gtest.h>
 

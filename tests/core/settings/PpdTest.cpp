@@ -1,6 +1,6 @@
-#include "Ppd.h"
+#include "core/settings/Ppd.h"
 
-#include "support/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <QProcess>
 #include <QString>

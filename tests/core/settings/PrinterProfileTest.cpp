@@ -1,4 +1,4 @@
-#include "PrinterProfile.h"
+#include "core/settings/PrinterProfile.h"
 
 #include <gtest/gtest.h>
 

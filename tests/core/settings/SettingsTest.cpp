@@ -1,6 +1,6 @@
-#include "LabelSizeText.h"
-#include "Options.h"
-#include "Settings.h"
+#include "core/settings/LabelSizeText.h"
+#include "core/settings/Options.h"
+#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CommandLine.h"
-#include "Failure.h"
+#include "core/base/Failure.h"
+#include "jobs/cli/CommandLine.h"
 
 #include <gtest/gtest.h>
 

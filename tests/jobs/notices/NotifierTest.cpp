@@ -1,10 +1,10 @@
-#include "Notifier.h"
-#include "AppMode.h"
-#include "FailedJob.h"
-#include "support/MainLoop.h"
-#include "support/RecordingAnnouncer.h"
-#include "support/RecordingNotifications.h"
-#include "support/StderrCapture.h"
+#include "jobs/notices/Notifier.h"
+#include "jobs/status/AppMode.h"
+#include "jobs/status/FailedJob.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/RecordingAnnouncer.h"
+#include "tests/support/RecordingNotifications.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "DocumentTitle.h"
+#include "jobs/pipeline/DocumentTitle.h"
 
-#include "support/LabelPdf.h"
+#include "tests/support/LabelPdf.h"
 
 #include <gtest/gtest.h>
 

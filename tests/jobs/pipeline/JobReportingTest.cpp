@@ -1,15 +1,15 @@
-#include "JobReporting.h"
-#include "AppMode.h"
-#include "FailedJob.h"
-#include "JobControl.h"
-#include "JobQueue.h"
-#include "StatusCenter.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "jobs/pipeline/JobReporting.h"
+#include "jobs/status/AppMode.h"
+#include "jobs/status/FailedJob.h"
+#include "jobs/status/JobControl.h"
+#include "jobs/status/StatusCenter.h"
 
-#include "support/MainLoop.h"
-#include "support/RecordingAnnouncer.h"
-#include "support/RecordingNotifications.h"
-#include "support/SampleJob.h"
-#include "support/SimPrintersTest.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/RecordingAnnouncer.h"
+#include "tests/support/RecordingNotifications.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/SimPrintersTest.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "SharedPrinter.h"
+#include "jobs/pipeline/SharedPrinter.h"
 
-#include "support/SimPrintersTest.h"
+#include "tests/support/SimPrintersTest.h"
 
 namespace dotwren::test {
 namespace {

@@ -1,5 +1,5 @@
-#include "FailedJob.h"
-#include "AppMode.h"
+#include "jobs/status/AppMode.h"
+#include "jobs/status/FailedJob.h"
 
 #include <gtest/gtest.h>
 

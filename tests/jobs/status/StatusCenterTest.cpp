@@ -1,5 +1,5 @@
-#include "StatusCenter.h"
-#include "support/MainLoop.h"
+#include "jobs/status/StatusCenter.h"
+#include "tests/support/MainLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>

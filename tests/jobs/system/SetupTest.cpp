@@ -1,12 +1,12 @@
-#include "DesktopLauncher.h"
-#include "support/MainLoop.h"
-#include "support/PrivateCups.h"
-#include "LabelSizeText.h"
-#include "Settings.h"
-#include "Setup.h"
-#include "StatusCenter.h"
-#include "SystemSettings.h"
-#include "UserError.h"
+#include "core/base/UserError.h"
+#include "core/settings/LabelSizeText.h"
+#include "core/settings/Settings.h"
+#include "jobs/status/StatusCenter.h"
+#include "jobs/system/DesktopLauncher.h"
+#include "jobs/system/Setup.h"
+#include "jobs/system/SystemSettings.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PrivateCups.h"
 
 #include <gtest/gtest.h>
 

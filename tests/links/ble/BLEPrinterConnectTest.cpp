@@ -1,5 +1,5 @@
-#include "BLEPrinter.h"
-#include "support/SimBleTest.h"
+#include "links/ble/BLEPrinter.h"
+#include "tests/support/SimBleTest.h"
 
 namespace dotwren::test {
 namespace {

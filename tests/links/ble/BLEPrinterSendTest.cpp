@@ -1,6 +1,6 @@
-#include "BLEPrinter.h"
-#include "support/SampleJob.h"
-#include "support/SimBleTest.h"
+#include "links/ble/BLEPrinter.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/SimBleTest.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "BleUuid.h"
+#include "links/ble/BleUuid.h"
 
 #include <gtest/gtest.h>
 

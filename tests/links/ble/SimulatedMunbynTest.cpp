@@ -1,5 +1,5 @@
-#include "support/SampleJob.h"
-#include "support/SimulatedMunbyn.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/SimulatedMunbyn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "BluetoothRunLoop.h"
-#include "UserError.h"
+#include "core/base/UserError.h"
+#include "links/classic/BluetoothRunLoop.h"
 
 #include <QThread>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "ClassicPrinter.h"
-#include "TimeScale.h"
+#include "links/classic/ClassicPrinter.h"
+#include "links/connection/TimeScale.h"
 
-#include "support/PhomemoTestJob.h"
-#include "support/SimClassicHost.h"
-#include "support/ThrownUserError.h"
+#include "tests/support/PhomemoTestJob.h"
+#include "tests/support/SimClassicHost.h"
+#include "tests/support/ThrownUserError.h"
 
 #include <gtest/gtest.h>
 

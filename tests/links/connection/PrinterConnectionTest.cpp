@@ -1,9 +1,9 @@
-#include "PrinterConnection.h"
+#include "links/connection/PrinterConnection.h"
 
-#include "support/MainLoop.h"
-#include "support/SampleJob.h"
-#include "support/SimPrintersTest.h"
-#include "support/ThrownUserError.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/SimPrintersTest.h"
+#include "tests/support/ThrownUserError.h"
 
 namespace dotwren::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "BLEPrinter.h"
-#include "BlePlatform.h"
-#include "ClassicPrinter.h"
+#include "links/ble/BLEPrinter.h"
+#include "links/ble/BlePlatform.h"
+#include "links/classic/ClassicPrinter.h"
 
-#include "support/BluezWorld.h"
-#include "support/MainLoop.h"
-#include "support/ThrownUserError.h"
+#include "tests/support/BluezWorld.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/ThrownUserError.h"
 
 #include <gtest/gtest.h>
 

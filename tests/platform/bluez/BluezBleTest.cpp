@@ -1,10 +1,10 @@
-#include "BLEPrinter.h"
-#include "PrinterProfile.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/ble/BLEPrinter.h"
 
-#include "support/BluezWorld.h"
-#include "support/MainLoop.h"
-#include "support/SampleJob.h"
-#include "support/ThrownUserError.h"
+#include "tests/support/BluezWorld.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/ThrownUserError.h"
 
 #include <gtest/gtest.h>
 

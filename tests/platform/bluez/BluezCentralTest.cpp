@@ -1,15 +1,15 @@
-#include "BleCentral.h"
-#include "BleCentralDelegate.h"
-#include "BleCharacteristic.h"
-#include "BlePeripheral.h"
-#include "BlePeripheralDelegate.h"
-#include "BlePlatform.h"
-#include "BleService.h"
-#include "PrinterProfile.h"
-#include "SerialQueue.h"
+#include "core/base/SerialQueue.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/ble/BleCentral.h"
+#include "links/ble/BleCentralDelegate.h"
+#include "links/ble/BleCharacteristic.h"
+#include "links/ble/BlePeripheral.h"
+#include "links/ble/BlePeripheralDelegate.h"
+#include "links/ble/BlePlatform.h"
+#include "links/ble/BleService.h"
 
-#include "support/BluezWorld.h"
-#include "support/MainLoop.h"
+#include "tests/support/BluezWorld.h"
+#include "tests/support/MainLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ClassicPrinter.h"
-#include "PrinterProfile.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/classic/ClassicPrinter.h"
 
-#include "support/BluezWorld.h"
-#include "support/MainLoop.h"
-#include "support/PhomemoTestJob.h"
-#include "support/SampleJob.h"
-#include "support/ThrownUserError.h"
+#include "tests/support/BluezWorld.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PhomemoTestJob.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/ThrownUserError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "AppMode.h"
-#include "FailedJob.h"
-#include "LinuxPlatform.h"
-#include "Notifier.h"
-#include "support/FakeNotificationService.h"
-#include "support/MainLoop.h"
-#include "support/PrivateBus.h"
-#include "support/StderrCapture.h"
+#include "jobs/notices/Notifier.h"
+#include "jobs/status/AppMode.h"
+#include "jobs/status/FailedJob.h"
+#include "platform/LinuxPlatform.h"
+#include "tests/support/FakeNotificationService.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

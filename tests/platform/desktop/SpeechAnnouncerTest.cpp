@@ -1,11 +1,11 @@
-#include "AppMode.h"
-#include "LinuxPlatform.h"
-#include "Notifier.h"
-#include "support/FakeAccessibilityBus.h"
-#include "support/FakeSpeechDispatcher.h"
-#include "support/MainLoop.h"
-#include "support/PrivateBus.h"
-#include "support/StderrCapture.h"
+#include "jobs/notices/Notifier.h"
+#include "jobs/status/AppMode.h"
+#include "platform/LinuxPlatform.h"
+#include "tests/support/FakeAccessibilityBus.h"
+#include "tests/support/FakeSpeechDispatcher.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
