@@ -12,7 +12,7 @@ TempHome::TempHome()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary home");
     m_path = pattern;
-    for (const char* folder : {"config", "data", "state", "runtime"})
+    for (const char* folder : {"config", "data", "state", "cache", "runtime"})
         std::filesystem::create_directories(m_path + "/" + folder);
     std::filesystem::permissions(m_path + "/runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
@@ -20,6 +20,7 @@ TempHome::TempHome()
     setenv("XDG_CONFIG_HOME", (m_path + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_path + "/data").c_str(), 1);
     setenv("XDG_STATE_HOME", (m_path + "/state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_path + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_path + "/runtime").c_str(), 1);
 }
 

@@ -1,0 +1,29 @@
+#include "tests/support/TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The sanitizers' settings are built into every test, so that a test run by hand behaves as under ctest.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" DOTWREN_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+extern "C" const char* __tsan_default_options()
+{
+    return "suppressions=" DOTWREN_SOURCE_DIR "/tests/tsan.supp:halt_on_error=1";
+}
+
+namespace dotwren::test {
+
+std::unique_ptr<TempHome> prepareTestProcess(int& argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    auto home = std::make_unique<TempHome>();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return home;
+}
+
+} // namespace dotwren::test
