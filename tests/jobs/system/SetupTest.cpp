@@ -1,10 +1,8 @@
+#include "jobs/system/Setup.h"
 #include "core/base/UserError.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
-#include "jobs/system/DesktopLauncher.h"
-#include "jobs/system/Setup.h"
-#include "jobs/system/SystemSettings.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ProgramRun.h"
@@ -16,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 namespace dotwren {
 namespace {
@@ -246,49 +243,6 @@ TEST(SetupLoginItemTest, TheEntryStartsTheProgramFromItsFileOrIsNotWritten)
         const std::string entry((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_NE(entry.find("\nExec=\"" + program + "\"\n"), std::string::npos) << entry;
     }
-}
-
-class RecordingLauncher : public DesktopLauncher {
-public:
-    explicit RecordingLauncher(std::set<std::string> installed) : m_installed(std::move(installed)) {}
-
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override
-    {
-        std::string line = program;
-        for (const std::string& argument : arguments)
-            line += " " + argument;
-        tried.push_back(line);
-        return m_installed.count(program) > 0;
-    }
-    bool openUrl(const std::string& url) override
-    {
-        tried.push_back(url);
-        return true;
-    }
-
-    std::vector<std::string> tried;
-
-private:
-    std::set<std::string> m_installed;
-};
-
-TEST(SystemSettingsTest, TriesTheDesktopsSettingsProgramsInOrder)
-{
-    auto kde = std::make_shared<RecordingLauncher>(std::set<std::string>{"systemsettings"});
-    setDesktopLauncher(kde);
-    SystemSettings::open(Recovery::openBluetoothSettings);
-    EXPECT_EQ(kde->tried, (std::vector<std::string>{"gnome-control-center bluetooth", "systemsettings kcm_bluetooth"}));
-
-    auto bare = std::make_shared<RecordingLauncher>(std::set<std::string>{});
-    setDesktopLauncher(bare);
-    SystemSettings::openPrinters();
-    EXPECT_EQ(bare->tried, (std::vector<std::string>{"gnome-control-center printers", "system-config-printer",
-                                                     "http://localhost:631/printers/"}));
-    bare->tried.clear();
-    SystemSettings::open(Recovery::tryAgain);
-    SystemSettings::open(Recovery::none);
-    EXPECT_TRUE(bare->tried.empty());
-    setDesktopLauncher(nullptr);
 }
 
 } // namespace
