@@ -297,6 +297,57 @@ TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
     EXPECT_EQ(contentBounds(*blank[0]), (PageRect { 0, 0, 300, 500 }));
 }
 
+// A page or image of the given size, white with a black square in its middle.
+std::vector<std::uint8_t> squareInTheMiddle(double width, double height, bool image)
+{
+    const double side = std::min(width, height) / 4;
+    if (!image)
+        return makePDF({ pageWithBoxes(width, height, { { (width - side) / 2, (height - side) / 2, side, side } }) });
+    QImage picture(int(width), int(height), QImage::Format_Grayscale8);
+    picture.fill(0xFF);
+    for (int y = int((height - side) / 2); y < int((height + side) / 2); ++y)
+        std::fill_n(picture.scanLine(y) + int((width - side) / 2), int(side), std::uint8_t(0));
+    return test::encodeImage(picture);
+}
+
+TEST(RendererTest, CropAndFitMakesASquareInTheMiddleFillTheLabel)
+{
+    struct Row {
+        double width; // points for a PDF, pixels for an image
+        double height;
+        bool image;
+    };
+    // Whole-point sizes whose longer side times 1600 / that side comes out just above 1600.
+    const Row rows[] = {
+        { 420, 595, false },
+        { 595, 420, false },
+        { 842, 1190, false },
+        { 1190, 842, false },
+        { 530, 300, false },
+        { 300, 530, false },
+        { a4W, a4H, false },
+        { 420, 595, true },
+        { 595, 420, true },
+        { 842, 1190, true },
+        { 1190, 842, true },
+        { 530, 300, true },
+        { 300, 530, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height << (row.image ? " image" : " PDF"));
+        const MonoBitmap label = renderOne(squareInTheMiddle(row.width, row.height, row.image), Options());
+        // The square, with the thin trimming margin, spans the label's shorter side and sits in its middle.
+        const DotBox ink = inkOf(label);
+        const double inkW = ink.right - ink.left + 1;
+        const double inkH = ink.bottom - ink.top + 1;
+        const int shorter = std::min(label.width, label.height);
+        EXPECT_GE(std::min(inkW, inkH), 0.98 * shorter);
+        EXPECT_NEAR(inkW, inkH, 0.01 * shorter);
+        EXPECT_NEAR(ink.left, label.width - 1 - ink.right, 0.01 * label.width);
+        EXPECT_NEAR(ink.top, label.height - 1 - ink.bottom, 0.01 * label.height);
+    }
+}
+
 TEST(RendererTest, InkIsGrey234OrDarker)
 {
     for (const int grey : { 0, 234, 235, 240 }) {
