@@ -297,17 +297,41 @@ TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
     EXPECT_EQ(contentBounds(*blank[0]), (PageRect { 0, 0, 300, 500 }));
 }
 
+// An image of the given size, white with a black square in its middle.
+QImage pictureWithSquare(int width, int height, QImage::Format format)
+{
+    QImage picture(width, height, format);
+    picture.fill(Qt::white);
+    const int side = std::min(width, height) / 4;
+    QImage square(side, side, format);
+    square.fill(Qt::black);
+    const int pixelBytes = picture.depth() / 8;
+    for (int y = 0; y < side; ++y)
+        std::copy_n(square.constScanLine(y), side * pixelBytes,
+            picture.scanLine((height - side) / 2 + y) + (width - side) / 2 * pixelBytes);
+    return picture;
+}
+
 // A page or image of the given size, white with a black square in its middle.
 std::vector<std::uint8_t> squareInTheMiddle(double width, double height, bool image)
 {
     const double side = std::min(width, height) / 4;
     if (!image)
         return makePDF({ pageWithBoxes(width, height, { { (width - side) / 2, (height - side) / 2, side, side } }) });
-    QImage picture(int(width), int(height), QImage::Format_Grayscale8);
-    picture.fill(0xFF);
-    for (int y = int((height - side) / 2); y < int((height + side) / 2); ++y)
-        std::fill_n(picture.scanLine(y) + int((width - side) / 2), int(side), std::uint8_t(0));
-    return test::encodeImage(picture);
+    return test::encodeImage(pictureWithSquare(int(width), int(height), QImage::Format_Grayscale8));
+}
+
+// The square, with the thin trimming margin, spans the label's shorter side and sits in its middle.
+void expectSquareFillingTheLabel(const MonoBitmap& label)
+{
+    const DotBox ink = inkOf(label);
+    const double inkW = ink.right - ink.left + 1;
+    const double inkH = ink.bottom - ink.top + 1;
+    const int shorter = std::min(label.width, label.height);
+    EXPECT_GE(std::min(inkW, inkH), 0.98 * shorter);
+    EXPECT_NEAR(inkW, inkH, 0.01 * shorter);
+    EXPECT_NEAR(ink.left, label.width - 1 - ink.right, 0.01 * label.width);
+    EXPECT_NEAR(ink.top, label.height - 1 - ink.bottom, 0.01 * label.height);
 }
 
 TEST(RendererTest, CropAndFitMakesASquareInTheMiddleFillTheLabel)
@@ -335,16 +359,31 @@ TEST(RendererTest, CropAndFitMakesASquareInTheMiddleFillTheLabel)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.width << " x " << row.height << (row.image ? " image" : " PDF"));
-        const MonoBitmap label = renderOne(squareInTheMiddle(row.width, row.height, row.image), Options());
-        // The square, with the thin trimming margin, spans the label's shorter side and sits in its middle.
-        const DotBox ink = inkOf(label);
-        const double inkW = ink.right - ink.left + 1;
-        const double inkH = ink.bottom - ink.top + 1;
-        const int shorter = std::min(label.width, label.height);
-        EXPECT_GE(std::min(inkW, inkH), 0.98 * shorter);
-        EXPECT_NEAR(inkW, inkH, 0.01 * shorter);
-        EXPECT_NEAR(ink.left, label.width - 1 - ink.right, 0.01 * label.width);
-        EXPECT_NEAR(ink.top, label.height - 1 - ink.bottom, 0.01 * label.height);
+        expectSquareFillingTheLabel(renderOne(squareInTheMiddle(row.width, row.height, row.image), Options()));
+    }
+}
+
+TEST(RendererTest, BigScansAndPhotosAreRead)
+{
+    struct Row {
+        const char* what;
+        int width;
+        int height;
+        const char* format;
+    };
+    // Colour, so that Qt decodes them at four bytes a pixel.
+    const Row rows[] = {
+        { "600-dpi A4 scan, 35 megapixels", 4960, 7016, "PNG" },
+        { "48-megapixel photo", 8000, 6000, "JPEG" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<std::uint8_t> bytes
+            = test::encodeImage(pictureWithSquare(row.width, row.height, QImage::Format_RGB32), row.format);
+        const MonoBitmap label = renderOne(bytes, Options());
+        EXPECT_EQ(label.width, 800);
+        EXPECT_EQ(label.height, 1200);
+        expectSquareFillingTheLabel(label);
     }
 }
 
