@@ -1,6 +1,7 @@
 #include "core/render/ContentBounds.h"
 #include "core/render/Pages.h"
 #include "core/render/Renderer.h"
+#include "tests/support/LabelPdf.h"
 #include "tests/support/PdfFixtures.h"
 
 #include <QImage>
@@ -457,6 +458,21 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
             }
         }
     }
+}
+
+TEST(RendererTest, TextInEmbeddedFontsRendersAlikeOnEveryThreadCount)
+{
+    // Each thread opens the document for itself: its fonts are loaded and released once per thread.
+    const std::vector<std::uint8_t> bytes = test::textPdf(6);
+    const std::vector<MonoBitmap> serial = renderDocument(bytes, Options(), 1);
+    ASSERT_EQ(serial.size(), 6u);
+    for (const MonoBitmap& label : serial)
+        EXPECT_GT(std::count(label.pixels.begin(), label.pixels.end(), 0x00), 10000);
+    for (int round = 0; round < 3; ++round)
+        for (const int threads : { 2, 4, 8 }) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads);
+            EXPECT_TRUE(renderDocument(bytes, Options(), threads) == serial);
+        }
 }
 
 } // namespace
