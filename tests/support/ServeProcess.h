@@ -21,6 +21,7 @@ public:
     // Waits for the process to end by itself and gives its exit status, -1 when it does not.
     int waitForExit(int timeoutMs = 30000);
     const std::string& log() const { return m_log; }
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     void readLog();
