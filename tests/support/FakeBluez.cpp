@@ -324,8 +324,9 @@ QVariantMap FakeBluez::leDeviceProperties(const LeState& device) const
 {
     QVariantMap properties { { "Address", QString::fromStdString(device.setup.address) },
         { "Name", QString::fromStdString(device.setup.name) }, { "Alias", QString::fromStdString(device.setup.name) },
-        { "Paired", false }, { "Connected", false }, { "ServicesResolved", false }, { "PreferredBearer", "last-used" },
-        { "UUIDs", QStringList { dataService } }, { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } };
+        { "Paired", device.setup.paired }, { "Connected", false }, { "ServicesResolved", false },
+        { "PreferredBearer", "last-used" }, { "UUIDs", QStringList { dataService } },
+        { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } };
     if (m_tree.contains(adapterPath) && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool())
         properties["RSSI"] = QVariant::fromValue(qint16(device.setup.rssi));
     return properties;
@@ -386,7 +387,13 @@ void FakeBluez::connectLe(const QDBusMessage& message, LeState& device)
     setProperty(device.path, deviceInterface, "Connected", true);
     reply(message);
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(scaled(discoverySeconds)), m_queue.context(),
-        [this, path = device.path] { resolveServices(path); });
+        [this, path = device.path] {
+            LeState* resolving = leAt(path);
+            if (resolving && resolving->setup.dropsDuringDiscovery)
+                disconnectLe(*resolving);
+            else
+                resolveServices(path);
+        });
 }
 
 void FakeBluez::resolveServices(const QString& path)
@@ -541,6 +548,10 @@ void FakeBluez::writeValue(const QDBusMessage& message, LeState& device)
     const QString type = qdbus_cast<QVariantMap>(message.arguments().value(1)).value("type").toString();
     m_writeTypes.push_back(type.toStdString());
     const QByteArray value = message.arguments().value(0).toByteArray();
+    if (!takes(device, std::size_t(value.size()))) {
+        fail(message, "org.bluez.Error.Failed", "Operation failed");
+        return;
+    }
     if (type == "command") {
         enqueue(device, { value, std::nullopt, {} });
         reply(message);
@@ -548,6 +559,12 @@ void FakeBluez::writeValue(const QDBusMessage& message, LeState& device)
     }
     message.setDelayedReply(true);
     enqueue(device, { value, message, {} });
+}
+
+bool FakeBluez::takes(LeState& device, std::size_t bytes)
+{
+    device.taken += bytes;
+    return !device.setup.failWritesAfterBytes || device.taken <= *device.setup.failWritesAfterBytes;
 }
 
 void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
@@ -560,6 +577,10 @@ void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
         [this, &device](std::span<const std::uint8_t> bytes) {
             m_socketBytes += bytes.size();
             m_largestSocketWrite = std::max(m_largestSocketWrite, bytes.size());
+            if (!takes(device, bytes.size())) {
+                device.writeSocket->close();
+                return;
+            }
             // bluetoothd reads the socket at once and queues without limit.
             enqueue(device,
                 { QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), std::nullopt, {} });
@@ -600,16 +621,13 @@ void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
         fail(message, "org.bluez.Error.Failed", "No profile registered");
         return;
     }
-    auto [socket, theirs] = FakeSocket::pair(
-        SOCK_STREAM,
+    auto [socket, theirs] = FakeSocket::pair(SOCK_STREAM,
         [this, path = device.path](std::span<const std::uint8_t> bytes) {
             if (PairedState* paired = pairedAt(path))
                 phomemoReceived(*paired, bytes);
         },
-        [this, path = device.path] {
-            if (PairedState* paired = pairedAt(path))
-                setProperty(paired->path, deviceInterface, "Connected", false);
-        });
+        // The serial port closing leaves the link up, until Disconnect or the printer ends it.
+        {});
     device.serial = std::move(socket);
     // BlueZ answers ConnectProfile once the profile has taken the socket.
     QDBusMessage handOver

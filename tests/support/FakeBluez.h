@@ -55,6 +55,14 @@ public:
         std::optional<std::pair<std::string, std::string>> connectError;
         // The link drops once the printer has received this many bytes.
         std::optional<std::size_t> dropAfterBytes;
+        // bluetoothd takes no more writes after this many bytes: the write socket closes and WriteValue
+        // fails, while the link stays up.
+        std::optional<std::size_t> failWritesAfterBytes;
+        // BlueZ keeps keys for it.
+        bool paired = false;
+        // The link comes up and drops before the services are resolved, as when the printer lost the
+        // keys BlueZ keeps and the encryption fails.
+        bool dropsDuringDiscovery = false;
     };
 
     struct PairedDevice {
@@ -125,6 +133,8 @@ private:
         std::unique_ptr<FakeSocket> writeSocket;
         std::deque<Queued> queue;
         double credit = 0;
+        // Bytes bluetoothd took for writing.
+        std::size_t taken = 0;
         std::chrono::steady_clock::time_point lastDrain;
         std::unique_ptr<QTimer> drain;
         std::unique_ptr<QTimer> disconnecting;
@@ -168,6 +178,8 @@ private:
     void characteristicCall(const QDBusMessage& message);
     void acquireWrite(const QDBusMessage& message, LeState& device);
     void writeValue(const QDBusMessage& message, LeState& device);
+    // Counts the bytes in; false once bluetoothd takes no more.
+    bool takes(LeState& device, std::size_t bytes);
     void printerReceived(LeState& device, std::span<const std::uint8_t> bytes);
     void phomemoReceived(PairedState& device, std::span<const std::uint8_t> bytes);
 
