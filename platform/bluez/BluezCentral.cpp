@@ -123,12 +123,22 @@ void BluezCentral::adapterCall(const char* method, const QVariantList& arguments
         call(bluezMessage(*adapter, bluez::adapter, method, arguments), logFailure(method));
 }
 
+// The RSSI entry lifts the 8 dBm threshold BlueZ applies to signal updates otherwise. Devices that
+// carry a signal already are in reach: another program's discovery saw them, and BlueZ will not
+// report them again while their signal holds.
 void BluezCentral::scanForPeripherals()
 {
     m_scanning = true;
-    const QVariantMap filter { { "Transport", "le" }, { "DuplicateData", true } };
+    const QVariantMap filter { { "Transport", "le" }, { "DuplicateData", true },
+        { "RSSI", QVariant::fromValue(qint16(-127)) } };
     adapterCall("SetDiscoveryFilter", { filter });
     adapterCall("StartDiscovery", {});
+    post([this] {
+        if (!m_scanning)
+            return;
+        for (const QString& path : m_objects.withInterface(bluez::device))
+            reportDiscovery(path);
+    });
 }
 
 void BluezCentral::stopScan()

@@ -174,6 +174,23 @@ TEST(BluezBleTest, AConnectErrorReplyIsThePlatformError)
     }
 }
 
+// Another program's discovery saw the printer first: BlueZ has its signal and reports nothing new.
+TEST(BluezBleTest, ASearchListsAPrinterSeenBeforeWhileAnotherProgramDiscovers)
+{
+    FakeBluez::Setup setup;
+    setup.otherClientDiscovering = true;
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01", -60) };
+    setup.le[0].known = true;
+    BluezWorld world(setup);
+    BLEPrinter transport({ "ITPP130B" });
+
+    const std::vector<NearbyDevice> found = transport.scan(1);
+
+    const std::vector<NearbyDevice> expected { { idOf("DC:0D:30:5C:2E:01"), "ITPP130B-5C2E", -60, true, false } };
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(world.fake().discoveryFilter().contains("RSSI"));
+}
+
 // BlueZ takes writes at once and queues them: the job is sent when they have left, whatever way
 // they went.
 TEST(BluezBleTest, ALabelArrivesWholeOverASlowLink)
