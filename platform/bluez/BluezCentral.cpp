@@ -204,12 +204,27 @@ void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
         if (!connecting || !connecting->isAttempt(attempt))
             return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
-            m_delegate.centralManagerDidFailToConnect(connecting, bleError(QDBusError(reply)));
+            const bool paired = m_objects.property(connecting->path(), bluez::device, "Paired").toBool();
+            m_delegate.centralManagerDidFailToConnect(connecting, connectError(QDBusError(reply), paired));
             return;
         }
-        connecting->setLinkUp(true);
-        m_delegate.centralManagerDidConnect(connecting);
+        // BlueZ answers once the link is up; the link is of use once the services are resolved.
+        if (m_objects.property(connecting->path(), bluez::device, "ServicesResolved").toBool())
+            finishConnect(connecting, std::nullopt);
+        else
+            m_resolving[connecting->path()] = attempt;
     });
+}
+
+void BluezCentral::finishConnect(const std::shared_ptr<BluezPeripheral>& peripheral, const std::optional<BleError>& error)
+{
+    m_resolving.erase(peripheral->path());
+    if (error) {
+        m_delegate.centralManagerDidFailToConnect(peripheral, error);
+        return;
+    }
+    peripheral->setLinkUp(true);
+    m_delegate.centralManagerDidConnect(peripheral);
 }
 
 void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<BlePeripheral>& candidate)
@@ -219,6 +234,7 @@ void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<BlePeriphera
         return;
     peripheral->abandonAttempt();
     peripheral->releaseWriteLink();
+    m_resolving.erase(peripheral->path());
     if (m_objects.has(peripheral->path(), bluez::device))
         call(bluezMessage(peripheral->path(), bluez::device, "Disconnect"), logFailure("Disconnect"));
 }
@@ -278,9 +294,16 @@ void BluezCentral::deviceChanged(const QString& path, const QVariantMap& changed
     if (known == m_peripherals.end())
         return;
     BluezPeripheral& peripheral = *known->second;
+    const bool down = changed.contains("Connected") && !changed.value("Connected").toBool();
+    const auto resolving = m_resolving.find(path);
+    const bool isResolving = resolving != m_resolving.end() && peripheral.isAttempt(resolving->second);
+    if (isResolving && down)
+        finishConnect(known->second, linkLostError(m_objects.property(path, bluez::device, "Paired").toBool()));
+    else if (isResolving && changed.value("ServicesResolved").toBool())
+        finishConnect(known->second, std::nullopt);
     if (changed.contains("Name"))
         peripheral.setName(changed.value("Name").toString().toStdString());
-    if (changed.contains("Connected") && !changed.value("Connected").toBool())
+    if (down)
         reportLinkDown(peripheral);
     if (changed.value("ServicesResolved").toBool())
         peripheral.servicesResolved();

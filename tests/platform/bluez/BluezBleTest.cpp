@@ -282,5 +282,50 @@ TEST(BluezBleTest, AWriteBlueZRefusesInterruptsTheJob)
     }
 }
 
+// BlueZ never answers Connect with a pairing error: a printer that lost the keys BlueZ keeps makes the
+// encryption fail and the link drop, which Connect reports as the reason the link went down.
+TEST(BluezBleTest, APairingThePrinterLostAsksToRemoveIt)
+{
+    using Reply = std::pair<std::string, std::string>;
+    struct Row {
+        std::string case_;
+        bool paired;
+        std::optional<Reply> connectError;
+        bool dropsDuringDiscovery;
+        std::string title;
+        std::size_t attempts;
+    };
+    const std::string removePairing = UserError::pairedInSettings("ITPP130B").title;
+    const Row rows[] = {
+        { "aborted here", true, Reply("org.bluez.Error.Failed", "le-connection-abort-by-local"), false, removePairing,
+            1 },
+        { "key missing", true, Reply("org.bluez.Error.Failed", "le-connection-key-missing"), false, removePairing, 1 },
+        { "aborted here, older BlueZ", true, Reply("org.bluez.Error.Failed", "Software caused connection abort"), false,
+            removePairing, 1 },
+        { "dropped in discovery", true, std::nullopt, true, removePairing, 1 },
+        { "not paired, dropped in discovery", false, std::nullopt, true, UserError::noResponse.title, 3 },
+    };
+    FakeBluez::Setup setup;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        setup.le.push_back(munbyn("ITPP130B-000" + std::to_string(i), "DC:0D:30:00:00:3" + std::to_string(i)));
+        setup.le.back().known = true;
+        setup.le.back().paired = rows[i].paired;
+        setup.le.back().connectError = rows[i].connectError;
+        setup.le.back().dropsDuringDiscovery = rows[i].dropsDuringDiscovery;
+    }
+    const std::vector<FakeBluez::LeDevice> devices = setup.le;
+    BluezWorld world(setup);
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(rows[i].case_);
+        BLEPrinter transport({ devices[i].name });
+
+        const auto thrown = thrownUserError([&] { transport.connect(std::nullopt); });
+
+        EXPECT_EQ(thrown ? thrown->title : "no error", rows[i].title);
+        const std::string device = "/org/bluez/hci0/dev_DC_0D_30_00_00_3" + std::to_string(i);
+        EXPECT_EQ(world.fake().count("Connect " + device), rows[i].attempts);
+    }
+}
+
 } // namespace
 } // namespace dotwren::test
