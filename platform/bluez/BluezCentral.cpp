@@ -81,12 +81,15 @@ void BluezCentral::loaded(const QDBusMessage& reply)
     updateState();
 }
 
+// The daemon is gone, and with it every link and every object it had.
 void BluezCentral::lost()
 {
     m_objects = BluezObjects();
     m_loaded = false;
     m_scanning = false;
-    for (const auto& [path, peripheral] : m_peripherals)
+    const auto peripherals = std::move(m_peripherals);
+    m_peripherals.clear();
+    for (const auto& [path, peripheral] : peripherals)
         reportLinkDown(*peripheral);
     updateState();
 }
@@ -263,9 +266,13 @@ void BluezCentral::interfacesRemoved(const QDBusMessage& message)
     m_objects.remove(path, interfaces);
     if (interfaces.contains(bluez::adapter))
         updateState();
+    // BlueZ forgets devices it has not seen for a while, and rotating addresses make new ones all the time.
     if (interfaces.contains(bluez::device))
-        if (const auto gone = m_peripherals.find(path); gone != m_peripherals.end())
-            reportLinkDown(*gone->second);
+        if (const auto gone = m_peripherals.find(path); gone != m_peripherals.end()) {
+            const auto peripheral = gone->second;
+            m_peripherals.erase(gone);
+            reportLinkDown(*peripheral);
+        }
 }
 
 void BluezCentral::propertiesChanged(const QDBusMessage& message)
