@@ -68,6 +68,59 @@ void printPhomemo(const MonoBitmap& label)
     transport.disconnect();
 }
 
+// BlueZ keeps a link up for two seconds after Disconnect: the next job must not ride on it.
+TEST(BluezJobsTest, JobsBackToBackEachArriveWhole)
+{
+    const FakeBluez::Setup setup = printers();
+    BluezWorld world(setup);
+    const MonoBitmap munbynLabel = sampleLabel(800, 600);
+    const MonoBitmap phomemoLabel = sampleLabel(384, 400);
+    struct Row {
+        const char* printer;
+        std::function<void()> job;
+        std::function<std::size_t()> printed;
+    };
+    const Row rows[] = {
+        { "MUNBYN", [&] { printLe(setup.le[0], munbynLabel); },
+            [&] { return leLabels(world, setup.le[0], munbynLabel); } },
+        { "Phomemo", [&] { printPhomemo(phomemoLabel); },
+            [&] { return phomemoLabels(world, setup.paired[0], phomemoLabel); } },
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.printer);
+        for (int job = 0; job < 2; ++job) {
+            const auto thrown = thrownUserError(row.job);
+            EXPECT_EQ(thrown ? thrown->title : "no error", "no error");
+            std::this_thread::sleep_for(scaled(0.2));
+        }
+        EXPECT_TRUE(processUntil([&] { return row.printed() == 2; }));
+    }
+}
+
+TEST(BluezJobsTest, JobsOfTwoProgramsInARowEachArriveWhole)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].linkBytesPerSecond = 400000;
+    BluezWorld world(setup);
+    // The programs run at the real pace, and so does BlueZ's disconnect timer.
+    setTimeScale(1);
+    const std::string document = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+
+    for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt" }) {
+        SCOPED_TRACE(profile);
+        for (int job = 0; job < 2; ++job) {
+            const ProgramRun run = runDotwren({ "print", document, "--profile", profile });
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+    }
+    world.fake().sync([&] {
+        EXPECT_EQ(setup.le[0].printer->labels().size(), 2u);
+        EXPECT_EQ(setup.paired[0].printer->labels().size(), 2u);
+    });
+}
+
 TEST(BluezJobsTest, AJobAfterBluetoothRestartedPrints)
 {
     const FakeBluez::Setup setup = printers();
