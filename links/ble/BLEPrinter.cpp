@@ -416,8 +416,33 @@ void BLEPrinter::send(const Bytes& bytes, int chunk, double pacingMs, const Prog
             lastReport = Clock::now();
         }
     }
+    if (type == BleWriteType::withoutResponse)
+        waitUntilSent(*peripheral, bytes.size());
     if (progress)
         progress(1.0);
+}
+
+// A platform may take writes without response faster than the link carries them and hold them in
+// a queue of its own: the job is sent when that queue has emptied, which the slowest link still
+// manages in this time.
+void BLEPrinter::waitUntilSent(BlePeripheral& peripheral, std::size_t bytes)
+{
+    constexpr double slowestBytesPerSecond = 2000;
+    m_queue.sync([&] {
+        m_flushed = false;
+        peripheral.flushWrites();
+    });
+    std::optional<BleError> error;
+    bool connected = false;
+    wait(static_cast<double>(bytes) / slowestBytesPerSecond + 5, UserError::stalled, [&] {
+        error = m_writeError;
+        connected = m_isConnected;
+        return m_flushed || error || !connected;
+    });
+    if (error)
+        throw UserError::interrupted.withDetails(error->description);
+    if (!connected)
+        throw UserError::interrupted;
 }
 
 void BLEPrinter::writeWithoutResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
@@ -426,13 +451,17 @@ void BLEPrinter::writeWithoutResponse(BlePeripheral& peripheral, const std::shar
     // Waiting for room, checking the link and writing share one block on the queue whenever there is
     // room at once, as there nearly always is: a block per slice is what the paced rate can afford.
     bool connected = false;
+    std::optional<BleError> error;
     wait(8, UserError::stalled, [&] {
         connected = m_isConnected;
-        const bool ready = !connected || peripheral.canSendWriteWithoutResponse();
-        if (ready && connected)
+        error = m_writeError;
+        const bool ready = !connected || error || peripheral.canSendWriteWithoutResponse();
+        if (ready && connected && !error)
             peripheral.writeValue(slice, writer, BleWriteType::withoutResponse);
         return ready;
     });
+    if (error)
+        throw UserError::interrupted.withDetails(error->description);
     if (!connected)
         throw UserError::interrupted;
 }
@@ -534,6 +563,13 @@ void BLEPrinter::peripheralDidWriteValueFor(const std::shared_ptr<BlePeripheral>
     if (error)
         m_writeError = error;
     ++m_acks;
+}
+
+void BLEPrinter::peripheralDidFlushWrites(const std::shared_ptr<BlePeripheral>&, const std::optional<BleError>& error)
+{
+    if (error)
+        m_writeError = error;
+    m_flushed = true;
 }
 
 void BLEPrinter::peripheralDidUpdateValueFor(const std::shared_ptr<BlePeripheral>&,

@@ -102,6 +102,7 @@ private:
                               const Bytes& slice);
     void writeWithResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
                            const Bytes& slice, int writes);
+    void waitUntilSent(BlePeripheral& peripheral, std::size_t bytes);
     void stopScan();
 
     void centralManagerDidUpdateState(BleCentralState state) override;
@@ -120,6 +121,8 @@ private:
     void peripheralDidWriteValueFor(const std::shared_ptr<BlePeripheral>& peripheral,
                                     const std::shared_ptr<BleCharacteristic>& characteristic,
                                     const std::optional<BleError>& error) override;
+    void peripheralDidFlushWrites(const std::shared_ptr<BlePeripheral>& peripheral,
+                                  const std::optional<BleError>& error) override;
     void peripheralDidUpdateValueFor(const std::shared_ptr<BlePeripheral>& peripheral,
                                      const std::shared_ptr<BleCharacteristic>& characteristic,
                                      const std::optional<BleError>& error) override;
@@ -127,7 +130,7 @@ private:
     SerialQueue m_queue;
     const std::vector<std::string> m_names;
     const std::shared_ptr<StateCallbackSlot> m_onStateChange;
-    // The fields from here to m_writeError are touched only on m_queue.
+    // The fields from here to m_flushed are touched only on m_queue.
     std::unique_ptr<BleCentral> m_central;
     std::shared_ptr<BlePeripheral> m_discovered;
     std::optional<std::string> m_discoveredName;
@@ -138,6 +141,7 @@ private:
     std::vector<std::shared_ptr<BleCharacteristic>> m_characteristics;
     int m_acks = 0;
     std::optional<BleError> m_writeError;
+    bool m_flushed = false;
     // The open link, used on the calling thread only.
     std::shared_ptr<BlePeripheral> m_peripheral;
     std::shared_ptr<BleCharacteristic> m_writer;

@@ -38,10 +38,14 @@ public:
     virtual int maximumWriteValueLength(BleWriteType type) const = 0;
     // The link has room for another write without response now.
     virtual bool canSendWriteWithoutResponse() const = 0;
-    // A write with response is confirmed by peripheralDidWriteValueFor.
+    // A write with response is confirmed by peripheralDidWriteValueFor; a write without response
+    // reaches it only when it failed.
     virtual void writeValue(const std::vector<std::uint8_t>& bytes,
                             const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
         = 0;
+    // Answered by peripheralDidFlushWrites once every write without response made before has left
+    // for the device, or at once where the platform cannot tell.
+    virtual void flushWrites() = 0;
     // Received values then arrive in peripheralDidUpdateValueFor.
     virtual void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) = 0;
 };

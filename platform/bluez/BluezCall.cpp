@@ -7,8 +7,24 @@
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace dotwren {
+
+namespace {
+
+// Qt's own default, made explicit: no call to BlueZ waits for ever.
+constexpr int defaultTimeoutMs = 25000;
+
+int deadline(int timeoutMs) { return timeoutMs < 0 ? defaultTimeoutMs : timeoutMs; }
+
+// A call on a bus that is not connected never gets its reply: it gets this error instead.
+QDBusMessage notConnected(const QDBusMessage& message)
+{
+    return message.createErrorReply(QDBusError::Disconnected, "Not connected to the system bus");
+}
+
+} // namespace
 
 QDBusMessage bluezMessage(const QString& path, const char* interface, const char* method, const QVariantList& arguments)
 {
@@ -19,7 +35,19 @@ QDBusMessage bluezMessage(const QString& path, const char* interface, const char
 
 void callBluez(const QDBusMessage& message, BluezReply done, QObject* context, int timeoutMs)
 {
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(message, timeoutMs), context);
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        const auto answer = [message, done] {
+            if (done)
+                done(notConnected(message));
+        };
+        if (context)
+            QTimer::singleShot(0, context, answer);
+        else
+            QTimer::singleShot(0, answer);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, deadline(timeoutMs)), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, done = std::move(done)] {
         watcher->deleteLater();
         if (done)
@@ -31,8 +59,11 @@ void callBluez(const QDBusMessage& message, BluezReply done, QObject* context, i
 // on a thread other than the main one, and then never returns; a watcher never misses it.
 QDBusMessage callBluezAndWait(const QDBusMessage& message, BluezWait wait, int timeoutMs)
 {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return notConnected(message);
     if (wait == BluezWait::blocked)
-        return QDBusConnection::systemBus().call(message, QDBus::Block, timeoutMs);
+        return bus.call(message, QDBus::Block, deadline(timeoutMs));
     QEventLoop loop;
     QDBusMessage reply;
     callBluez(

@@ -3,8 +3,10 @@
 #include "core/base/Log.h"
 #include "core/settings/PrinterProfile.h"
 #include "links/ble/BleCentralDelegate.h"
+#include "links/connection/TimeScale.h"
 #include "platform/DBusSignal.h"
 #include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezDisconnections.h"
 #include "platform/bluez/BluezError.h"
 #include "platform/bluez/BluezNames.h"
 #include "platform/bluez/BluezPeripheral.h"
@@ -12,8 +14,18 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QTimer>
+
+#include <chrono>
 
 namespace dotwren {
+
+namespace {
+
+// BlueZ keeps a link up for 2 seconds after Disconnect; a new connection waits that long at most.
+constexpr double closingSeconds = 3;
+
+} // namespace
 
 BluezCentral::BluezCentral(BleCentralDelegate& delegate)
     : m_delegate(delegate)
@@ -81,13 +93,18 @@ void BluezCentral::loaded(const QDBusMessage& reply)
     updateState();
 }
 
+// The daemon is gone, and with it every link and every object it had.
 void BluezCentral::lost()
 {
     m_objects = BluezObjects();
     m_loaded = false;
     m_scanning = false;
-    for (const auto& [path, peripheral] : m_peripherals)
+    const auto peripherals = std::move(m_peripherals);
+    m_peripherals.clear();
+    for (const auto& [path, peripheral] : peripherals) {
+        linkEnded(path);
         reportLinkDown(*peripheral);
+    }
     updateState();
 }
 
@@ -123,12 +140,22 @@ void BluezCentral::adapterCall(const char* method, const QVariantList& arguments
         call(bluezMessage(*adapter, bluez::adapter, method, arguments), logFailure(method));
 }
 
+// The RSSI entry lifts the 8 dBm threshold BlueZ applies to signal updates otherwise. Devices that
+// carry a signal already are in reach: another program's discovery saw them, and BlueZ will not
+// report them again while their signal holds.
 void BluezCentral::scanForPeripherals()
 {
     m_scanning = true;
-    const QVariantMap filter { { "Transport", "le" }, { "DuplicateData", true } };
+    const QVariantMap filter { { "Transport", "le" }, { "DuplicateData", true },
+        { "RSSI", QVariant::fromValue(qint16(-127)) } };
     adapterCall("SetDiscoveryFilter", { filter });
     adapterCall("StartDiscovery", {});
+    post([this] {
+        if (!m_scanning)
+            return;
+        for (const QString& path : m_objects.withInterface(bluez::device))
+            reportDiscovery(path);
+    });
 }
 
 void BluezCentral::stopScan()
@@ -167,23 +194,47 @@ std::vector<std::shared_ptr<BlePeripheral>> BluezCentral::retrieveConnectedPerip
     return found;
 }
 
+// Connect always goes to BlueZ, which answers at once for a link that is up. A link we asked to close
+// is still up for a while, and a connection on it would drop with it: the new one waits for its end.
 void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
 {
     const auto peripheral = own(candidate);
     if (!peripheral)
         return;
     const int attempt = peripheral->beginAttempt();
-    const std::weak_ptr<BluezPeripheral> weak = peripheral;
-    const QString& path = peripheral->path();
-    if (m_objects.property(path, bluez::device, "Connected").toBool()) {
-        post([this, weak, attempt] {
-            if (const auto connected = weak.lock(); connected && connected->isAttempt(attempt)) {
-                connected->setLinkUp(true);
-                m_delegate.centralManagerDidConnect(connected);
-            }
-        });
+    const QString path = peripheral->path();
+    if (!BluezDisconnections::shared().pending(path)
+        || !m_objects.property(path, bluez::device, "Connected").toBool()) {
+        linkEnded(path);
+        startConnect(peripheral, attempt);
         return;
     }
+    m_waiting[path] = attempt;
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(scaled(closingSeconds)), context(), [this, path] {
+        if (m_waiting.contains(path))
+            say("Bluetooth: the previous link is still up");
+        linkEnded(path);
+    });
+}
+
+// BlueZ reported the link down, or it is gone, or we waited long enough: a connection waiting for
+// that may start.
+void BluezCentral::linkEnded(const QString& path)
+{
+    BluezDisconnections::shared().ended(path);
+    const auto waiting = m_waiting.find(path);
+    if (waiting == m_waiting.end())
+        return;
+    const int attempt = waiting->second;
+    m_waiting.erase(waiting);
+    if (const auto known = m_peripherals.find(path); known != m_peripherals.end() && known->second->isAttempt(attempt))
+        startConnect(known->second, attempt);
+}
+
+void BluezCentral::startConnect(const std::shared_ptr<BluezPeripheral>& peripheral, int attempt)
+{
+    const std::weak_ptr<BluezPeripheral> weak = peripheral;
+    const QString& path = peripheral->path();
     // A dual-mode device would otherwise be tried over Bluetooth Classic first.
     if (m_objects.property(path, bluez::device, "PreferredBearer").isValid())
         call(bluezMessage(path, bluez::properties, "Set",
@@ -194,12 +245,28 @@ void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
         if (!connecting || !connecting->isAttempt(attempt))
             return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
-            m_delegate.centralManagerDidFailToConnect(connecting, bleError(QDBusError(reply)));
+            const bool paired = m_objects.property(connecting->path(), bluez::device, "Paired").toBool();
+            m_delegate.centralManagerDidFailToConnect(connecting, connectError(QDBusError(reply), paired));
             return;
         }
-        connecting->setLinkUp(true);
-        m_delegate.centralManagerDidConnect(connecting);
+        // BlueZ answers once the link is up; the link is of use once the services are resolved.
+        if (m_objects.property(connecting->path(), bluez::device, "ServicesResolved").toBool())
+            finishConnect(connecting, std::nullopt);
+        else
+            m_resolving[connecting->path()] = attempt;
     });
+}
+
+void BluezCentral::finishConnect(
+    const std::shared_ptr<BluezPeripheral>& peripheral, const std::optional<BleError>& error)
+{
+    m_resolving.erase(peripheral->path());
+    if (error) {
+        m_delegate.centralManagerDidFailToConnect(peripheral, error);
+        return;
+    }
+    peripheral->setLinkUp(true);
+    m_delegate.centralManagerDidConnect(peripheral);
 }
 
 void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<BlePeripheral>& candidate)
@@ -209,8 +276,15 @@ void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<BlePeriphera
         return;
     peripheral->abandonAttempt();
     peripheral->releaseWriteLink();
-    if (m_objects.has(peripheral->path(), bluez::device))
-        call(bluezMessage(peripheral->path(), bluez::device, "Disconnect"), logFailure("Disconnect"));
+    // The transport is done with this link: BlueZ reporting it down later is no news to it.
+    peripheral->setLinkUp(false);
+    m_waiting.erase(peripheral->path());
+    m_resolving.erase(peripheral->path());
+    if (!m_objects.has(peripheral->path(), bluez::device))
+        return;
+    if (m_objects.property(peripheral->path(), bluez::device, "Connected").toBool())
+        BluezDisconnections::shared().requested(peripheral->path());
+    call(bluezMessage(peripheral->path(), bluez::device, "Disconnect"), logFailure("Disconnect"));
 }
 
 void BluezCentral::interfacesAdded(const QDBusMessage& message)
@@ -237,9 +311,15 @@ void BluezCentral::interfacesRemoved(const QDBusMessage& message)
     m_objects.remove(path, interfaces);
     if (interfaces.contains(bluez::adapter))
         updateState();
-    if (interfaces.contains(bluez::device))
-        if (const auto gone = m_peripherals.find(path); gone != m_peripherals.end())
-            reportLinkDown(*gone->second);
+    // BlueZ forgets devices it has not seen for a while, and rotating addresses make new ones all the time.
+    if (interfaces.contains(bluez::device)) {
+        linkEnded(path);
+        if (const auto gone = m_peripherals.find(path); gone != m_peripherals.end()) {
+            const auto peripheral = gone->second;
+            m_peripherals.erase(gone);
+            reportLinkDown(*peripheral);
+        }
+    }
 }
 
 void BluezCentral::propertiesChanged(const QDBusMessage& message)
@@ -264,13 +344,22 @@ void BluezCentral::deviceChanged(const QString& path, const QVariantMap& changed
 {
     if (m_scanning && (changed.contains("RSSI") || changed.contains("Name")))
         reportDiscovery(path);
+    const bool down = changed.contains("Connected") && !changed.value("Connected").toBool();
+    if (down)
+        linkEnded(path);
     const auto known = m_peripherals.find(path);
     if (known == m_peripherals.end())
         return;
     BluezPeripheral& peripheral = *known->second;
+    const auto resolving = m_resolving.find(path);
+    const bool isResolving = resolving != m_resolving.end() && peripheral.isAttempt(resolving->second);
+    if (isResolving && down)
+        finishConnect(known->second, linkLostError(m_objects.property(path, bluez::device, "Paired").toBool()));
+    else if (isResolving && changed.value("ServicesResolved").toBool())
+        finishConnect(known->second, std::nullopt);
     if (changed.contains("Name"))
         peripheral.setName(changed.value("Name").toString().toStdString());
-    if (changed.contains("Connected") && !changed.value("Connected").toBool())
+    if (down)
         reportLinkDown(peripheral);
     if (changed.value("ServicesResolved").toBool())
         peripheral.servicesResolved();

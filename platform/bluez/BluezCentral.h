@@ -1,6 +1,7 @@
 #pragma once
 
 #include "links/ble/BleCentral.h"
+#include "links/ble/BleError.h"
 #include "platform/bluez/BluezCall.h"
 #include "platform/bluez/BluezObjects.h"
 
@@ -49,6 +50,9 @@ private:
     BleCentralState currentState() const;
     void updateState();
     void adapterCall(const char* method, const QVariantList& arguments);
+    void startConnect(const std::shared_ptr<BluezPeripheral>& peripheral, int attempt);
+    void linkEnded(const QString& path);
+    void finishConnect(const std::shared_ptr<BluezPeripheral>& peripheral, const std::optional<BleError>& error);
     void deviceChanged(const QString& path, const QVariantMap& changed);
     void reportDiscovery(const QString& path);
     void reportLinkDown(BluezPeripheral& peripheral);
@@ -65,6 +69,10 @@ private:
     bool m_scanning = false;
     BleCentralState m_state = BleCentralState::unknown;
     std::map<QString, std::shared_ptr<BluezPeripheral>> m_peripherals;
+    // Connection attempts waiting for our previous link to the device to end.
+    std::map<QString, int> m_waiting;
+    // Connection attempts whose link is up, waiting for BlueZ to resolve the services.
+    std::map<QString, int> m_resolving;
     std::unique_ptr<QObject> m_context;
 };
 

@@ -4,6 +4,7 @@
 #include "links/classic/ClassicEvents.h"
 #include "links/connection/TimeScale.h"
 #include "platform/bluez/BluezCall.h"
+#include "platform/bluez/BluezDisconnections.h"
 #include "platform/bluez/BluezNames.h"
 #include "platform/bluez/BluezRfcommChannel.h"
 #include "platform/bluez/BluezSerialProfile.h"
@@ -59,12 +60,13 @@ std::optional<std::uint8_t> BluezClassicDevice::serialPortChannel()
 }
 
 // BlueZ answers ConnectProfile once our profile has taken the socket, so the socket is there when
-// the reply is.
+// the reply is. A serial port opened on a link we asked to close would close with it.
 ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_ptr<ClassicEvents> delegate)
 {
     BluezSerialProfile& profile = BluezSerialProfile::shared();
     if (!profile.ensureRegistered())
         return { profileUnavailable, nullptr };
+    BluezDisconnections::shared().waitUntilDown(m_path, BluezWait::turningLoop);
     if (const std::optional<int> stale = profile.take(m_path))
         BluezRfcommChannel::closeSocket(*stale);
     const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(scaled(connectSeconds));
@@ -87,6 +89,7 @@ ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_pt
 
 void BluezClassicDevice::closeConnection() noexcept
 {
+    BluezDisconnections::shared().requested(m_path);
     callBluez(bluezMessage(m_path, bluez::device, "Disconnect"), logFailure("Disconnect"));
 }
 

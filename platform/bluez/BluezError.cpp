@@ -23,4 +23,23 @@ BleError bleError(const QDBusError& error)
     return BleError { BleError::centralDomain, code, describe(error) };
 }
 
+BleError connectError(const QDBusError& error, bool paired)
+{
+    BleError converted = bleError(error);
+    const QString reason = error.message();
+    // The reasons of BlueZ 5.65 on, then what older ones say: strerror of EBADE and ECONNABORTED.
+    const bool keyMissing = reason.endsWith("-key-missing") || reason == "Invalid exchange";
+    const bool abortedHere = reason == "le-connection-abort-by-local" || reason == "Software caused connection abort";
+    if (keyMissing || (paired && abortedHere))
+        converted.code = BleError::peerRemovedPairingInformation;
+    return converted;
+}
+
+BleError linkLostError(bool paired)
+{
+    return BleError { BleError::centralDomain, paired ? BleError::peerRemovedPairingInformation : 0,
+        paired ? "The link to the paired device dropped during service discovery"
+               : "The link dropped during service discovery" };
+}
+
 } // namespace dotwren

@@ -18,4 +18,12 @@ bool isAccessDenied(const QDBusError& error);
 // central's codes for a broken pairing, every other error the unknown code 0.
 BleError bleError(const QDBusError& error);
 
+// A failed Connect. BlueZ never answers it with a pairing error: a device that lost the keys we keep
+// for it makes the encryption fail, the kernel drops the link, and Connect fails with the reason the
+// link went down. Key-missing reasons, and a locally aborted link of a paired device, count as a
+// broken pairing.
+BleError connectError(const QDBusError& error, bool paired);
+// The link went down before BlueZ had resolved the services: on a paired device, a broken pairing.
+BleError linkLostError(bool paired);
+
 } // namespace dotwren

@@ -39,7 +39,7 @@ BluezPeripheral::BluezPeripheral(BluezCentral& central, QString path, Uuid ident
     , m_centralAlive(central.context())
     , m_path(std::move(path))
     , m_identifier(identifier)
-    , m_writeLink(std::make_shared<BluezWriteLink>(central))
+    , m_writeLink(std::make_shared<BluezWriteLink>(central, [this](const BleError& error) { writeFailed(error); }))
 {
 }
 
@@ -104,22 +104,36 @@ void BluezPeripheral::discoverCharacteristics(const std::shared_ptr<BleService>&
     if (!central() || found == m_services.end())
         return;
     central()->post([weak = weak_from_this(), service = *found] {
-        const auto self = weak.lock();
-        if (!self || !self->central())
-            return;
-        const BluezObjects& objects = self->central()->objects();
-        std::vector<std::shared_ptr<BleCharacteristic>> characteristics;
-        for (const QString& path : objects.withInterface(bluez::gattCharacteristic)) {
-            if (parentOf(objects, path, bluez::gattCharacteristic, "Service") != service->path())
-                continue;
-            if (const auto uuid = uuidOf(objects, path, bluez::gattCharacteristic))
-                characteristics.push_back(std::make_shared<BluezGattCharacteristic>(
-                    path, *uuid, objects.property(path, bluez::gattCharacteristic, "Flags").toStringList(), service));
-        }
-        service->setCharacteristics(std::move(characteristics));
-        if (self->m_delegate)
-            self->m_delegate->peripheralDidDiscoverCharacteristicsFor(self, service, std::nullopt);
+        if (const auto self = weak.lock(); self && self->central())
+            self->reportCharacteristics(service);
     });
+}
+
+// The write socket is asked for with the first characteristic that takes writes without response,
+// before that is reported: the link's MTU, and so the write length, is known from the first write on.
+void BluezPeripheral::reportCharacteristics(const std::shared_ptr<BluezGattService>& service)
+{
+    const BluezObjects& objects = central()->objects();
+    std::vector<std::shared_ptr<BleCharacteristic>> characteristics;
+    std::optional<QString> writable;
+    for (const QString& path : objects.withInterface(bluez::gattCharacteristic)) {
+        if (parentOf(objects, path, bluez::gattCharacteristic, "Service") != service->path())
+            continue;
+        const QStringList flags = objects.property(path, bluez::gattCharacteristic, "Flags").toStringList();
+        if (const auto uuid = uuidOf(objects, path, bluez::gattCharacteristic))
+            characteristics.push_back(std::make_shared<BluezGattCharacteristic>(path, *uuid, flags, service));
+        if (!writable && flags.contains("write-without-response"))
+            writable = path;
+    }
+    service->setCharacteristics(std::move(characteristics));
+    const auto report = [weak = weak_from_this(), service] {
+        if (const auto self = weak.lock(); self && self->m_delegate)
+            self->m_delegate->peripheralDidDiscoverCharacteristicsFor(self, service, std::nullopt);
+    };
+    if (writable)
+        m_writeLink->prepare(*writable, report);
+    else
+        report();
 }
 
 // The link's MTU: as the write socket reported it, else as the characteristics report it.
@@ -185,6 +199,44 @@ void BluezPeripheral::valueChanged(const QString& characteristicPath, const QByt
     characteristic->setValue({ value.begin(), value.end() });
     if (m_delegate)
         m_delegate->peripheralDidUpdateValueFor(shared_from_this(), characteristic, std::nullopt);
+}
+
+void BluezPeripheral::flushWrites()
+{
+    m_writeLink->flush(barrier(), [weak = weak_from_this()](const std::optional<BleError>& error) {
+        if (const auto self = weak.lock(); self && self->m_delegate)
+            self->m_delegate->peripheralDidFlushWrites(self, error);
+    });
+}
+
+std::optional<QString> BluezPeripheral::barrier() const
+{
+    if (!central())
+        return std::nullopt;
+    const BluezObjects& objects = central()->objects();
+    const QString written = m_writeLink->characteristicPath();
+    const QString writtenService = written.left(written.lastIndexOf('/'));
+    std::optional<QString> found;
+    for (const QString& path : objects.withInterface(bluez::gattCharacteristic)) {
+        if (!path.startsWith(m_path + '/')
+            || !objects.property(path, bluez::gattCharacteristic, "Flags").toStringList().contains("read"))
+            continue;
+        if (!written.isEmpty() && path.startsWith(writtenService + '/'))
+            return path;
+        if (!found)
+            found = path;
+    }
+    return found;
+}
+
+void BluezPeripheral::writeFailed(const BleError& error)
+{
+    if (!central())
+        return;
+    central()->post([weak = weak_from_this(), error] {
+        if (const auto self = weak.lock(); self && self->m_delegate)
+            self->m_delegate->peripheralDidWriteValueFor(self, nullptr, error);
+    });
 }
 
 std::shared_ptr<BluezGattCharacteristic> BluezPeripheral::characteristicAt(const QString& path) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/ble/BleError.h"
 #include "links/ble/BlePeripheral.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ public:
     void writeValue(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<BleCharacteristic>& characteristic,
         BleWriteType type) override;
     void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) override;
+    void flushWrites() override;
 
     // What the central keeps up to date.
     const QString& path() const { return m_path; }
@@ -49,6 +51,11 @@ public:
 
 private:
     void reportServices();
+    void reportCharacteristics(const std::shared_ptr<BluezGattService>& service);
+    void writeFailed(const BleError& error);
+    // A characteristic to read as a barrier behind the writes: one of the written characteristic's
+    // service, else any of the device.
+    std::optional<QString> barrier() const;
     std::shared_ptr<BluezGattCharacteristic> characteristicAt(const QString& path) const;
     int mtu() const;
 

@@ -13,6 +13,12 @@
 
 namespace dotwren {
 
+namespace {
+
+constexpr int ownerTimeoutMs = 5000;
+
+} // namespace
+
 BluezSerialProfile& BluezSerialProfile::shared()
 {
     // Never destroyed: BlueZ may call it up to the end of the process.
@@ -20,10 +26,21 @@ BluezSerialProfile& BluezSerialProfile::shared()
     return *profile;
 }
 
+// A restarted bluetoothd is a new owner of org.bluez that knows no profile of ours.
 bool BluezSerialProfile::ensureRegistered()
 {
-    if (m_registered)
+    QDBusMessage ownerCall = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner");
+    ownerCall << QString(bluez::service);
+    const QDBusMessage owner = callBluezAndWait(ownerCall, BluezWait::turningLoop, ownerTimeoutMs);
+    if (owner.type() != QDBusMessage::ReplyMessage) {
+        say("Bluetooth: BlueZ is not running: " + describe(QDBusError(owner)));
+        return false;
+    }
+    const QString current = owner.arguments().value(0).toString();
+    if (m_registered && current == m_owner)
         return true;
+    m_registered = false;
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!m_exported)
         m_exported = bus.registerObject(bluez::serialProfilePath, this, QDBusConnection::ExportAllSlots);
@@ -36,6 +53,7 @@ bool BluezSerialProfile::ensureRegistered()
         { QVariant::fromValue(QDBusObjectPath(bluez::serialProfilePath)), bluez::serialPortUuid, options });
     const QDBusMessage reply = callBluezAndWait(call, BluezWait::turningLoop);
     m_registered = reply.type() == QDBusMessage::ReplyMessage;
+    m_owner = current;
     if (!m_registered)
         say("Bluetooth: serial port profile not registered: " + describe(QDBusError(reply)));
     return m_registered;

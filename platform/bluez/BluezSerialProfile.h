@@ -37,6 +37,8 @@ private:
 
     bool m_exported = false;
     bool m_registered = false;
+    // The unique name of the bluetoothd we registered with.
+    QString m_owner;
     std::map<QString, int> m_sockets;
 };
 

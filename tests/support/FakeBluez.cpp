@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,6 +35,12 @@ const QString dataWrite = "49535343-8841-43f4-a8d4-ecbe34729bb3";
 const QString dataNotify = "49535343-1e4d-4bd9-ba61-23c647249616";
 // What a printer says back comes a moment after what it was sent.
 constexpr double laterSeconds = 0.5;
+// Service discovery ends this long after the link is up.
+constexpr double discoverySeconds = 0.1;
+// The link's queue is looked at this often, in real milliseconds.
+constexpr int drainMs = 2;
+// bluetoothd reports a device's new signal only when it moved this far, unless a filter asks for RSSI.
+constexpr int rssiThreshold = 8;
 
 QString devicePath(const std::string& address)
 {
@@ -75,20 +82,20 @@ FakeBluez::~FakeBluez()
 void FakeBluez::start()
 {
     registerBluezTypes();
-    m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "fake-bluez");
     if (m_setup.adapter)
         addObject(adapterPath,
             { { adapterInterface,
                 { { "Address", "00:11:22:33:44:55" }, { "Powered", m_setup.powered },
-                    { "PowerState", QString::fromStdString(m_setup.powerState) }, { "Discovering", false } } } });
+                    { "PowerState", QString::fromStdString(m_setup.powerState) },
+                    { "Discovering", m_setup.otherClientDiscovering } } } });
     addObject("/org/bluez", { { "org.bluez.ProfileManager1", {} } });
     for (const LeDevice& device : m_setup.le) {
-        m_le.push_back({ device, devicePath(device.address), nullptr });
+        m_le.push_back({ device, devicePath(device.address) });
         if (device.known)
             addObject(m_le.back().path, { { deviceInterface, leDeviceProperties(m_le.back()) } });
     }
     for (const PairedDevice& device : m_setup.paired) {
-        m_paired.push_back({ device, devicePath(device.address), nullptr });
+        m_paired.push_back({ device, devicePath(device.address) });
         QStringList uuids { "00001200-0000-1000-8000-00805f9b34fb" };
         if (device.serialPort)
             uuids.append(serialPort);
@@ -100,20 +107,57 @@ void FakeBluez::start()
                     { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } } } });
     }
     m_object = new FakeBluezObject(*this);
+    join();
+}
+
+void FakeBluez::join()
+{
+    m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "fake-bluez-" + QString::number(++m_generation));
     m_bus.registerVirtualObject("/", m_object, QDBusConnection::SubPath);
     m_bus.registerService("org.bluez");
 }
 
-void FakeBluez::stop()
+void FakeBluez::leave()
 {
     m_bus.unregisterService("org.bluez");
     m_bus.unregisterObject("/", QDBusConnection::UnregisterTree);
-    QDBusConnection::disconnectFromBus("fake-bluez");
+    QDBusConnection::disconnectFromBus(m_bus.name());
+}
+
+void FakeBluez::stop()
+{
+    leave();
     delete m_object;
-    for (LeState& device : m_le)
+    for (LeState& device : m_le) {
         device.writeSocket.reset();
-    for (PairedState& device : m_paired)
+        device.drain.reset();
+        device.disconnecting.reset();
+    }
+    for (PairedState& device : m_paired) {
         device.serial.reset();
+        device.disconnecting.reset();
+    }
+}
+
+void FakeBluez::restart()
+{
+    m_queue.sync([this] {
+        leave();
+        for (LeState& device : m_le)
+            disconnectLe(device);
+        for (PairedState& device : m_paired)
+            hangUpSerial(device);
+        m_profile.reset();
+        join();
+    });
+}
+
+bool FakeBluez::connected(const std::string& address) const
+{
+    return m_queue.sync([&] {
+        const auto object = m_tree.find(devicePath(address));
+        return object != m_tree.end() && object->second.value(deviceInterface).value("Connected").toBool();
+    });
 }
 
 // Qt may hand calls over on its own thread: each is answered on the fake's.
@@ -240,10 +284,14 @@ void FakeBluez::adapterCall(const QDBusMessage& message)
         reply(message);
     } else if (method == "StartDiscovery") {
         reply(message);
-        setProperty(adapterPath, adapterInterface, "Discovering", true);
+        if (!m_tree[adapterPath][adapterInterface].value("Discovering").toBool())
+            setProperty(adapterPath, adapterInterface, "Discovering", true);
         startDiscovery();
     } else if (method == "StopDiscovery") {
         reply(message);
+        // The other program's discovery goes on, and the devices keep their signal.
+        if (m_setup.otherClientDiscovering)
+            return;
         setProperty(adapterPath, adapterInterface, "Discovering", false);
         // BlueZ forgets the signal of every device when a discovery ends.
         for (LeState& device : m_le)
@@ -262,9 +310,13 @@ void FakeBluez::startDiscovery()
 
 void FakeBluez::advertise(LeState& device)
 {
-    if (!m_tree.contains(device.path))
+    if (!m_tree.contains(device.path)) {
         addObject(device.path, { { deviceInterface, leDeviceProperties(device) } });
-    else
+        return;
+    }
+    const QVariant known = m_tree[device.path][deviceInterface].value("RSSI");
+    const bool filtered = m_filter.contains("RSSI") || m_filter.contains("Pathloss");
+    if (filtered || !known.isValid() || std::abs(known.toInt() - device.setup.rssi) >= rssiThreshold)
         setProperty(device.path, deviceInterface, "RSSI", QVariant::fromValue(qint16(device.setup.rssi)));
 }
 
@@ -272,8 +324,9 @@ QVariantMap FakeBluez::leDeviceProperties(const LeState& device) const
 {
     QVariantMap properties { { "Address", QString::fromStdString(device.setup.address) },
         { "Name", QString::fromStdString(device.setup.name) }, { "Alias", QString::fromStdString(device.setup.name) },
-        { "Paired", false }, { "Connected", false }, { "ServicesResolved", false }, { "PreferredBearer", "last-used" },
-        { "UUIDs", QStringList { dataService } }, { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } };
+        { "Paired", device.setup.paired }, { "Connected", false }, { "ServicesResolved", false },
+        { "PreferredBearer", "last-used" }, { "UUIDs", QStringList { dataService } },
+        { "Adapter", QVariant::fromValue(QDBusObjectPath(adapterPath)) } };
     if (m_tree.contains(adapterPath) && m_tree.at(adapterPath).value(adapterInterface).value("Discovering").toBool())
         properties["RSSI"] = QVariant::fromValue(qint16(device.setup.rssi));
     return properties;
@@ -286,8 +339,12 @@ void FakeBluez::deviceCall(const QDBusMessage& message)
         if (method == "Connect")
             connectLe(message, *device);
         else if (method == "Disconnect") {
-            disconnectLe(*device);
             reply(message);
+            if (m_tree[device->path][deviceInterface].value("Connected").toBool())
+                startDisconnectTimer(device->disconnecting, [this, path = device->path] {
+                    if (LeState* closing = leAt(path))
+                        disconnectLe(*closing);
+                });
         } else
             fail(message, "org.bluez.Error.NotSupported", "Not supported");
         return;
@@ -297,9 +354,18 @@ void FakeBluez::deviceCall(const QDBusMessage& message)
         fail(message, "org.freedesktop.DBus.Error.UnknownObject", "No such device");
     } else if (method == "ConnectProfile") {
         connectProfile(message, *device);
-    } else if (method == "DisconnectProfile" || method == "Disconnect") {
-        hangUpSerial(*device);
+    } else if (method == "DisconnectProfile") {
+        // The serial port closes; the link itself stays up.
+        if (device->serial)
+            device->serial->close();
         reply(message);
+    } else if (method == "Disconnect") {
+        reply(message);
+        if (m_tree[device->path][deviceInterface].value("Connected").toBool())
+            startDisconnectTimer(device->disconnecting, [this, path = device->path] {
+                if (PairedState* closing = pairedAt(path))
+                    hangUpSerial(*closing);
+            });
     } else {
         fail(message, "org.bluez.Error.NotSupported", "Not supported");
     }
@@ -312,16 +378,95 @@ void FakeBluez::connectLe(const QDBusMessage& message, LeState& device)
         fail(message, QString::fromStdString(name), QString::fromStdString(text));
         return;
     }
+    // A device still connected, also one whose disconnection was asked for, answers at once.
+    if (m_tree[device.path][deviceInterface].value("Connected").toBool()) {
+        reply(message);
+        return;
+    }
+    // Connect answers once the link is up; the services are resolved after that.
     setProperty(device.path, deviceInterface, "Connected", true);
-    addGatt(device);
-    setProperty(device.path, deviceInterface, "ServicesResolved", true);
     reply(message);
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(scaled(discoverySeconds)), m_queue.context(),
+        [this, path = device.path] {
+            LeState* resolving = leAt(path);
+            if (resolving && resolving->setup.dropsDuringDiscovery)
+                disconnectLe(*resolving);
+            else
+                resolveServices(path);
+        });
+}
+
+void FakeBluez::resolveServices(const QString& path)
+{
+    LeState* device = leAt(path);
+    if (!device || !m_tree[path][deviceInterface].value("Connected").toBool()
+        || m_tree[path][deviceInterface].value("ServicesResolved").toBool())
+        return;
+    addGatt(*device);
+    setProperty(path, deviceInterface, "ServicesResolved", true);
+}
+
+void FakeBluez::startDisconnectTimer(std::unique_ptr<QTimer>& timer, std::function<void()> drop)
+{
+    if (timer && timer->isActive())
+        return;
+    timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), std::move(drop));
+    timer->start(std::chrono::ceil<std::chrono::milliseconds>(scaled(m_setup.disconnectSeconds)));
+}
+
+void FakeBluez::enqueue(LeState& device, Queued item)
+{
+    device.queue.push_back(std::move(item));
+    if (!device.drain) {
+        device.drain = std::make_unique<QTimer>();
+        QObject::connect(device.drain.get(), &QTimer::timeout, device.drain.get(), [this, path = device.path] {
+            if (LeState* sending = leAt(path))
+                drain(*sending);
+        });
+    }
+    if (!device.drain->isActive()) {
+        device.credit = 0;
+        device.lastDrain = std::chrono::steady_clock::now();
+        device.drain->start(drainMs);
+    }
+}
+
+// What the link carried since the last look leaves the queue in order; a request is answered once
+// everything before it has left.
+void FakeBluez::drain(LeState& device)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - device.lastDrain).count();
+    device.credit += seconds * device.setup.linkBytesPerSecond / timeScale();
+    device.lastDrain = now;
+    while (!device.queue.empty() && device.credit >= double(device.queue.front().bytes.size())) {
+        Queued item = std::move(device.queue.front());
+        device.queue.pop_front();
+        device.credit -= double(item.bytes.size());
+        if (!item.bytes.isEmpty())
+            printerReceived(
+                device, { reinterpret_cast<const std::uint8_t*>(item.bytes.data()), std::size_t(item.bytes.size()) });
+        if (item.request)
+            reply(*item.request, item.answer);
+    }
+    if (device.queue.empty())
+        device.drain->stop();
 }
 
 void FakeBluez::disconnectLe(LeState& device)
 {
+    if (device.disconnecting)
+        device.disconnecting->stop();
     if (device.writeSocket)
         device.writeSocket->close();
+    if (device.drain)
+        device.drain->stop();
+    for (const Queued& item : device.queue)
+        if (item.request)
+            fail(*item.request, "org.bluez.Error.Failed", "Not connected");
+    device.queue.clear();
     if (!m_tree.contains(device.path) || !m_tree[device.path][deviceInterface].value("Connected").toBool())
         return;
     removeGatt(device);
@@ -337,11 +482,15 @@ void FakeBluez::addGatt(const LeState& device)
         { { serviceInterface,
             { { "UUID", "0000180a-0000-1000-8000-00805f9b34fb" },
                 { "Device", QVariant::fromValue(QDBusObjectPath(device.path)) }, { "Primary", true } } } });
+    const auto characteristic = [&](const QString& uuid, const QString& service, const QStringList& flags) {
+        QVariantMap properties { { "UUID", uuid }, { "Service", QVariant::fromValue(QDBusObjectPath(service)) },
+            { "Flags", flags } };
+        if (device.setup.mtuProperty)
+            properties["MTU"] = QVariant::fromValue(quint16(device.setup.mtu));
+        return QMap<QString, QVariantMap> { { characteristicInterface, properties } };
+    };
     addObject(information + "/char0002",
-        { { characteristicInterface,
-            { { "UUID", "00002a29-0000-1000-8000-00805f9b34fb" },
-                { "Service", QVariant::fromValue(QDBusObjectPath(information)) }, { "Flags", QStringList { "read" } },
-                { "MTU", QVariant::fromValue(quint16(device.setup.mtu)) } } } });
+        characteristic("00002a29-0000-1000-8000-00805f9b34fb", information, QStringList { "read" }));
     const QString data = device.path + "/service0010";
     const QStringList writeFlags = device.setup.writeWithoutResponse ? QStringList { "write-without-response", "write" }
                                                                      : QStringList { "write" };
@@ -349,14 +498,8 @@ void FakeBluez::addGatt(const LeState& device)
         { { serviceInterface,
             { { "UUID", dataService }, { "Device", QVariant::fromValue(QDBusObjectPath(device.path)) },
                 { "Primary", true } } } });
-    addObject(data + "/char0011",
-        { { characteristicInterface,
-            { { "UUID", dataWrite }, { "Service", QVariant::fromValue(QDBusObjectPath(data)) }, { "Flags", writeFlags },
-                { "MTU", QVariant::fromValue(quint16(device.setup.mtu)) } } } });
-    addObject(data + "/char0013",
-        { { characteristicInterface,
-            { { "UUID", dataNotify }, { "Service", QVariant::fromValue(QDBusObjectPath(data)) },
-                { "Flags", QStringList { "notify" } }, { "MTU", QVariant::fromValue(quint16(device.setup.mtu)) } } } });
+    addObject(data + "/char0011", characteristic(dataWrite, data, writeFlags));
+    addObject(data + "/char0013", characteristic(dataNotify, data, QStringList { "notify" }));
 }
 
 void FakeBluez::removeGatt(const LeState& device)
@@ -383,16 +526,45 @@ void FakeBluez::characteristicCall(const QDBusMessage& message)
     if (method == "AcquireWrite") {
         acquireWrite(message, *device);
     } else if (method == "WriteValue") {
-        m_writeTypes.push_back(
-            qdbus_cast<QVariantMap>(message.arguments().value(1)).value("type").toString().toStdString());
-        reply(message);
-        const QByteArray value = message.arguments().value(0).toByteArray();
-        printerReceived(*device, { reinterpret_cast<const std::uint8_t*>(value.data()), std::size_t(value.size()) });
+        writeValue(message, *device);
+    } else if (method == "ReadValue") {
+        if (!m_tree[message.path()][characteristicInterface].value("Flags").toStringList().contains("read")) {
+            fail(message, "org.bluez.Error.NotPermitted", "Read not permitted");
+            return;
+        }
+        message.setDelayedReply(true);
+        enqueue(*device, { QByteArray(), message, { QByteArray("MUNBYN") } });
     } else if (method == "StartNotify" || method == "StopNotify") {
         reply(message);
     } else {
         fail(message, "org.bluez.Error.NotSupported", "Not supported");
     }
+}
+
+// A write command leaves with the queue and is answered at once; a write request is answered once it
+// has left.
+void FakeBluez::writeValue(const QDBusMessage& message, LeState& device)
+{
+    const QString type = qdbus_cast<QVariantMap>(message.arguments().value(1)).value("type").toString();
+    m_writeTypes.push_back(type.toStdString());
+    const QByteArray value = message.arguments().value(0).toByteArray();
+    if (!takes(device, std::size_t(value.size()))) {
+        fail(message, "org.bluez.Error.Failed", "Operation failed");
+        return;
+    }
+    if (type == "command") {
+        enqueue(device, { value, std::nullopt, {} });
+        reply(message);
+        return;
+    }
+    message.setDelayedReply(true);
+    enqueue(device, { value, message, {} });
+}
+
+bool FakeBluez::takes(LeState& device, std::size_t bytes)
+{
+    device.taken += bytes;
+    return !device.setup.failWritesAfterBytes || device.taken <= *device.setup.failWritesAfterBytes;
 }
 
 void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
@@ -405,7 +577,13 @@ void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
         [this, &device](std::span<const std::uint8_t> bytes) {
             m_socketBytes += bytes.size();
             m_largestSocketWrite = std::max(m_largestSocketWrite, bytes.size());
-            printerReceived(device, bytes);
+            if (!takes(device, bytes.size())) {
+                device.writeSocket->close();
+                return;
+            }
+            // bluetoothd reads the socket at once and queues without limit.
+            enqueue(device,
+                { QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), std::nullopt, {} });
         },
         {});
     device.writeSocket = std::move(socket);
@@ -430,6 +608,11 @@ void FakeBluez::printerReceived(LeState& device, std::span<const std::uint8_t> b
 
 void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
 {
+    if (device.setup.connectError) {
+        const auto& [name, text] = *device.setup.connectError;
+        fail(message, QString::fromStdString(name), QString::fromStdString(text));
+        return;
+    }
     if (message.arguments().value(0).toString().toLower() != serialPort || !device.setup.serialPort) {
         fail(message, "org.bluez.Error.NotAvailable", "Operation currently not available");
         return;
@@ -438,16 +621,13 @@ void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
         fail(message, "org.bluez.Error.Failed", "No profile registered");
         return;
     }
-    auto [socket, theirs] = FakeSocket::pair(
-        SOCK_STREAM,
+    auto [socket, theirs] = FakeSocket::pair(SOCK_STREAM,
         [this, path = device.path](std::span<const std::uint8_t> bytes) {
             if (PairedState* paired = pairedAt(path))
                 phomemoReceived(*paired, bytes);
         },
-        [this, path = device.path] {
-            if (PairedState* paired = pairedAt(path))
-                setProperty(paired->path, deviceInterface, "Connected", false);
-        });
+        // The serial port closing leaves the link up, until Disconnect or the printer ends it.
+        {});
     device.serial = std::move(socket);
     // BlueZ answers ConnectProfile once the profile has taken the socket.
     QDBusMessage handOver
@@ -471,6 +651,8 @@ void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
 
 void FakeBluez::hangUpSerial(PairedState& device)
 {
+    if (device.disconnecting)
+        device.disconnecting->stop();
     if (device.serial)
         device.serial->close();
     setProperty(device.path, deviceInterface, "Connected", false);

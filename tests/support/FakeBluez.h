@@ -5,9 +5,14 @@
 #include "tests/support/SimulatedPhomemo.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QTimer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +28,10 @@ class FakeSocket;
 // Bluetooth LE devices with the MUNBYN's serial data service, and paired Classic devices, backed by
 // the simulated printers. Write sockets and RFCOMM sockets are socket pairs whose far ends reach the
 // printers. It runs on a thread of its own; its accessors may be called from any other thread.
+// It behaves as bluetoothd does where programs trip over it: Disconnect only starts a timer, the
+// signal of a device is reported only when it changes enough, Connect answers before the services
+// are resolved, write commands wait in an unbounded queue that drains at the link's speed, and the
+// daemon can restart. Its times are in seconds of the transports' time scale.
 class FakeBluez {
 public:
     struct LeDevice {
@@ -38,10 +47,22 @@ public:
         // The data characteristic's flags: "write-without-response" and "write", or "write" alone.
         bool writeWithoutResponse = true;
         int mtu = 247;
+        // BlueZ before 5.62 has no MTU property: only AcquireWrite tells the MTU.
+        bool mtuProperty = true;
+        // Bytes per second the link carries; write commands queue without limit in front of it.
+        double linkBytesPerSecond = 40000;
         // Every Connect fails with this D-Bus error name and message.
         std::optional<std::pair<std::string, std::string>> connectError;
         // The link drops once the printer has received this many bytes.
         std::optional<std::size_t> dropAfterBytes;
+        // bluetoothd takes no more writes after this many bytes: the write socket closes and WriteValue
+        // fails, while the link stays up.
+        std::optional<std::size_t> failWritesAfterBytes;
+        // BlueZ keeps keys for it.
+        bool paired = false;
+        // The link comes up and drops before the services are resolved, as when the printer lost the
+        // keys BlueZ keeps and the encryption fails.
+        bool dropsDuringDiscovery = false;
     };
 
     struct PairedDevice {
@@ -49,12 +70,18 @@ public:
         std::string address = "00:1A:7D:DA:71:13";
         std::shared_ptr<SimulatedPhomemo> printer = std::make_shared<SimulatedPhomemo>();
         bool serialPort = true;
+        // Every ConnectProfile fails with this D-Bus error name and message.
+        std::optional<std::pair<std::string, std::string>> connectError;
     };
 
     struct Setup {
         bool adapter = true;
         bool powered = true;
         std::string powerState = "on";
+        // Another program keeps a discovery running from the start.
+        bool otherClientDiscovering = false;
+        // How long a link stays up after Disconnect.
+        double disconnectSeconds = 2;
         std::vector<LeDevice> le;
         std::vector<PairedDevice> paired;
     };
@@ -84,24 +111,46 @@ public:
     void notify(const std::string& address, const QByteArray& bytes);
     // Changes the first adapter (adapter false removes it) while the program runs.
     void setAdapter(bool present, bool powered, const std::string& powerState);
+    // bluetoothd restarts: it leaves the bus, every link drops, and it comes back as a new owner of
+    // org.bluez that knows no registered profile.
+    void restart();
+    // Whether BlueZ reports the device connected.
+    bool connected(const std::string& address) const;
 
 private:
     friend class FakeBluezObject;
 
+    // What waits in bluetoothd's queue for the link: a write command, or an ATT request, answered
+    // once everything before it has left.
+    struct Queued {
+        QByteArray bytes;
+        std::optional<QDBusMessage> request;
+        QVariantList answer;
+    };
     struct LeState {
         LeDevice setup;
         QString path;
         std::unique_ptr<FakeSocket> writeSocket;
+        std::deque<Queued> queue;
+        double credit = 0;
+        // Bytes bluetoothd took for writing.
+        std::size_t taken = 0;
+        std::chrono::steady_clock::time_point lastDrain;
+        std::unique_ptr<QTimer> drain;
+        std::unique_ptr<QTimer> disconnecting;
     };
     struct PairedState {
         PairedDevice setup;
         QString path;
         std::unique_ptr<FakeSocket> serial;
+        std::unique_ptr<QTimer> disconnecting;
     };
 
     // Everything below runs on the fake's own thread.
     void start();
     void stop();
+    void join();
+    void leave();
     bool handle(const QDBusMessage& message);
     void handleOnThread(const QDBusMessage& message);
     void reply(const QDBusMessage& message, const QVariantList& arguments = {});
@@ -120,10 +169,17 @@ private:
     void deviceCall(const QDBusMessage& message);
     void connectLe(const QDBusMessage& message, LeState& device);
     void disconnectLe(LeState& device);
+    void resolveServices(const QString& path);
+    void enqueue(LeState& device, Queued item);
+    void drain(LeState& device);
+    void startDisconnectTimer(std::unique_ptr<QTimer>& timer, std::function<void()> drop);
     void connectProfile(const QDBusMessage& message, PairedState& device);
     void hangUpSerial(PairedState& device);
     void characteristicCall(const QDBusMessage& message);
     void acquireWrite(const QDBusMessage& message, LeState& device);
+    void writeValue(const QDBusMessage& message, LeState& device);
+    // Counts the bytes in; false once bluetoothd takes no more.
+    bool takes(LeState& device, std::size_t bytes);
     void printerReceived(LeState& device, std::span<const std::uint8_t> bytes);
     void phomemoReceived(PairedState& device, std::span<const std::uint8_t> bytes);
 
@@ -136,6 +192,8 @@ private:
     Setup m_setup;
     mutable SerialQueue m_queue;
     QDBusConnection m_bus;
+    // Each start on the bus is a connection of its own, and so a new owner of org.bluez.
+    int m_generation = 0;
     FakeBluezObject* m_object = nullptr;
     std::map<QString, QMap<QString, QVariantMap>> m_tree;
     std::vector<LeState> m_le;

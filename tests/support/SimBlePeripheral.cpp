@@ -94,6 +94,15 @@ void SimBlePeripheral::setNotifyValue(bool enabled, const std::shared_ptr<BleCha
         m_radio->setNotifying(m_id, characteristic->uuid(), enabled);
 }
 
+void SimBlePeripheral::flushWrites()
+{
+    m_central.requireQueue();
+    m_central.post([this, self = shared_from_this()] {
+        if (m_delegate)
+            m_delegate->peripheralDidFlushWrites(self, std::nullopt);
+    });
+}
+
 void SimBlePeripheral::receiveNotification(const BleUuid& uuid, const std::vector<std::uint8_t>& bytes)
 {
     for (const auto& service : m_services)

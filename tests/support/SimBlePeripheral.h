@@ -27,6 +27,8 @@ public:
     void writeValue(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<BleCharacteristic>& characteristic,
                     BleWriteType type) override;
     void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) override;
+    // The simulated radio holds no queue: what was written has left.
+    void flushWrites() override;
 
     // On the queue: the printer sent bytes on the characteristic.
     void receiveNotification(const BleUuid& characteristic, const std::vector<std::uint8_t>& bytes);

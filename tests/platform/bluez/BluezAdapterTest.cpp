@@ -2,8 +2,13 @@
 #include "links/ble/BlePlatform.h"
 #include "links/classic/ClassicPrinter.h"
 
+#include "core/base/FileBytes.h"
+
 #include "tests/support/BluezWorld.h"
+#include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/ThrownUserError.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +108,25 @@ TEST(BluezAdapterTest, WithoutBluezNothingIsReadyAndNothingHangs)
     EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothNotReady.title);
     EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothNotReady.title);
     EXPECT_TRUE(blePlatform()->pairedDeviceNames().empty());
+}
+
+// A call on a bus that is not there is never answered: each must give up instead of waiting for it.
+TEST(BluezAdapterTest, WithoutASystemBusEveryPrinterFailsWithOneErrorLine)
+{
+    const std::string document = makeTempDir("nobus") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + makeTempDir("nobus") + "/nothing").c_str(), 1);
+
+    for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt", "phomemo-d520bt" }) {
+        SCOPED_TRACE(profile);
+        const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", document, "--profile", profile }, 30000);
+
+        EXPECT_EQ(run.status, 1);
+        std::size_t errors = 0;
+        for (std::size_t at = run.err.find("Error: "); at != std::string::npos; at = run.err.find("Error: ", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, 1u) << run.err;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/BluezWorld.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/SampleJob.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/ThrownUserError.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,159 @@ TEST(BluezBleTest, AConnectErrorReplyIsThePlatformError)
         const std::string device
             = "/org/bluez/hci0/dev_" + QString::fromStdString(row.address).replace(':', '_').toStdString();
         EXPECT_EQ(world.fake().count("Connect " + device), row.attempts);
+    }
+}
+
+// Another program's discovery saw the printer first: BlueZ has its signal and reports nothing new.
+TEST(BluezBleTest, ASearchListsAPrinterSeenBeforeWhileAnotherProgramDiscovers)
+{
+    FakeBluez::Setup setup;
+    setup.otherClientDiscovering = true;
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01", -60) };
+    setup.le[0].known = true;
+    BluezWorld world(setup);
+    BLEPrinter transport({ "ITPP130B" });
+
+    const std::vector<NearbyDevice> found = transport.scan(1);
+
+    const std::vector<NearbyDevice> expected { { idOf("DC:0D:30:5C:2E:01"), "ITPP130B-5C2E", -60, true, false } };
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(world.fake().discoveryFilter().contains("RSSI"));
+}
+
+// BlueZ takes writes at once and queues them: the job is sent when they have left, whatever way
+// they went.
+TEST(BluezBleTest, ALabelArrivesWholeOverASlowLink)
+{
+    struct Row {
+        const char* way;
+        bool acquireWrite;
+        std::string address;
+    };
+    const Row rows[]
+        = { { "write socket", true, "DC:0D:30:00:00:11" }, { "write commands", false, "DC:0D:30:00:00:12" } };
+    FakeBluez::Setup setup;
+    for (const Row& row : rows) {
+        setup.le.push_back(munbyn("ITPP130B-" + row.address.substr(12, 2), row.address));
+        setup.le.back().known = true;
+        setup.le.back().offersAcquireWrite = row.acquireWrite;
+        setup.le.back().linkBytesPerSecond = 4000;
+    }
+    const std::vector<FakeBluez::LeDevice> devices = setup.le;
+    BluezWorld world(setup);
+    const MonoBitmap label = sampleLabel(800, 1200);
+    const std::vector<std::uint8_t> job = sampleTsplJob(label);
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(rows[i].way);
+        const auto& printer = devices[i].printer;
+        BLEPrinter transport({ "ITPP130B" });
+        transport.connect(idOf(devices[i].address));
+
+        transport.send(job, 180, 0);
+
+        EXPECT_EQ(printer->bytesReceived(), job.size());
+        transport.disconnect();
+        ASSERT_TRUE(processUntil([&] { return !world.fake().connected(devices[i].address); }));
+        ASSERT_EQ(printer->labels().size(), 1u);
+        EXPECT_TRUE(printer->labels()[0].bitmap == label);
+    }
+}
+
+// BlueZ before 5.62 tells the MTU only with the write socket.
+TEST(BluezBleTest, TheWriteLengthFollowsTheLinkFromTheFirstLabelOn)
+{
+    FakeBluez::Setup setup;
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01") };
+    setup.le[0].known = true;
+    setup.le[0].mtuProperty = false;
+    setup.le[0].mtu = 185;
+    const auto printer = setup.le[0].printer;
+    BluezWorld world(setup);
+    BLEPrinter transport({ "ITPP130B" });
+    StderrCapture log;
+
+    transport.connect(idOf("DC:0D:30:5C:2E:01"));
+    transport.send(sampleTsplJob(sampleLabel(200, 100)), 1000, 0);
+    transport.disconnect();
+
+    EXPECT_NE(log.finish().find(", 182 bytes per write"), std::string::npos);
+    EXPECT_EQ(world.fake().largestSocketWrite(), 182u);
+    EXPECT_EQ(printer->labels().size(), 1u);
+}
+
+TEST(BluezBleTest, AWriteBlueZRefusesInterruptsTheJob)
+{
+    struct Row {
+        const char* way;
+        bool acquireWrite;
+        std::string address;
+    };
+    const Row rows[]
+        = { { "write socket", true, "DC:0D:30:00:00:21" }, { "write commands", false, "DC:0D:30:00:00:22" } };
+    FakeBluez::Setup setup;
+    for (const Row& row : rows) {
+        setup.le.push_back(munbyn("ITPP130B-" + row.address.substr(12, 2), row.address));
+        setup.le.back().known = true;
+        setup.le.back().offersAcquireWrite = row.acquireWrite;
+        setup.le.back().failWritesAfterBytes = 20000;
+    }
+    const std::vector<FakeBluez::LeDevice> devices = setup.le;
+    BluezWorld world(setup);
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(rows[i].way);
+        BLEPrinter transport({ "ITPP130B" });
+        transport.connect(idOf(devices[i].address));
+
+        const auto thrown = thrownUserError([&] { transport.send(sampleTsplJob(sampleLabel(800, 1200)), 180, 0); });
+
+        EXPECT_EQ(thrown ? thrown->title : "no error", UserError::interrupted.title);
+        transport.disconnect();
+        EXPECT_TRUE(devices[i].printer->labels().empty());
+    }
+}
+
+// BlueZ never answers Connect with a pairing error: a printer that lost the keys BlueZ keeps makes the
+// encryption fail and the link drop, which Connect reports as the reason the link went down.
+TEST(BluezBleTest, APairingThePrinterLostAsksToRemoveIt)
+{
+    using Reply = std::pair<std::string, std::string>;
+    struct Row {
+        std::string case_;
+        bool paired;
+        std::optional<Reply> connectError;
+        bool dropsDuringDiscovery;
+        std::string title;
+        std::size_t attempts;
+    };
+    const std::string removePairing = UserError::pairedInSettings("ITPP130B").title;
+    const Row rows[] = {
+        { "aborted here", true, Reply("org.bluez.Error.Failed", "le-connection-abort-by-local"), false, removePairing,
+            1 },
+        { "key missing", true, Reply("org.bluez.Error.Failed", "le-connection-key-missing"), false, removePairing, 1 },
+        { "aborted here, older BlueZ", true, Reply("org.bluez.Error.Failed", "Software caused connection abort"), false,
+            removePairing, 1 },
+        { "dropped in discovery", true, std::nullopt, true, removePairing, 1 },
+        { "not paired, dropped in discovery", false, std::nullopt, true, UserError::noResponse.title, 3 },
+    };
+    FakeBluez::Setup setup;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        setup.le.push_back(munbyn("ITPP130B-000" + std::to_string(i), "DC:0D:30:00:00:3" + std::to_string(i)));
+        setup.le.back().known = true;
+        setup.le.back().paired = rows[i].paired;
+        setup.le.back().connectError = rows[i].connectError;
+        setup.le.back().dropsDuringDiscovery = rows[i].dropsDuringDiscovery;
+    }
+    const std::vector<FakeBluez::LeDevice> devices = setup.le;
+    BluezWorld world(setup);
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(rows[i].case_);
+        BLEPrinter transport({ devices[i].name });
+
+        const auto thrown = thrownUserError([&] { transport.connect(std::nullopt); });
+
+        EXPECT_EQ(thrown ? thrown->title : "no error", rows[i].title);
+        const std::string device = "/org/bluez/hci0/dev_DC_0D_30_00_00_3" + std::to_string(i);
+        EXPECT_EQ(world.fake().count("Connect " + device), rows[i].attempts);
     }
 }
 

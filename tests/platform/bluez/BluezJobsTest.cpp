@@ -1,0 +1,143 @@
+#include "core/base/FileBytes.h"
+#include "core/settings/PrinterProfile.h"
+#include "links/ble/BLEPrinter.h"
+#include "links/classic/ClassicPrinter.h"
+#include "links/connection/TimeScale.h"
+
+#include "tests/support/BluezWorld.h"
+#include "tests/support/LabelPdf.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PhomemoTestJob.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SampleJob.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/ThrownUserError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace dotwren::test {
+namespace {
+
+Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
+
+FakeBluez::Setup printers()
+{
+    FakeBluez::Setup setup;
+    setup.le = { FakeBluez::LeDevice() };
+    setup.paired = { FakeBluez::PairedDevice() };
+    return setup;
+}
+
+// How many labels each simulated printer has printed whole.
+std::size_t leLabels(BluezWorld& world, const FakeBluez::LeDevice& device, const MonoBitmap& label)
+{
+    return world.fake().sync([&] {
+        const auto labels = device.printer->labels();
+        return std::size_t(std::count_if(labels.begin(), labels.end(),
+            [&](const auto& printed) { return printed.bitmap == label && device.printer->problems().empty(); }));
+    });
+}
+
+std::size_t phomemoLabels(BluezWorld& world, const FakeBluez::PairedDevice& device, const MonoBitmap& label)
+{
+    return world.fake().sync([&] {
+        const auto labels = device.printer->labels();
+        return std::size_t(std::count_if(labels.begin(), labels.end(), [&](const auto& printed) {
+            return printed.bitmap(label.width) == label && device.printer->problems().empty();
+        }));
+    });
+}
+
+// One job from connection to disconnection, as the pipeline runs it.
+void printLe(const FakeBluez::LeDevice& device, const MonoBitmap& label)
+{
+    BLEPrinter transport({ "ITPP130B" });
+    transport.connect(idOf(device.address));
+    transport.send(sampleTsplJob(label), 180, 0);
+    transport.disconnect();
+}
+
+void printPhomemo(const MonoBitmap& label)
+{
+    ClassicPrinter transport(PrinterProfile::phomemo241, {});
+    transport.connect(std::nullopt);
+    transport.send(phomemoTestJob(label, transport.segmented()));
+    transport.disconnect();
+}
+
+// BlueZ keeps a link up for two seconds after Disconnect: the next job must not ride on it.
+TEST(BluezJobsTest, JobsBackToBackEachArriveWhole)
+{
+    const FakeBluez::Setup setup = printers();
+    BluezWorld world(setup);
+    const MonoBitmap munbynLabel = sampleLabel(800, 600);
+    const MonoBitmap phomemoLabel = sampleLabel(384, 400);
+    struct Row {
+        const char* printer;
+        std::function<void()> job;
+        std::function<std::size_t()> printed;
+    };
+    const Row rows[] = {
+        { "MUNBYN", [&] { printLe(setup.le[0], munbynLabel); },
+            [&] { return leLabels(world, setup.le[0], munbynLabel); } },
+        { "Phomemo", [&] { printPhomemo(phomemoLabel); },
+            [&] { return phomemoLabels(world, setup.paired[0], phomemoLabel); } },
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.printer);
+        for (int job = 0; job < 2; ++job) {
+            const auto thrown = thrownUserError(row.job);
+            EXPECT_EQ(thrown ? thrown->title : "no error", "no error");
+            std::this_thread::sleep_for(scaled(0.2));
+        }
+        EXPECT_TRUE(processUntil([&] { return row.printed() == 2; }));
+    }
+}
+
+TEST(BluezJobsTest, JobsOfTwoProgramsInARowEachArriveWhole)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].linkBytesPerSecond = 400000;
+    BluezWorld world(setup);
+    // The programs run at the real pace, and so does BlueZ's disconnect timer.
+    setTimeScale(1);
+    const std::string document = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+
+    for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt" }) {
+        SCOPED_TRACE(profile);
+        for (int job = 0; job < 2; ++job) {
+            const ProgramRun run = runDotwren({ "print", document, "--profile", profile });
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+    }
+    world.fake().sync([&] {
+        EXPECT_EQ(setup.le[0].printer->labels().size(), 2u);
+        EXPECT_EQ(setup.paired[0].printer->labels().size(), 2u);
+    });
+}
+
+TEST(BluezJobsTest, AJobAfterBluetoothRestartedPrints)
+{
+    const FakeBluez::Setup setup = printers();
+    BluezWorld world(setup);
+    const MonoBitmap munbynLabel = sampleLabel(800, 600);
+    const MonoBitmap phomemoLabel = sampleLabel(384, 400);
+
+    printLe(setup.le[0], munbynLabel);
+    printPhomemo(phomemoLabel);
+    world.fake().restart();
+    printLe(setup.le[0], munbynLabel);
+    printPhomemo(phomemoLabel);
+
+    EXPECT_TRUE(processUntil([&] { return leLabels(world, setup.le[0], munbynLabel) == 2; }));
+    EXPECT_TRUE(processUntil([&] { return phomemoLabels(world, setup.paired[0], phomemoLabel) == 2; }));
+    EXPECT_EQ(world.fake().count("RegisterProfile"), 2u);
+}
+
+} // namespace
+} // namespace dotwren::test
