@@ -1,5 +1,5 @@
-#include "app/wizard/TestPreview.h"
 #include "app/wizard/WizardModel.h"
+#include "app/wizard/TestPreview.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
@@ -85,7 +85,8 @@ TEST_F(WizardModelTest, StartsFromTheStoredSettings)
 
 TEST_F(WizardModelTest, StatesAreEqualOnlyWithTheSameCaseAndPayload)
 {
-    const auto found = [](std::vector<NearbyDevice> devices) { return ConnectState { ConnectState::Found { devices } }; };
+    const auto found
+        = [](std::vector<NearbyDevice> devices) { return ConnectState { ConnectState::Found { devices } }; };
     struct Row {
         ConnectState a;
         ConnectState b;
@@ -96,17 +97,18 @@ TEST_F(WizardModelTest, StatesAreEqualOnlyWithTheSameCaseAndPayload)
         { {}, { ConnectState::Searching {} }, false },
         { found({ device(printerA, "A") }), found({ device(printerA, "A") }), true },
         { found({ device(printerA, "A") }), found({ device(printerA, "A", true) }), false },
-        { found({ device(printerA, "A"), device(printerB, "B") }), found({ device(printerB, "B"), device(printerA, "A") }),
-            false },
+        { found({ device(printerA, "A"), device(printerB, "B") }),
+            found({ device(printerB, "B"), device(printerA, "A") }), false },
         { found({}), {}, false },
         { { ConnectState::Connecting { "A" } }, { ConnectState::Connected { "A" } }, false },
-        { { ConnectState::Failed { "T", "M", Recovery::tryAgain } }, { ConnectState::Failed { "T", "M", Recovery::tryAgain } },
-            true },
+        { { ConnectState::Failed { "T", "M", Recovery::tryAgain } },
+            { ConnectState::Failed { "T", "M", Recovery::tryAgain } }, true },
         { { ConnectState::Failed { "T", "M", Recovery::tryAgain } },
             { ConnectState::Failed { "T", "M", Recovery::openBluetoothSettings } }, false },
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.a == row.b, row.equal) << testing::PrintToString(row.a) << " vs " << testing::PrintToString(row.b);
+        EXPECT_EQ(row.a == row.b, row.equal)
+            << testing::PrintToString(row.a) << " vs " << testing::PrintToString(row.b);
     EXPECT_NE((TestState { TestState::Printing { 0.25 } }), (TestState { TestState::Printing { 0.5 } }));
     EXPECT_NE((TestState { TestState::Adjusted { 9 } }), (TestState { TestState::Adjusted { 5 } }));
     EXPECT_NE((AddState { AddState::Failed { "a" } }), (AddState { AddState::Failed { "b" } }));
@@ -243,7 +245,8 @@ TEST_F(WizardModelTest, ANewPrinterModelStartsTheAssistantAfresh)
         recordHooks();
         walkedThrough();
         const PrinterProfile stored = Settings::profile();
-        const PrinterProfile choice = stored == PrinterProfile::munbyn ? PrinterProfile::phomemo241 : PrinterProfile::munbyn;
+        const PrinterProfile choice
+            = stored == PrinterProfile::munbyn ? PrinterProfile::phomemo241 : PrinterProfile::munbyn;
 
         model->selectProfile(choice);
 
