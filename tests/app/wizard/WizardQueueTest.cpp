@@ -106,7 +106,8 @@ TEST_F(WizardQueueTest, AnUnwritableSupportFolderFailsWithTheReason)
 
     const auto* failed = std::get_if<AddState::Failed>(&model->add().value);
     ASSERT_TRUE(failed) << testing::PrintToString(model->add());
-    EXPECT_EQ(failed->details.rfind("Cannot write " + blocker + "/data/Plattix/munbyn.ppd: ", 0), 0u) << failed->details;
+    EXPECT_EQ(failed->details.rfind("Cannot write " + blocker + "/data/Plattix/munbyn.ppd: ", 0), 0u)
+        << failed->details;
     EXPECT_TRUE(spoken().empty());
 }
 

@@ -11,7 +11,8 @@ protected:
     void SetUp() override
     {
         AssistantTest::SetUp();
-        QObject::connect(model.get(), &WizardModel::testChanged, model.get(), [this] { states.push_back(model->test()); });
+        QObject::connect(
+            model.get(), &WizardModel::testChanged, model.get(), [this] { states.push_back(model->test()); });
     }
 
     bool printEnded()
