@@ -3,12 +3,16 @@
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
+#include "platform/desktop/FreedesktopNotifications.h"
 #include "tests/support/AssistantTest.h"
+#include "tests/support/FakeNotificationService.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/StderrCapture.h"
 
 #include <QThreadPool>
 
 #include <filesystem>
+#include <future>
 
 namespace dotwren::test {
 namespace {
@@ -396,6 +400,28 @@ TEST_F(WizardModelTest, FinishingAppliesTheChoicesOutsideTheDemonstration)
     model->setOpenAtLogin(false);
     model->finish();
     EXPECT_FALSE(std::filesystem::exists(autostartFile()));
+}
+
+TEST_F(WizardModelTest, NotificationsAreAskedForOnlyWhenWanted)
+{
+    PrivateBus bus;
+    FakeNotificationService server { bus.address() };
+    Notifications::install(std::make_shared<FreedesktopNotifications>());
+    StderrCapture log;
+    model->demo = true;
+    model->finish();
+    model->demo = false;
+    model->setNotifyFailures(false);
+    model->finish();
+    model->setNotifyFailures(true);
+    model->finish();
+    // Requests are answered in order: once a request of the test's own is answered, so are the model's.
+    std::promise<void> answered;
+    Notifications::current()->requestAuthorization([&answered](bool, std::optional<std::string>) { answered.set_value(); });
+    ASSERT_EQ(answered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(server.capabilityQueries(), 2) << "the model asked once";
+    EXPECT_EQ(occurrences(log.text(), "] Notifications allowed\n"), 1) << log.text();
+    Notifications::install(nullptr);
 }
 
 TEST_F(WizardModelTest, PreviewIsTheTestLabelAtTheStoredSize)
