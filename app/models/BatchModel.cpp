@@ -1,0 +1,365 @@
+#include "app/models/BatchModel.h"
+
+#include "app/models/FileIntake.h"
+#include "app/models/LabelImage.h"
+#include "app/models/RenderTickets.h"
+#include "core/base/Log.h"
+#include "core/base/MainQueue.h"
+#include "core/base/UserError.h"
+#include "core/render/Renderer.h"
+#include "core/render/TestLabel.h"
+#include "core/settings/Settings.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "jobs/pipeline/JobReporting.h"
+#include "jobs/pipeline/PrintContent.h"
+#include "jobs/system/Setup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+
+namespace dotwren {
+
+namespace {
+
+const char* const unreadableFileText = "Couldn’t open this file";
+
+struct RenderOutcome {
+    std::vector<BatchLabel> labels;
+    std::optional<std::string> failure;
+};
+
+RenderOutcome renderLabels(const QByteArray& data, const Options& opts)
+{
+    RenderOutcome outcome;
+    try {
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), data.size());
+        std::vector<MonoBitmap> bitmaps = renderDocument(bytes, opts);
+        for (size_t i = 0; i < bitmaps.size(); ++i) {
+            auto bitmap = std::make_shared<const MonoBitmap>(std::move(bitmaps[i]));
+            // A page without an image is left out; the pages after it keep their numbers.
+            if (std::optional<QImage> image = labelImage(bitmap))
+                outcome.labels.emplace_back(int(i) + 1, std::move(bitmap), std::move(*image));
+        }
+    } catch (const UserError& error) {
+        outcome.failure = error.title;
+    } catch (...) {
+        outcome.failure = UserError::unreadable.title;
+    }
+    return outcome;
+}
+
+} // namespace
+
+BatchModel::BatchModel(QObject* parent)
+    : QObject(parent)
+    , m_label(Settings::label())
+    , m_photos(Settings::dither())
+    , m_profile(Settings::profile())
+    , m_tickets(std::make_shared<RenderTickets>())
+{
+}
+
+BatchModel::~BatchModel()
+{
+    // Renders still waiting for their turn are skipped; the queue then waits only for the one under way.
+    m_tickets->forgetAll();
+}
+
+void BatchModel::setLabel(const LabelSize& label)
+{
+    const LabelSize old = m_label;
+    m_label = label;
+    emit labelChanged();
+    if (label == old)
+        return;
+    Settings::setLabel(label);
+    Setup::syncDefaultPageSize();
+    renderAll();
+}
+
+void BatchModel::setPhotos(bool photos)
+{
+    const bool old = m_photos;
+    m_photos = photos;
+    emit photosChanged();
+    if (photos == old)
+        return;
+    Settings::setDither(photos);
+    renderAll();
+}
+
+void BatchModel::setCopies(int copies)
+{
+    m_copies = copies;
+    emit copiesChanged();
+}
+
+void BatchModel::setInterrupted(bool interrupted)
+{
+    m_interrupted = interrupted;
+    emit interruptedChanged();
+}
+
+int BatchModel::labelCount() const
+{
+    int count = 0;
+    for (const BatchFile& file : m_files)
+        count += int(file.labels().size());
+    return count;
+}
+
+int BatchModel::selectedCount() const
+{
+    int count = 0;
+    for (const BatchFile& file : m_files)
+        count += int(std::count_if(file.labels().begin(), file.labels().end(),
+            [&](const BatchLabel& label) { return isIncluded(label, file); }));
+    return count;
+}
+
+bool BatchModel::isRendering() const
+{
+    return std::any_of(m_files.begin(), m_files.end(), [](const BatchFile& file) { return file.isRendering(); });
+}
+
+std::optional<std::string> BatchModel::selectionSummary() const
+{
+    if (m_files.empty())
+        return std::nullopt;
+    const int labels = labelCount();
+    if (isRendering() && labels == 0)
+        return "Preparing…";
+    return std::to_string(selectedCount()) + " of " + std::to_string(labels) + (labels == 1 ? " page" : " pages")
+        + " selected";
+}
+
+void BatchModel::add(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths += expandLocation(url.toLocalFile());
+    for (const QString& path : paths) {
+        std::string name = QFileInfo(path).completeBaseName().toStdString();
+        std::optional<QByteArray> data = readIntakeFile(path);
+        if (data) {
+            add(std::move(name), std::move(*data));
+            continue;
+        }
+        m_files.emplace_back(std::move(name), QByteArray(), BatchFile::State::failed(unreadableFileText));
+        emit filesChanged();
+    }
+}
+
+void BatchModel::add(std::string name, QByteArray data)
+{
+    m_files.emplace_back(std::move(name), std::move(data));
+    emit filesChanged();
+    if (!m_files.empty())
+        render(m_files.back().id);
+}
+
+void BatchModel::addTestLabel()
+{
+    const std::vector<std::string> footer = testLabelFooter(renderOptions());
+    const std::vector<std::uint8_t> pdf = makeTestPDF(m_label, false, footer, m_profile);
+    add("Test label", QByteArray(reinterpret_cast<const char*>(pdf.data()), qsizetype(pdf.size())));
+}
+
+void BatchModel::remove(const Uuid& file)
+{
+    const size_t removed = std::erase_if(m_files, [&](const BatchFile& candidate) { return candidate.id == file; });
+    if (removed == 0)
+        return;
+    m_tickets->forget(file);
+    emit filesChanged();
+}
+
+void BatchModel::remove(const BatchLabel& label, const Uuid& file)
+{
+    const BatchFile* found = find(file);
+    if (!found)
+        return;
+    std::vector<BatchLabel> remaining;
+    for (const BatchLabel& candidate : found->labels()) {
+        if (candidate.id != label.id)
+            remaining.push_back(candidate);
+    }
+    if (remaining.empty()) {
+        remove(file);
+        return;
+    }
+    changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(label.page); });
+    changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
+}
+
+void BatchModel::toggle(const BatchLabel& label, const Uuid& file)
+{
+    changeFile(file, [&](BatchFile& changed) {
+        if (!changed.skippedPages.erase(label.page))
+            changed.skippedPages.insert(label.page);
+    });
+}
+
+bool BatchModel::isIncluded(const BatchLabel& label, const BatchFile& file) const
+{
+    return !file.skippedPages.contains(label.page);
+}
+
+void BatchModel::clear()
+{
+    m_tickets->forgetAll();
+    m_files.clear();
+    emit filesChanged();
+    setCopies(1);
+    setInterrupted(false);
+    m_printWhenReady = false;
+}
+
+void BatchModel::syncFromSettings()
+{
+    const LabelSize label = Settings::label();
+    if (m_label != label)
+        setLabel(label);
+    const bool dither = Settings::dither();
+    if (m_photos != dither)
+        setPhotos(dither);
+    const PrinterProfile profile = Settings::profile();
+    if (m_profile != profile) {
+        m_profile = profile;
+        renderAll();
+    }
+}
+
+Options BatchModel::renderOptions() const
+{
+    Options opts = Options::fromSettings();
+    opts.label = m_label;
+    opts.fallbackLabel = m_label;
+    // Files added to the window are always cropped; the stored setting serves prints from other applications.
+    opts.trim = true;
+    opts.dither = m_photos;
+    opts.profile = m_profile;
+    opts.names = appOptions().names;
+    return opts;
+}
+
+void BatchModel::printLabels()
+{
+    std::vector<MonoBitmap> bitmaps;
+    int filesWithLabels = 0;
+    std::string title;
+    for (const BatchFile& file : m_files) {
+        if (file.labels().empty())
+            continue;
+        ++filesWithLabels;
+        title = file.name;
+        for (const BatchLabel& label : file.labels()) {
+            if (isIncluded(label, file))
+                bitmaps.push_back(*label.bitmap);
+        }
+    }
+    if (bitmaps.empty())
+        return;
+    Options opts = renderOptions();
+    opts.copies = m_copies;
+    if (const std::optional<std::string> dryRunDir = appOptions().dryRunDir) {
+        const QDir folder(QString::fromStdString(*dryRunDir));
+        opts.dryRun = folder.filePath(QStringLiteral("batch.tspl")).toStdString();
+        opts.preview = folder.filePath(QStringLiteral("batch.png")).toStdString();
+    }
+    const std::string count = std::to_string(bitmaps.size());
+    if (filesWithLabels != 1)
+        title = count + " labels";
+    say("Print: " + count + " label(s) from " + std::to_string(filesWithLabels) + " file(s), "
+        + std::to_string(m_copies) + " cop" + (m_copies == 1 ? "y" : "ies"));
+    setInterrupted(false);
+    jobQueue().async(
+        [model = QPointer<BatchModel>(this), content = PrintContent::labels(std::move(bitmaps)), opts, title] {
+            const bool printed = runJobReporting(content, opts, title);
+            runOnMain([model, printed] {
+                if (model)
+                    model->setInterrupted(!printed);
+            });
+        });
+}
+
+BatchFile* BatchModel::find(const Uuid& id)
+{
+    const auto found
+        = std::find_if(m_files.begin(), m_files.end(), [&](const BatchFile& file) { return file.id == id; });
+    return found == m_files.end() ? nullptr : &*found;
+}
+
+void BatchModel::changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change)
+{
+    BatchFile* file = find(id);
+    if (!file)
+        return;
+    change(*file);
+    emit filesChanged();
+}
+
+void BatchModel::render(const Uuid& id)
+{
+    changeFile(id, [](BatchFile& file) { ++file.renderID; });
+    changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
+    // Looked up again: a change signal's receiver may have changed the batch.
+    const BatchFile* file = find(id);
+    if (!file)
+        return;
+    const int ticket = file->renderID;
+    m_tickets->issue(id, ticket);
+    m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, id, ticket, data = file->data,
+                            opts = renderOptions()] {
+        // A render superseded before its turn came is not worth its time.
+        if (!tickets->isCurrent(id, ticket))
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        RenderOutcome outcome = renderLabels(data, opts);
+        const auto elapsed
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
+            + std::to_string(elapsed.count()) + " ms");
+        runOnMain([model, id, ticket, outcome = std::move(outcome)]() mutable {
+            if (model)
+                model->takeResult(id, ticket, std::move(outcome.labels), std::move(outcome.failure));
+        });
+    });
+}
+
+void BatchModel::renderAll()
+{
+    std::vector<Uuid> ids;
+    for (const BatchFile& file : m_files) {
+        if (!file.data.isEmpty())
+            ids.push_back(file.id);
+    }
+    for (const Uuid& id : ids)
+        render(id);
+}
+
+void BatchModel::takeResult(
+    const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure)
+{
+    const BatchFile* file = find(id);
+    if (!file || file->renderID != ticket)
+        return;
+    if (failure) {
+        changeFile(id, [&](BatchFile& changed) { changed.state = BatchFile::State::failed(std::move(*failure)); });
+    } else {
+        changeFile(id, [&](BatchFile& changed) { changed.pageCount = int(labels.size()); });
+        changeFile(id, [&](BatchFile& changed) {
+            std::erase_if(labels, [&](const BatchLabel& label) { return changed.removedPages.contains(label.page); });
+            changed.state = BatchFile::State::ready(std::move(labels));
+        });
+    }
+    if (m_printWhenReady && !isRendering())
+        printLabels();
+}
+
+} // namespace dotwren

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/models/BatchFile.h"
+#include "core/base/SerialQueue.h"
+#include "core/settings/LabelSize.h"
+#include "core/settings/Options.h"
+#include "core/settings/PrinterProfile.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dotwren {
+
+class RenderTickets;
+
+// The print window's batch: the documents dropped on it or chosen, each rendered into labels off the main
+// thread, the pages left out or deleted, and the print of every included label as one job.
+// Lives on the main thread; every change of a field emits its signal.
+class BatchModel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BatchModel(QObject* parent = nullptr);
+    ~BatchModel() override;
+
+    const std::vector<BatchFile>& files() const { return m_files; }
+    const LabelSize& label() const { return m_label; }
+    // A new size is stored, becomes the queue's default page size and re-renders every file.
+    void setLabel(const LabelSize& label);
+    bool photos() const { return m_photos; }
+    // A change is stored and re-renders every file.
+    void setPhotos(bool photos);
+    int copies() const { return m_copies; }
+    void setCopies(int copies);
+    bool interrupted() const { return m_interrupted; }
+    void setInterrupted(bool interrupted);
+    // While set, the batch prints whenever a render result leaves no file rendering.
+    bool printWhenReady() const { return m_printWhenReady; }
+    void setPrintWhenReady(bool on) { m_printWhenReady = on; }
+
+    int labelCount() const;
+    int selectedCount() const;
+    bool isRendering() const;
+    // The window's subtitle: none for an empty batch.
+    std::optional<std::string> selectionSummary() const;
+
+    // Files and folders (their PDFs and images, one level deep); the files are read here.
+    void add(const QList<QUrl>& urls);
+    void add(std::string name, QByteArray data);
+    void addTestLabel();
+    void remove(const Uuid& file);
+    // Deletes the page from the batch; deleting a file's last page removes the file.
+    void remove(const BatchLabel& label, const Uuid& file);
+    void toggle(const BatchLabel& label, const Uuid& file);
+    bool isIncluded(const BatchLabel& label, const BatchFile& file) const;
+    void clear();
+    void syncFromSettings();
+    Options renderOptions() const;
+    void printLabels();
+
+signals:
+    void filesChanged();
+    void labelChanged();
+    void photosChanged();
+    void copiesChanged();
+    void interruptedChanged();
+
+private:
+    BatchFile* find(const Uuid& id);
+    void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
+    void render(const Uuid& id);
+    void renderAll();
+    void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
+
+    std::vector<BatchFile> m_files;
+    LabelSize m_label;
+    bool m_photos;
+    int m_copies = 1;
+    bool m_interrupted = false;
+    bool m_printWhenReady = false;
+    PrinterProfile m_profile;
+    std::shared_ptr<RenderTickets> m_tickets;
+    SerialQueue m_renderQueue { "dotwren.batch" };
+};
+
+} // namespace dotwren

@@ -1,0 +1,103 @@
+#include "app/models/FileIntake.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dotwren {
+
+namespace {
+
+// PDFs and every image type that can be read. Decided by the name, as a folder listing with a
+// prefetched type does, so a large folder is not opened file by file.
+bool isDocument(const QMimeDatabase& types, const QFileInfo& entry)
+{
+    static const QList<QByteArray> imageTypes = QImageReader::supportedMimeTypes();
+    const QMimeType type = types.mimeTypeForFile(entry, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return false;
+    if (type.inherits(QStringLiteral("application/pdf")))
+        return true;
+    return std::any_of(imageTypes.begin(), imageTypes.end(),
+        [&](const QByteArray& image) { return type.inherits(QString::fromLatin1(image)); });
+}
+
+QStringList folderDocuments(const QString& folder)
+{
+    // Without QDir::Hidden and QDir::System, hidden entries, pipes, sockets and devices are left out.
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::NoSort);
+    const QMimeDatabase types;
+    QFileInfoList documents;
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isHidden() && isDocument(types, entry))
+            documents.append(entry);
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(documents.begin(), documents.end(),
+        [&](const QFileInfo& a, const QFileInfo& b) { return collator.compare(a.fileName(), b.fileName()) < 0; });
+    QStringList paths;
+    for (const QFileInfo& document : documents)
+        paths.append(document.filePath());
+    return paths;
+}
+
+// Reads to the end, but never more than the limit allows.
+std::optional<QByteArray> readAll(int fd, qint64 expected)
+{
+    QByteArray bytes;
+    bytes.resize(expected);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > largestIntakeFile)
+                return std::nullopt;
+            // The file grew since it was measured: read on in steps, one byte past the limit at most.
+            bytes.resize(std::min(bytes.size() + 65536, largestIntakeFile + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+} // namespace
+
+QStringList expandLocation(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.isDir())
+        return folderDocuments(path);
+    return { path };
+}
+
+std::optional<QByteArray> readIntakeFile(const QString& path)
+{
+    // Opening without blocking and checking the opened file, not the path, keeps a pipe from hanging the
+    // open and a file swapped in after a check from being read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status { };
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= largestIntakeFile)
+        bytes = readAll(fd, status.st_size);
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace dotwren
