@@ -75,8 +75,12 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_tickets(std::make_shared<RenderTickets>())
 {
     // Renders run below the main thread, so that the window stays responsive while every core renders;
-    // the renderer's threads inherit the queue thread's priority.
-    m_renderQueue.async([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), batchRenderNiceness); });
+    // the renderer's threads inherit the queue thread's priority. Relative to what the thread inherited, so
+    // a program started under `nice` keeps the order.
+    m_renderQueue.async([] {
+        const id_t thread = id_t(::gettid());
+        ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + batchRenderNiceness);
+    });
 }
 
 BatchModel::~BatchModel()

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -354,6 +355,7 @@ TEST_F(BatchModelTest, AFileRemovedWhileItRendersStaysRemoved)
 
 TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
 {
+    const int mainNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
     std::atomic<int> renderNiceness = -100;
     BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
         renderNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
@@ -361,8 +363,8 @@ TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
     });
     batch.add("Doc", bytesOf(labelPdf(1)));
     waitRendered(batch);
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), 0);
-    EXPECT_EQ(renderNiceness, batchRenderNiceness);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), mainNiceness);
+    EXPECT_EQ(renderNiceness, std::min(mainNiceness + batchRenderNiceness, 19));
 }
 
 TEST_F(BatchModelTest, ARenderStartsByCountingThenShowsRendering)
