@@ -12,12 +12,15 @@ libgtest-dev
 libgmock-dev
 qt6-base-dev
 libqt6opengl6-dev
+qt6-svg-dev
+libqt6svg6
 libpoppler-glib-dev
 libcairo2-dev
 libfontconfig-dev
 liblzo2-dev
 libspeechd-dev
 fonts-urw-base35
+fonts-dejavu-core
 fontconfig
 locales
 cups
@@ -26,6 +29,10 @@ cups-filters
 dbus
 poppler-utils
 python3-dbus
+xvfb
+xauth
+xdotool
+x11-apps
 "
 
 missing=""

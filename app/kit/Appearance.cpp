@@ -1,0 +1,66 @@
+#include "app/kit/Appearance.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace dotwren {
+
+namespace {
+
+QStyle* fusion()
+{
+    static QStyle* const style = QStyleFactory::create(QStringLiteral("Fusion"));
+    return style;
+}
+
+} // namespace
+
+QPalette Appearance::lightPalette()
+{
+    QPalette palette = fusion()->standardPalette();
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    return palette;
+}
+
+QPalette Appearance::darkPalette()
+{
+    const QColor window(45, 45, 47);
+    const QColor base(30, 30, 32);
+    const QColor text(235, 235, 240);
+    const QColor disabledText(128, 128, 132);
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(62, 62, 65));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(80, 80, 84));
+    palette.setColor(QPalette::Midlight, QColor(70, 70, 74));
+    palette.setColor(QPalette::Mid, QColor(40, 40, 42));
+    palette.setColor(QPalette::Dark, QColor(20, 20, 22));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(10, 100, 210));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(90, 160, 255));
+    palette.setColor(QPalette::LinkVisited, QColor(170, 130, 255));
+    palette.setColor(QPalette::PlaceholderText, QColor(235, 235, 240, 140));
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(52, 52, 55));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(70, 70, 74));
+    return palette;
+}
+
+void Appearance::apply(bool dark)
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
+}
+
+} // namespace dotwren
