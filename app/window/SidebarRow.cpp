@@ -1,0 +1,68 @@
+#include "app/window/SidebarRow.h"
+
+#include "app/kit/SymbolView.h"
+#include "app/kit/UiFont.h"
+#include "app/models/Color.h"
+#include "app/window/CountBadge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace dotwren {
+
+SidebarRow::SidebarRow(const QString& symbol, const QString& title, bool withStatus, bool withBadge, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(8);
+    auto* icon = new SymbolView(symbol, 15, this);
+    icon->setTint([](const QPalette& palette) { return Color::brand(palette); });
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(1);
+    m_title->setFont(uiFont(13));
+    lines->addWidget(m_title);
+    if (withStatus) {
+        m_status = new QLabel(this);
+        m_status->setFont(uiFont(11));
+        m_status->setForegroundRole(QPalette::PlaceholderText);
+        m_status->setTextFormat(Qt::PlainText);
+        m_status->setMinimumWidth(1);
+        m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        lines->addWidget(m_status);
+    }
+    row->addLayout(lines, 1);
+    if (withBadge) {
+        m_badge = new CountBadge(this);
+        row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    }
+    // The list's rows take the clicks; the row's own widgets only show.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SidebarRow::setStatus(const QString& status)
+{
+    if (!m_status || status == m_fullStatus)
+        return;
+    m_fullStatus = status;
+    elideStatus();
+}
+
+void SidebarRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elideStatus();
+}
+
+void SidebarRow::elideStatus()
+{
+    if (!m_status)
+        return;
+    m_status->setText(m_status->fontMetrics().elidedText(m_fullStatus, Qt::ElideRight, std::max(1, m_status->width())));
+}
+
+} // namespace dotwren
