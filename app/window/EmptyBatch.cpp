@@ -3,6 +3,7 @@
 #include "app/kit/Colors.h"
 #include "app/kit/SymbolView.h"
 #include "app/kit/UiFont.h"
+#include "app/window/LargeControl.h"
 #include "app/window/ProminentButton.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@ namespace {
 constexpr int margin = 32;
 constexpr int extraBelow = 40;
 constexpr int textWidth = 340;
-constexpr int largeControlHeight = 30;
 
 } // namespace
 
@@ -45,7 +45,8 @@ EmptyBatch::EmptyBatch(std::function<void()> chooseFiles, std::function<void()> 
     text->setForegroundRole(QPalette::PlaceholderText);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(textWidth);
+    // Its own height for the width it has: the stack would ask it for one line at the pane's full width.
+    text->setFixedSize(textWidth, text->heightForWidth(textWidth));
     stack->addWidget(text, 0, Qt::AlignHCenter);
 
     stack->addSpacing(8);
@@ -53,7 +54,7 @@ EmptyBatch::EmptyBatch(std::function<void()> chooseFiles, std::function<void()> 
     buttons->setSpacing(12);
     m_addFiles->setShortcut(QKeySequence::Open);
     for (QPushButton* button : { m_addFiles, m_testLabel }) {
-        button->setMinimumHeight(largeControlHeight);
+        makeLarge(button);
         buttons->addWidget(button, 0, Qt::AlignVCenter);
     }
     connect(m_addFiles, &QPushButton::clicked, this, [chooseFiles] { chooseFiles(); });

@@ -18,6 +18,8 @@ namespace {
 constexpr int spinnerInterval = 100;
 // How far a tall label's remove button reaches above its cell.
 constexpr int removeOverhang = 16;
+// The grid's space below its last row: the row spacing that every cell carries, and this much more.
+constexpr int extraBelow = 32 - LabelTileDelegate::rowSpacing + LabelTileDelegate::cellTop;
 
 } // namespace
 
@@ -32,8 +34,6 @@ LabelGrid::LabelGrid(BatchModel& batch, QWidget* parent)
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);
-    // The list view places the first cell at its spacing; the delegate adds the rest of the insets.
-    setSpacing(LabelTileDelegate::cellLeft);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -109,6 +109,14 @@ void LabelGrid::updateColumns()
         return;
     m_delegate->setColumnWidth(column);
     setGridSize(LabelTileDelegate::cellSize(column));
+}
+
+void LabelGrid::updateGeometries()
+{
+    QListView::updateGeometries();
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() > 0)
+        bar->setMaximum(bar->maximum() + extraBelow);
 }
 
 void LabelGrid::resizeEvent(QResizeEvent* event)

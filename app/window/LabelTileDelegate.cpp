@@ -73,6 +73,16 @@ QRect LabelTileDelegate::tileArea(const QRect& cell) const
     return QRect(frame.topLeft(), QSize(frame.width(), tileHeight()));
 }
 
+int LabelTileDelegate::captionTextWidth(const LabelTile& tile)
+{
+    return LabelTile::box.width() - (tile.isImage() ? markPixels() + captionSpacing : 0);
+}
+
+QString LabelTileDelegate::shownTitle(const LabelTile& tile)
+{
+    return QFontMetrics(titleFont()).elidedText(tile.title, Qt::ElideMiddle, captionTextWidth(tile));
+}
+
 QSize LabelTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return cellSize(m_columnWidth);
@@ -167,9 +177,9 @@ void LabelTileDelegate::paintCaption(QPainter& painter, const QRect& box, const 
 {
     const QFontMetrics titleMetrics(titleFont());
     const QFontMetrics detailMetrics(detailFont());
-    const int mark = tile.isImage() ? markPixels() + captionSpacing : 0;
-    const int textWidth = LabelTile::box.width() - mark;
-    const QString title = titleMetrics.elidedText(tile.title, Qt::ElideMiddle, textWidth);
+    const int textWidth = captionTextWidth(tile);
+    const int mark = LabelTile::box.width() - textWidth;
+    const QString title = shownTitle(tile);
     const QString detail = detailMetrics.elidedText(tile.detail, Qt::ElideRight, textWidth);
     const int used = mark + std::max(titleMetrics.horizontalAdvance(title), detailMetrics.horizontalAdvance(detail));
     const int left = box.center().x() + 1 - used / 2;

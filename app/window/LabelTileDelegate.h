@@ -14,9 +14,10 @@ class LabelTileDelegate : public QStyledItemDelegate {
 public:
     static constexpr int columnSpacing = 24;
     static constexpr int rowSpacing = 28;
-    // Where the tile stands inside its cell, which the list view places at its spacing from the edges.
-    static constexpr int cellLeft = 10;
-    static constexpr int cellTop = 6;
+    // Where the tile stands inside its cell: the grid's insets, as the list view places the first cell at
+    // the corner of its contents.
+    static constexpr int cellLeft = 20;
+    static constexpr int cellTop = 16;
 
     explicit LabelTileDelegate(QObject* parent = nullptr);
 
@@ -34,6 +35,10 @@ public:
     QRectF removeButton(const QRect& cell, const LabelTile& tile) const;
     // The box and the caption: the area that belongs to the tile.
     QRect tileArea(const QRect& cell) const;
+
+    // The caption's title as drawn: on one line, cut in the middle when it does not fit.
+    static QString shownTitle(const LabelTile& tile);
+    static int captionTextWidth(const LabelTile& tile);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

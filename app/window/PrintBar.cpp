@@ -4,7 +4,9 @@
 #include "app/kit/RedrawCoalescer.h"
 #include "app/kit/UiFont.h"
 #include "app/models/AppModel.h"
+#include "app/models/Color.h"
 #include "app/window/CopiesStepper.h"
+#include "app/window/LargeControl.h"
 #include "app/window/PaneInset.h"
 #include "app/window/ProminentButton.h"
 #include "core/settings/LabelSizeText.h"
@@ -13,6 +15,7 @@
 #include "jobs/status/JobControl.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,7 +30,7 @@ namespace dotwren {
 namespace {
 
 const QString customKey = QStringLiteral("custom");
-constexpr int largeControlHeight = 30;
+constexpr int stepperHeight = 26;
 constexpr int progressWidth = 180;
 
 QHBoxLayout* bareRow(QWidget* owner, int spacing)
@@ -67,6 +70,7 @@ PrintBar::PrintBar(AppModel& model, BatchModel& batch, std::function<void()> pri
     row->addWidget(makePrintingPart());
     row->addWidget(makeBusyPart());
     row->addWidget(makeIdlePart());
+    tintProgress();
 
     for (auto signal : { &AppModel::activityChanged, &AppModel::statusChanged, &AppModel::lastErrorChanged })
         connect(&m_model, signal, m_redraw, [this] { m_redraw->request(); });
@@ -92,7 +96,7 @@ QWidget* PrintBar::makePrintingPart()
     lines->addWidget(m_progress, 0, Qt::AlignRight);
     row->addLayout(lines);
     m_stop = new QPushButton(QStringLiteral("Stop"), m_printing);
-    m_stop->setMinimumHeight(largeControlHeight);
+    makeLarge(m_stop);
     connect(m_stop, &QPushButton::clicked, this, [] { JobControl::cancel(); });
     row->addWidget(m_stop);
     return m_printing;
@@ -102,14 +106,14 @@ QWidget* PrintBar::makeBusyPart()
 {
     m_busy = new QWidget(this);
     auto* row = bareRow(m_busy, 8);
-    auto* spinner = new QProgressBar(m_busy);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 8);
+    m_spinner = new QProgressBar(m_busy);
+    m_spinner->setRange(0, 0);
+    m_spinner->setTextVisible(false);
+    m_spinner->setFixedSize(48, 8);
     m_statusLine = new QLabel(m_busy);
     m_statusLine->setFont(uiFont(12));
     m_statusLine->setForegroundRole(QPalette::PlaceholderText);
-    row->addWidget(spinner);
+    row->addWidget(m_spinner);
     row->addWidget(m_statusLine);
     return m_busy;
 }
@@ -119,16 +123,16 @@ QWidget* PrintBar::makeIdlePart()
     m_idle = new QWidget(this);
     auto* row = bareRow(m_idle, 20);
     m_copies = new CopiesStepper(m_idle);
-    m_copies->setMinimumHeight(largeControlHeight - 4);
+    m_copies->setMinimumHeight(stepperHeight);
     connect(m_copies, &QSpinBox::valueChanged, this, [this](int copies) {
         if (copies != m_batch.copies())
             m_batch.setCopies(copies);
     });
     m_print = new ProminentButton(QString(), m_idle);
-    m_print->setMinimumHeight(largeControlHeight);
+    makeLarge(m_print);
     connect(m_print, &QPushButton::clicked, this, [this] { m_printAction(); });
     m_setUp = new QPushButton(QStringLiteral("Set Up Printer"), m_idle);
-    m_setUp->setMinimumHeight(largeControlHeight);
+    makeLarge(m_setUp);
     connect(m_setUp, &QPushButton::clicked, this, [this] { m_model.setPane(Pane::printer); });
     row->addWidget(m_copies);
     row->addWidget(m_print);
@@ -248,6 +252,23 @@ void PrintBar::redrawIdle()
     m_setUp->setVisible(!remembered);
     m_print->setText(printTitle(m_batch.selectedCount() * m_batch.copies()));
     m_print->setEnabled(m_batch.selectedCount() > 0 && !m_batch.isRendering());
+}
+
+void PrintBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        tintProgress();
+    QWidget::changeEvent(event);
+}
+
+// The progress and the spinner fill in the brand colour, as the window's tint.
+void PrintBar::tintProgress()
+{
+    for (QProgressBar* bar : { m_progress, m_spinner }) {
+        QPalette tinted = bar->palette();
+        tinted.setColor(QPalette::Highlight, Color::brand(palette()));
+        bar->setPalette(tinted);
+    }
 }
 
 void PrintBar::paintEvent(QPaintEvent*)

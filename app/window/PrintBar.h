@@ -52,6 +52,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* makePrintingPart();
@@ -61,6 +62,7 @@ private:
     void redrawSizeMenu();
     void redrawIdle();
     void chooseSize(int entry);
+    void tintProgress();
 
     AppModel& m_model;
     BatchModel& m_batch;
@@ -74,6 +76,7 @@ private:
     QLabel* m_progressLine = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_stop = nullptr;
+    QProgressBar* m_spinner = nullptr;
     QLabel* m_statusLine = nullptr;
     CopiesStepper* m_copies = nullptr;
     QPushButton* m_print = nullptr;

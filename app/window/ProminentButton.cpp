@@ -45,7 +45,9 @@ void ProminentButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Colors::withOpacity(fill, 0.5), 2));
         painter.drawPath(shape);
     }
-    painter.setPen(isEnabled() ? QColor(Qt::white) : Colors::withOpacity(Qt::white, 0.7));
+    // White letters on the deep light-look brand, dark ones on the bright dark-look brand, for contrast.
+    const QColor letters = Color::brand(palette()).lightnessF() > 0.6 ? QColor(28, 28, 30) : QColor(Qt::white);
+    painter.setPen(isEnabled() ? letters : Colors::withOpacity(letters, 0.7));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
