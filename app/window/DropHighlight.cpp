@@ -31,7 +31,8 @@ void DropHighlight::paintEvent(QPaintEvent*)
     // Stroked inside the frame: the line's middle runs half its width in.
     const double half = lineWidth / 2;
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(outline()).adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
+    shape.addRoundedRect(
+        QRectF(outline()).adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
     painter.strokePath(shape, QPen(Color::brand(palette()), lineWidth));
 }
 

@@ -95,7 +95,8 @@ void LabelGrid::fillContextMenu(int row, QMenu& menu)
 {
     const LabelTile& tile = m_tiles->tile(row);
     if (tile.isImage())
-        connect(menu.addAction(LabelTile::toggleTitle(tile.included)), &QAction::triggered, this, [this, row] { toggle(row); });
+        connect(menu.addAction(LabelTile::toggleTitle(tile.included)), &QAction::triggered, this,
+            [this, row] { toggle(row); });
     connect(menu.addAction(LabelTile::removeTitle), &QAction::triggered, this, [this, row] { remove(row); });
 }
 
@@ -131,7 +132,8 @@ int LabelGrid::tileAt(const QPoint& point) const
     if (!index.isValid())
         return -1;
     const QRect cell = visualRect(index);
-    const QRect area = m_delegate->tileArea(cell).united(m_delegate->removeButton(cell, m_tiles->tile(index.row())).toRect());
+    const QRect area
+        = m_delegate->tileArea(cell).united(m_delegate->removeButton(cell, m_tiles->tile(index.row())).toRect());
     return area.contains(point) ? index.row() : -1;
 }
 

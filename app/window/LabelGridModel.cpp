@@ -54,18 +54,17 @@ std::vector<LabelGridModel::Entry> LabelGridModel::entries() const
         switch (file.state.kind()) {
         case BatchFile::State::Kind::rendering:
             made.push_back({ file.id, std::nullopt,
-                             { LabelTile::Content::rendering, {}, aspect, name, QStringLiteral("Preparing…"), true } });
+                { LabelTile::Content::rendering, {}, aspect, name, QStringLiteral("Preparing…"), true } });
             break;
         case BatchFile::State::Kind::failed:
             made.push_back({ file.id, std::nullopt,
-                             { LabelTile::Content::failed, {}, aspect, name,
-                               QString::fromStdString(file.state.text()), false } });
+                { LabelTile::Content::failed, {}, aspect, name, QString::fromStdString(file.state.text()), false } });
             break;
         case BatchFile::State::Kind::ready:
             for (const BatchLabel& label : file.labels())
                 made.push_back({ file.id, label,
-                                 { LabelTile::Content::image, label.image, aspect,
-                                   QString::fromStdString(file.title(label)), {}, m_batch.isIncluded(label, file) } });
+                    { LabelTile::Content::image, label.image, aspect, QString::fromStdString(file.title(label)), {},
+                        m_batch.isIncluded(label, file) } });
             break;
         }
     }
@@ -78,8 +77,8 @@ bool LabelGridModel::sameRows(const std::vector<Entry>& a, const std::vector<Ent
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].file != b[i].file || a[i].tile.content != b[i].tile.content ||
-            a[i].label.has_value() != b[i].label.has_value() || (a[i].label && a[i].label->id != b[i].label->id))
+        if (a[i].file != b[i].file || a[i].tile.content != b[i].tile.content
+            || a[i].label.has_value() != b[i].label.has_value() || (a[i].label && a[i].label->id != b[i].label->id))
             return false;
     }
     return true;
@@ -88,9 +87,8 @@ bool LabelGridModel::sameRows(const std::vector<Entry>& a, const std::vector<Ent
 void LabelGridModel::reload()
 {
     std::vector<Entry> made = entries();
-    m_rendering = static_cast<int>(std::count_if(made.begin(), made.end(), [](const Entry& entry) {
-        return entry.tile.content == LabelTile::Content::rendering;
-    }));
+    m_rendering = static_cast<int>(std::count_if(made.begin(), made.end(),
+        [](const Entry& entry) { return entry.tile.content == LabelTile::Content::rendering; }));
     if (sameRows(m_entries, made)) {
         m_entries = std::move(made);
         if (!m_entries.empty())

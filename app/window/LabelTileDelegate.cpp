@@ -28,7 +28,8 @@ int markPixels() { return uiFont(14).pixelSize(); }
 // The label's image scaled smoothly once per size; later paints take it from the cache.
 QPixmap preview(const QImage& image, const QSize& pixels)
 {
-    const QString key = QStringLiteral("label-preview:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    const QString key
+        = QStringLiteral("label-preview:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
@@ -47,8 +48,8 @@ LabelTileDelegate::LabelTileDelegate(QObject* parent)
 
 int LabelTileDelegate::tileHeight()
 {
-    return LabelTile::box.height() + LabelTile::captionSpacing + QFontMetrics(titleFont()).height() + 1 +
-           QFontMetrics(detailFont()).height();
+    return LabelTile::box.height() + LabelTile::captionSpacing + QFontMetrics(titleFont()).height() + 1
+        + QFontMetrics(detailFont()).height();
 }
 
 QSize LabelTileDelegate::cellSize(int columnWidth)
@@ -59,7 +60,7 @@ QSize LabelTileDelegate::cellSize(int columnWidth)
 QRect LabelTileDelegate::box(const QRect& cell) const
 {
     return QRect(QPoint(cell.left() + cellLeft + (m_columnWidth - LabelTile::box.width()) / 2, cell.top() + cellTop),
-                 LabelTile::box);
+        LabelTile::box);
 }
 
 QRectF LabelTileDelegate::removeButton(const QRect& cell, const LabelTile& tile) const
@@ -105,14 +106,14 @@ void LabelTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-void LabelTileDelegate::paintPaper(QPainter& painter, const QRectF& paper, const LabelTile& tile,
-                                   const QPalette& palette) const
+void LabelTileDelegate::paintPaper(
+    QPainter& painter, const QRectF& paper, const LabelTile& tile, const QPalette& palette) const
 {
     painter.save();
     painter.setOpacity(tile.paperOpacity());
     const int margin = PaperShadow::margin();
     painter.drawPixmap(paper.topLeft() + QPointF(-margin, -margin + PaperShadow::offsetY),
-                       PaperShadow::pixmap(paper.size(), painter.device()->devicePixelRatioF()));
+        PaperShadow::pixmap(paper.size(), painter.device()->devicePixelRatioF()));
 
     QPainterPath sheet;
     sheet.addRoundedRect(paper, paperRadius, paperRadius);
@@ -128,8 +129,8 @@ void LabelTileDelegate::paintPaper(QPainter& painter, const QRectF& paper, const
     painter.restore();
 }
 
-void LabelTileDelegate::paintContent(QPainter& painter, const QRectF& paper, const LabelTile& tile,
-                                     const QPalette& palette) const
+void LabelTileDelegate::paintContent(
+    QPainter& painter, const QRectF& paper, const LabelTile& tile, const QPalette& palette) const
 {
     switch (tile.content) {
     case LabelTile::Content::image: {
@@ -139,8 +140,9 @@ void LabelTileDelegate::paintContent(QPainter& painter, const QRectF& paper, con
         const QSize pixels = (paper.size() * ratio).toSize().expandedTo(QSize(1, 1));
         QPixmap scaled = preview(tile.image, pixels);
         const QSizeF shown = QSizeF(scaled.size()) / ratio;
-        painter.drawPixmap(QRectF(QPointF(paper.center().x() - shown.width() / 2, paper.center().y() - shown.height() / 2), shown),
-                           scaled, QRectF(scaled.rect()));
+        painter.drawPixmap(
+            QRectF(QPointF(paper.center().x() - shown.width() / 2, paper.center().y() - shown.height() / 2), shown),
+            scaled, QRectF(scaled.rect()));
         return;
     }
     case LabelTile::Content::rendering:
@@ -149,9 +151,9 @@ void LabelTileDelegate::paintContent(QPainter& painter, const QRectF& paper, con
     case LabelTile::Content::failed: {
         const int pixels = uiFont(24).pixelSize();
         const QPixmap mark = Symbol::tinted(QStringLiteral("exclamationmark.triangle"), pixels, Colors::orange(palette),
-                                            painter.device()->devicePixelRatioF());
+            painter.device()->devicePixelRatioF());
         painter.drawPixmap(QRectF(paper.center() - QPointF(pixels / 2.0, pixels / 2.0), QSizeF(pixels, pixels)), mark,
-                           QRectF(mark.rect()));
+            QRectF(mark.rect()));
         return;
     }
     }
@@ -167,13 +169,14 @@ void LabelTileDelegate::paintSpinner(QPainter& painter, const QPointF& centre) c
         const int age = (m_spinnerPhase - i + spokes * 64) % spokes;
         painter.setPen(QPen(QColor(0, 0, 0, 200 - age * 20), 2, Qt::SolidLine, Qt::RoundCap));
         const double angle = 2 * M_PI * i / spokes;
-        painter.drawLine(QPointF(std::cos(angle) * 4, std::sin(angle) * 4), QPointF(std::cos(angle) * 8, std::sin(angle) * 8));
+        painter.drawLine(
+            QPointF(std::cos(angle) * 4, std::sin(angle) * 4), QPointF(std::cos(angle) * 8, std::sin(angle) * 8));
     }
     painter.restore();
 }
 
-void LabelTileDelegate::paintCaption(QPainter& painter, const QRect& box, const LabelTile& tile,
-                                     const QPalette& palette) const
+void LabelTileDelegate::paintCaption(
+    QPainter& painter, const QRect& box, const LabelTile& tile, const QPalette& palette) const
 {
     const QFontMetrics titleMetrics(titleFont());
     const QFontMetrics detailMetrics(detailFont());
@@ -189,8 +192,9 @@ void LabelTileDelegate::paintCaption(QPainter& painter, const QRect& box, const 
         const int pixels = markPixels();
         const QRect frame(left, top + (titleMetrics.height() - pixels) / 2, pixels, pixels);
         if (tile.included) {
-            painter.drawPixmap(frame, Symbol::tinted(QStringLiteral("checkmark.circle.fill"), pixels, Color::brand(palette),
-                                                     painter.device()->devicePixelRatioF()));
+            painter.drawPixmap(frame,
+                Symbol::tinted(QStringLiteral("checkmark.circle.fill"), pixels, Color::brand(palette),
+                    painter.device()->devicePixelRatioF()));
         } else {
             painter.setPen(QPen(Colors::secondary(palette), 1.2));
             painter.setBrush(Qt::NoBrush);
@@ -199,12 +203,13 @@ void LabelTileDelegate::paintCaption(QPainter& painter, const QRect& box, const 
     }
     painter.setFont(titleFont());
     painter.setPen(palette.color(QPalette::WindowText));
-    painter.drawText(QRect(left + mark, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(
+        QRect(left + mark, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
     if (!detail.isEmpty()) {
         painter.setFont(detailFont());
         painter.setPen(Colors::secondary(palette));
         painter.drawText(QRect(left + mark, top + titleMetrics.height() + 1, textWidth, detailMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, detail);
+            Qt::AlignLeft | Qt::AlignVCenter, detail);
     }
 }
 
@@ -216,7 +221,7 @@ void LabelTileDelegate::paintRemoveButton(QPainter& painter, const QRectF& frame
     painter.setBrush(Qt::white);
     painter.drawEllipse(frame.adjusted(3, 3, -3, -3));
     const QPixmap disc = Symbol::tinted(QStringLiteral("xmark.circle.fill"), int(frame.width()), QColor(0, 0, 0, 153),
-                                        painter.device()->devicePixelRatioF());
+        painter.device()->devicePixelRatioF());
     painter.drawPixmap(frame, disc, QRectF(disc.rect()));
     painter.restore();
 }

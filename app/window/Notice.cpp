@@ -27,7 +27,7 @@ constexpr int symbolBoxWidth = 18;
 } // namespace
 
 Notice::Notice(const QString& symbol, const QColor& tint, const QString& title, const QString& message,
-               std::optional<Action> action, std::function<void()> onDismiss, QWidget* parent)
+    std::optional<Action> action, std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent)
     , m_tint(tint)
     , m_title(new QLabel(title, this))
@@ -101,7 +101,8 @@ void Notice::applyColors()
         return;
     const int pixels = uiFont(11).pixelSize();
     m_dismiss->setIconSize(QSize(pixels, pixels));
-    m_dismiss->setIcon(Symbol::tinted(QStringLiteral("xmark"), pixels, Colors::secondary(palette()), devicePixelRatioF()));
+    m_dismiss->setIcon(
+        Symbol::tinted(QStringLiteral("xmark"), pixels, Colors::secondary(palette()), devicePixelRatioF()));
 }
 
 } // namespace dotwren

@@ -24,8 +24,7 @@ public:
     };
 
     Notice(const QString& symbol, const QColor& tint, const QString& title, const QString& message,
-           std::optional<Action> action = std::nullopt, std::function<void()> onDismiss = {},
-           QWidget* parent = nullptr);
+        std::optional<Action> action = std::nullopt, std::function<void()> onDismiss = {}, QWidget* parent = nullptr);
 
     QString title() const;
     QString message() const;

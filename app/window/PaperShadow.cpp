@@ -48,7 +48,8 @@ void blurAlpha(QImage& image, int radius)
 
 QPixmap PaperShadow::pixmap(const QSizeF& paper, qreal devicePixelRatio)
 {
-    const QString key = QStringLiteral("paper-shadow:%1x%2@%3").arg(paper.width()).arg(paper.height()).arg(devicePixelRatio);
+    const QString key
+        = QStringLiteral("paper-shadow:%1x%2@%3").arg(paper.width()).arg(paper.height()).arg(devicePixelRatio);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;

@@ -154,8 +154,8 @@ QString PrintBar::currentKey(const LabelSize& label)
 
 QString PrintBar::customName(const LabelSize& label)
 {
-    return QString::fromStdString(sizeName(label)).replace(QLatin1Char('x'), QStringLiteral(" × ")) +
-           QStringLiteral(" mm");
+    return QString::fromStdString(sizeName(label)).replace(QLatin1Char('x'), QStringLiteral(" × "))
+        + QStringLiteral(" mm");
 }
 
 QString PrintBar::printTitle(int labels)
@@ -206,8 +206,8 @@ void PrintBar::chooseSize(int entry)
 void PrintBar::redraw()
 {
     const bool remembered = m_model.printerName().has_value();
-    m_printerLine->setText(remembered ? QString::fromStdString(Settings::profile().name())
-                                      : QStringLiteral("No printer yet"));
+    m_printerLine->setText(
+        remembered ? QString::fromStdString(Settings::profile().name()) : QStringLiteral("No printer yet"));
     redrawSizeMenu();
     m_sizeMenu->setEnabled(!m_model.busy());
 

@@ -48,10 +48,12 @@ PrintPane::PrintPane(AppModel& model, BatchModel& batch, std::function<void()> c
     , m_contentRedraw(new RedrawCoalescer(this, [this] { redrawContent(); }))
     , m_noticeArea(new QVBoxLayout)
     , m_content(new QStackedWidget(this))
-    , m_empty(new EmptyBatch(std::move(chooseFiles), [this] { m_batch.addTestLabel(); }, this))
+    , m_empty(new EmptyBatch(
+          std::move(chooseFiles), [this] { m_batch.addTestLabel(); }, this))
     , m_grid(new LabelGrid(batch, this))
     , m_highlight(new DropHighlight(this))
-    , m_bar(new PrintBar(model, batch, [this] { print(); }, this))
+    , m_bar(new PrintBar(
+          model, batch, [this] { print(); }, this))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +110,8 @@ void PrintPane::confirmReprint()
     auto* box = new QMessageBox(this);
     box->setWindowTitle(QStringLiteral("Check the paper first"));
     box->setText(QStringLiteral("Check the paper first"));
-    box->setInformativeText(QStringLiteral(
-        "The last batch stopped part way and may have printed some labels. Printing again sends every selected label."));
+    box->setInformativeText(QStringLiteral("The last batch stopped part way and may have printed some labels. Printing "
+                                           "again sends every selected label."));
     QPushButton* goBack = box->addButton(QStringLiteral("Go Back"), QMessageBox::RejectRole);
     QPushButton* send = box->addButton(QStringLiteral("Send Selected Labels"), QMessageBox::AcceptRole);
     // Return must never send a duplicate batch by accident.
@@ -132,11 +134,11 @@ std::optional<PrintPane::NoticeContent> PrintPane::chooseNotice() const
         return std::nullopt;
     if (const std::optional<UserError>& error = m_model.lastError())
         return NoticeContent { QString::fromStdString(error->title), QString::fromStdString(error->message),
-                               recoveryAction(*error), true };
+            recoveryAction(*error), true };
     if (m_batch.interrupted())
         return NoticeContent { QStringLiteral("Check the paper"),
-                               QStringLiteral("The last batch stopped part way. Some labels may already be printed."),
-                               std::nullopt, false };
+            QStringLiteral("The last batch stopped part way. Some labels may already be printed."), std::nullopt,
+            false };
     return std::nullopt;
 }
 
@@ -152,9 +154,8 @@ std::optional<Notice::Action> PrintPane::recoveryAction(const UserError& error) 
 void PrintPane::redrawNotice()
 {
     const std::optional<NoticeContent> chosen = chooseNotice();
-    const QString key = chosen ? chosen->title + '\n' + chosen->message + '\n' +
-                                     (chosen->action ? chosen->action->title : QString()) + '\n' +
-                                     QString::number(chosen->dismissable)
+    const QString key = chosen ? chosen->title + '\n' + chosen->message + '\n'
+            + (chosen->action ? chosen->action->title : QString()) + '\n' + QString::number(chosen->dismissable)
                                : QString();
     if (key == m_noticeKey)
         return;
@@ -166,9 +167,11 @@ void PrintPane::redrawNotice()
         return;
     std::function<void()> dismiss;
     if (chosen->dismissable)
-        dismiss = [] { StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) { snapshot.lastError.reset(); }); };
+        dismiss = [] {
+            StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) { snapshot.lastError.reset(); });
+        };
     m_notice = new Notice(warningSymbol, Colors::orange(palette()), chosen->title, chosen->message, chosen->action,
-                          std::move(dismiss), this);
+        std::move(dismiss), this);
     m_noticeArea->addWidget(m_notice);
 }
 
@@ -185,7 +188,8 @@ void PrintPane::setDropTargeted(bool targeted)
         m_highlight->raise();
 }
 
-void PrintPane::dragEnterEvent(QDragEnterEvent* event)
+// Entering and moving drags are answered alike: files of this computer light the highlight up.
+void PrintPane::offerDrag(QDragMoveEvent* event)
 {
     if (!carriesLocalFile(event->mimeData())) {
         event->ignore();
@@ -195,15 +199,9 @@ void PrintPane::dragEnterEvent(QDragEnterEvent* event)
     setDropTargeted(true);
 }
 
-void PrintPane::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!carriesLocalFile(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTargeted(true);
-}
+void PrintPane::dragEnterEvent(QDragEnterEvent* event) { offerDrag(event); }
+
+void PrintPane::dragMoveEvent(QDragMoveEvent* event) { offerDrag(event); }
 
 void PrintPane::dragLeaveEvent(QDragLeaveEvent* event)
 {

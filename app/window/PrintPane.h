@@ -64,6 +64,7 @@ private:
     void redrawNotice();
     void redrawContent();
     void setDropTargeted(bool targeted);
+    void offerDrag(QDragMoveEvent* event);
     void confirmReprint();
 
     AppModel& m_model;

@@ -64,14 +64,18 @@ Sidebar::Sidebar(AppModel& model, BatchModel& batch, WizardModel& printer, QWidg
     redraw();
 }
 
-SidebarRow* Sidebar::paneRow(Pane pane) const { return static_cast<SidebarRow*>(itemWidget(item(int(Pane::Value(pane))))); }
+SidebarRow* Sidebar::paneRow(Pane pane) const
+{
+    return static_cast<SidebarRow*>(itemWidget(item(int(Pane::Value(pane)))));
+}
 
 void Sidebar::addRow(Pane pane)
 {
     const QString title = QString::fromStdString(pane.title());
     auto* entry = new QListWidgetItem(this);
     entry->setData(Qt::AccessibleTextRole, title);
-    auto* shown = new SidebarRow(QString::fromStdString(pane.symbol()), title, pane == Pane::printer, pane == Pane::print);
+    auto* shown
+        = new SidebarRow(QString::fromStdString(pane.symbol()), title, pane == Pane::printer, pane == Pane::print);
     entry->setSizeHint(shown->sizeHint());
     setItemWidget(entry, shown);
 }

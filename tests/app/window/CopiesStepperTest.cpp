@@ -40,7 +40,8 @@ TEST(CopiesStepperTest, StaysWithinOneToNinetyNine)
 TEST(CopiesStepperTest, TypedNumbersAreTakenWithOrWithoutTheWord)
 {
     CopiesStepper stepper;
-    for (const auto& [typed, copies] : std::vector<std::pair<QString, int>> { { "7", 7 }, { "12 copies", 12 }, { "3 copy", 3 } }) {
+    for (const auto& [typed, copies] :
+        std::vector<std::pair<QString, int>> { { "7", 7 }, { "12 copies", 12 }, { "3 copy", 3 } }) {
         stepper.findChild<QLineEdit*>()->setText(typed);
         stepper.interpretText();
         EXPECT_EQ(stepper.value(), copies) << typed.toStdString();

@@ -32,7 +32,7 @@ protected:
     {
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
         QMouseEvent event(type, point, grid->viewport()->mapToGlobal(point),
-                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+            type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &event);
         settle();
     }
@@ -84,8 +84,14 @@ TEST(LabelGridColumnsTest, AdaptiveColumnsOf172To220)
         int columns;
         int columnWidth;
     } rows[] = {
-        { 300, 1, 220 }, { 400, 1, 220 }, { 603, 2, 220 }, { 604, 3, 172 },
-        { 628, 3, 180 }, { 726, 3, 212 }, { 800, 4, 172 }, { 1200, 6, 173 },
+        { 300, 1, 220 },
+        { 400, 1, 220 },
+        { 603, 2, 220 },
+        { 604, 3, 172 },
+        { 628, 3, 180 },
+        { 726, 3, 212 },
+        { 800, 4, 172 },
+        { 1200, 6, 173 },
     };
     for (const auto& row : rows) {
         EXPECT_EQ(LabelGrid::columnsFor(row.width), row.columns) << row.width;

@@ -52,7 +52,7 @@ TEST(LabelTileTest, AccessibilityAndMenuFollowTheTilesState)
         { Content::image, {}, false, "Invoice · 2", "Left out", { "Include in Print", "Remove from Batch" }, 0.4 },
         { Content::rendering, "Preparing…", true, "Invoice · 2, Preparing…", "", { "Remove from Batch" }, 1 },
         { Content::failed, "Couldn’t open this file", false, "Invoice · 2, Couldn’t open this file", "",
-          { "Remove from Batch" }, 1 },
+            { "Remove from Batch" }, 1 },
     };
     for (const auto& row : rows) {
         LabelTile tile;

@@ -87,7 +87,10 @@ TEST_F(PrintBarTest, PrintButtonTitleAndStateFollowPagesCopiesRenderingAndPrinte
         model->refresh();
         makeBar();
         const QString context = QString("left out %1, copies %2, rendering %3, printer %4")
-                                    .arg(row.leftOut).arg(row.copies).arg(row.rendering).arg(row.printer);
+                                    .arg(row.leftOut)
+                                    .arg(row.copies)
+                                    .arg(row.rendering)
+                                    .arg(row.printer);
         EXPECT_EQ(bar->printButton()->isVisibleTo(bar), row.printer) << context.toStdString();
         EXPECT_EQ(bar->setUpButton()->isVisibleTo(bar), !row.printer) << context.toStdString();
         if (row.printer) {

@@ -122,8 +122,8 @@ TEST_F(PrintPaneTest, OneNoticeAtMostChosenByActivityLastErrorAndInterruption)
         setActivity(row.activity);
         batch->setInterrupted(row.interrupted);
         settle();
-        const std::string context = std::to_string(int(row.activity.kind())) + (row.error ? " error" : "") +
-                                    (row.interrupted ? " interrupted" : "");
+        const std::string context = std::to_string(int(row.activity.kind())) + (row.error ? " error" : "")
+            + (row.interrupted ? " interrupted" : "");
         Notice* notice = pane->notice();
         ASSERT_EQ(notice != nullptr, !row.title.isEmpty()) << context;
         if (!notice)
@@ -167,8 +167,9 @@ TEST_F(PrintPaneTest, TheRecoveryButtonHandsTheErrorsRecoveryToTheDispatcher)
         pane->notice()->actionButton()->click();
     }
     setRecoveryHook({});
-    EXPECT_EQ(handed, (std::vector<Recovery::Value> { Recovery::tryAgain, Recovery::openBluetoothSettings,
-                                                      Recovery::openPrivacySettings }));
+    EXPECT_EQ(handed,
+        (std::vector<Recovery::Value> {
+            Recovery::tryAgain, Recovery::openBluetoothSettings, Recovery::openPrivacySettings }));
 }
 
 TEST_F(PrintPaneTest, AnEmptyBatchInvitesFilesOrATestLabel)
@@ -198,21 +199,31 @@ TEST_F(PrintPaneTest, DropsTakeOnlyFilesOfThisComputer)
         bool accepted;
         std::vector<std::string> added;
     } rows[] = {
-        { "text", [] {
-              auto data = std::make_unique<QMimeData>();
-              data->setText("label.pdf");
-              return data;
-          },
-          false, {} },
-        { "a browser image", [] {
-              auto data = std::make_unique<QMimeData>();
-              data->setImageData(QImage(4, 4, QImage::Format_RGB32));
-              data->setUrls({ QUrl("https://example.com/label.png") });
-              return data;
-          },
-          false, {} },
-        { "files", [&] { return urls({ second, first }); }, true, { "Second", "First" } },
-        { "local and remote", [&] { return urls({ QUrl("http://example.com/a.pdf"), first }); }, true, { "First" } },
+        { "text",
+            [] {
+                auto data = std::make_unique<QMimeData>();
+                data->setText("label.pdf");
+                return data;
+            },
+            false, {} },
+        { "a browser image",
+            [] {
+                auto data = std::make_unique<QMimeData>();
+                data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+                data->setUrls({ QUrl("https://example.com/label.png") });
+                return data;
+            },
+            false, {} },
+        { "files",
+            [&] {
+                return urls({ second, first });
+            },
+            true, { "Second", "First" } },
+        { "local and remote",
+            [&] {
+                return urls({ QUrl("http://example.com/a.pdf"), first });
+            },
+            true, { "First" } },
     };
     for (const auto& row : rows) {
         batch->clear();
@@ -263,8 +274,9 @@ TEST_F(PrintPaneTest, AfterAnInterruptedBatchPrintAsksFirstAndGoBackSendsNothing
     QMessageBox* question = pane->reprintConfirmation();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->text(), "Check the paper first");
-    EXPECT_EQ(question->informativeText(), "The last batch stopped part way and may have printed some labels. "
-                                           "Printing again sends every selected label.");
+    EXPECT_EQ(question->informativeText(),
+        "The last batch stopped part way and may have printed some labels. "
+        "Printing again sends every selected label.");
     QPushButton* goBack = questionButton("Go Back");
     ASSERT_TRUE(goBack);
     EXPECT_EQ(question->defaultButton(), goBack);
@@ -315,10 +327,11 @@ TEST_F(PrintPaneTest, StopCancelsWhicheverJobRunsAlsoOneFromThePrintQueue)
         const char* source;
         std::function<void()> start;
     } rows[] = {
-        { "the batch", [&] {
-              addRendered("Four", 4);
-              batch->printLabels();
-          } },
+        { "the batch",
+            [&] {
+                addRendered("Four", 4);
+                batch->printLabels();
+            } },
         { "the print queue", [&] { sendJob(port, labelPdf(4)); } },
     };
     for (const auto& row : rows) {

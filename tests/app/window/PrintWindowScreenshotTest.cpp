@@ -44,7 +44,10 @@ protected:
     // while the screenshot is taken.
     void addSlowDocument() { batch->add({ labelFile("Long report", 40) }); }
 
-    void finishRendering() { ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }, std::chrono::seconds(120))); }
+    void finishRendering()
+    {
+        ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }, std::chrono::seconds(120)));
+    }
 
     int rowsWith(LabelTile::Content content) const
     {
@@ -102,15 +105,17 @@ TEST_F(PrintWindowScreenshotTest, MixedGridUnderEachNotice)
         QString title;
         bool action;
     } rows[] = {
-        { "grid-error-notice-with-action", UserError::noResponse, false, QString::fromStdString(UserError::noResponse.title), true },
+        { "grid-error-notice-with-action", UserError::noResponse, false,
+            QString::fromStdString(UserError::noResponse.title), true },
         { "grid-error-notice-without-action", UserError::phomemoUnconfirmed, false,
-          QString::fromStdString(UserError::phomemoUnconfirmed.title), false },
+            QString::fromStdString(UserError::phomemoUnconfirmed.title), false },
         { "grid-interrupted-notice", std::nullopt, true, "Check the paper", false },
     };
     for (Look look : looks) {
         for (const auto& row : rows) {
             makePane(look);
-            addRendered({ labelFile("Invoice", 3), QUrl::fromLocalFile(QString::fromStdString(folder + "/missing.pdf")) });
+            addRendered(
+                { labelFile("Invoice", 3), QUrl::fromLocalFile(QString::fromStdString(folder + "/missing.pdf")) });
             batch->toggle(batch->files()[0].labels()[1], batch->files()[0].id);
             addSlowDocument();
             setLastError(row.error);
@@ -242,23 +247,26 @@ TEST_F(PrintWindowScreenshotTest, SidebarRows)
         std::function<void()> stage;
         QString line;
     } rows[] = {
-        { "sidebar-ready-badge-7", [&] {
-              rememberPrinter();
-              addRendered("Seven", 7);
-          },
-          "Ready · MUNBYN ITPP130B" },
+        { "sidebar-ready-badge-7",
+            [&] {
+                rememberPrinter();
+                addRendered("Seven", 7);
+            },
+            "Ready · MUNBYN ITPP130B" },
         { "sidebar-printing-2-of-5", [&] { setActivity(Activity::printing(2, 5, 0.42)); }, "Printing 2 of 5" },
-        { "sidebar-searching", [&] {
-              setActivity(Activity::idle());
-              printer.setConnect({ ConnectState::Searching {} });
-          },
-          "Searching…" },
-        { "sidebar-not-set-up", [&] {
-              printer.setConnect({ ConnectState::Idle {} });
-              Settings::setPrinterID(std::nullopt);
-              model->refresh();
-          },
-          "Not set up" },
+        { "sidebar-searching",
+            [&] {
+                setActivity(Activity::idle());
+                printer.setConnect({ ConnectState::Searching {} });
+            },
+            "Searching…" },
+        { "sidebar-not-set-up",
+            [&] {
+                printer.setConnect({ ConnectState::Idle {} });
+                Settings::setPrinterID(std::nullopt);
+                model->refresh();
+            },
+            "Not set up" },
     };
     for (Look look : looks) {
         useLook(look);

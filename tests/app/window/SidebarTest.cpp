@@ -27,7 +27,7 @@ protected:
     {
         for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
             QMouseEvent event(type, point, sidebar->viewport()->mapToGlobal(point), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(sidebar->viewport(), &event);
         }
         settle();
@@ -83,7 +83,8 @@ TEST_F(SidebarTest, ReadyNamesThePrinterModelNotTheDevice)
 {
     Settings::setProfile(PrinterProfile::phomemo241);
     Settings::rememberPrinter(Uuid::random(), "Q199E4AB0", PrinterProfile::phomemo241);
-    EXPECT_EQ(printerStatusLine(*model, printer).toStdString(), "Ready · " + PrinterProfile(PrinterProfile::phomemo241).name());
+    EXPECT_EQ(printerStatusLine(*model, printer).toStdString(),
+        "Ready · " + PrinterProfile(PrinterProfile::phomemo241).name());
 }
 
 TEST_F(SidebarTest, RowsShowThePanesWithTheirCountAndStatus)
@@ -135,7 +136,8 @@ TEST_F(SidebarTest, SelectionFollowsThePaneAndIsNeverCleared)
 TEST_F(SidebarTest, ALongStatusStaysOnOneLine)
 {
     makeSidebar();
-    printer.setConnect({ ConnectState::Failed { "Bluetooth is turned off on this computer, so nothing can be found", "", Recovery::none } });
+    printer.setConnect({ ConnectState::Failed {
+        "Bluetooth is turned off on this computer, so nothing can be found", "", Recovery::none } });
     settle();
     QLabel* line = sidebar->paneRow(Pane::printer)->statusLabel();
     EXPECT_TRUE(line->text().endsWith("…"));
