@@ -21,24 +21,26 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace dotwren {
 
 namespace {
 
 const char* const unreadableFileText = "Couldn’t open this file";
+const int renderNiceness = 5;
 
 struct RenderOutcome {
     std::vector<BatchLabel> labels;
     std::optional<std::string> failure;
 };
 
-RenderOutcome renderLabels(const QByteArray& data, const Options& opts)
+RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& data, const Options& opts)
 {
     RenderOutcome outcome;
     try {
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), data.size());
-        std::vector<MonoBitmap> bitmaps = renderDocument(bytes, opts);
+        std::vector<MonoBitmap> bitmaps = renderer(data, opts);
         for (size_t i = 0; i < bitmaps.size(); ++i) {
             auto bitmap = std::make_shared<const MonoBitmap>(std::move(bitmaps[i]));
             // A page without an image is left out; the pages after it keep their numbers.
@@ -53,15 +55,29 @@ RenderOutcome renderLabels(const QByteArray& data, const Options& opts)
     return outcome;
 }
 
+DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
+{
+    if (renderer)
+        return renderer;
+    return [](const QByteArray& data, const Options& opts) {
+        return renderDocument(
+            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+    };
+}
+
 } // namespace
 
-BatchModel::BatchModel(QObject* parent)
+BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     : QObject(parent)
     , m_label(Settings::label())
     , m_photos(Settings::dither())
     , m_profile(Settings::profile())
+    , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
 {
+    // Renders run below the main thread, so that the window stays responsive while every core renders;
+    // the renderer's threads inherit the queue thread's priority.
+    m_renderQueue.async([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), renderNiceness); });
 }
 
 BatchModel::~BatchModel()
@@ -143,11 +159,16 @@ void BatchModel::add(const QList<QUrl>& urls)
     QStringList paths;
     for (const QUrl& url : urls)
         paths += expandLocation(url.toLocalFile());
+    if (paths.isEmpty())
+        return;
+    // Read once for every file of the call: the settings do not change meanwhile, and a large folder would
+    // otherwise read them thousands of times on the main thread.
+    const Options opts = renderOptions();
     for (const QString& path : paths) {
         std::string name = QFileInfo(path).completeBaseName().toStdString();
         std::optional<QByteArray> data = readIntakeFile(path);
         if (data) {
-            add(std::move(name), std::move(*data));
+            append(std::move(name), std::move(*data), opts);
             continue;
         }
         m_files.emplace_back(std::move(name), QByteArray(), BatchFile::State::failed(unreadableFileText));
@@ -155,13 +176,7 @@ void BatchModel::add(const QList<QUrl>& urls)
     }
 }
 
-void BatchModel::add(std::string name, QByteArray data)
-{
-    m_files.emplace_back(std::move(name), std::move(data));
-    emit filesChanged();
-    if (!m_files.empty())
-        render(m_files.back().id);
-}
+void BatchModel::add(std::string name, QByteArray data) { append(std::move(name), std::move(data), renderOptions()); }
 
 void BatchModel::addTestLabel()
 {
@@ -170,7 +185,7 @@ void BatchModel::addTestLabel()
     add("Test label", QByteArray(reinterpret_cast<const char*>(pdf.data()), qsizetype(pdf.size())));
 }
 
-void BatchModel::remove(const Uuid& file)
+void BatchModel::remove(Uuid file)
 {
     const size_t removed = std::erase_if(m_files, [&](const BatchFile& candidate) { return candidate.id == file; });
     if (removed == 0)
@@ -179,11 +194,12 @@ void BatchModel::remove(const Uuid& file)
     emit filesChanged();
 }
 
-void BatchModel::remove(const BatchLabel& label, const Uuid& file)
+void BatchModel::remove(const BatchLabel& label, Uuid file)
 {
     const BatchFile* found = find(file);
     if (!found)
         return;
+    const int page = label.page;
     std::vector<BatchLabel> remaining;
     for (const BatchLabel& candidate : found->labels()) {
         if (candidate.id != label.id)
@@ -193,15 +209,16 @@ void BatchModel::remove(const BatchLabel& label, const Uuid& file)
         remove(file);
         return;
     }
-    changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(label.page); });
+    changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(page); });
     changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
 }
 
-void BatchModel::toggle(const BatchLabel& label, const Uuid& file)
+void BatchModel::toggle(const BatchLabel& label, Uuid file)
 {
+    const int page = label.page;
     changeFile(file, [&](BatchFile& changed) {
-        if (!changed.skippedPages.erase(label.page))
-            changed.skippedPages.insert(label.page);
+        if (!changed.skippedPages.erase(page))
+            changed.skippedPages.insert(page);
     });
 }
 
@@ -250,7 +267,8 @@ Options BatchModel::renderOptions() const
 
 void BatchModel::printLabels()
 {
-    std::vector<MonoBitmap> bitmaps;
+    // The labels' own bitmaps, shared: the copies the job needs are made on the job queue, off the main thread.
+    std::vector<std::shared_ptr<const MonoBitmap>> bitmaps;
     int filesWithLabels = 0;
     std::string title;
     for (const BatchFile& file : m_files) {
@@ -260,7 +278,7 @@ void BatchModel::printLabels()
         title = file.name;
         for (const BatchLabel& label : file.labels()) {
             if (isIncluded(label, file))
-                bitmaps.push_back(*label.bitmap);
+                bitmaps.push_back(label.bitmap);
         }
     }
     if (bitmaps.empty())
@@ -278,14 +296,17 @@ void BatchModel::printLabels()
     say("Print: " + count + " label(s) from " + std::to_string(filesWithLabels) + " file(s), "
         + std::to_string(m_copies) + " cop" + (m_copies == 1 ? "y" : "ies"));
     setInterrupted(false);
-    jobQueue().async(
-        [model = QPointer<BatchModel>(this), content = PrintContent::labels(std::move(bitmaps)), opts, title] {
-            const bool printed = runJobReporting(content, opts, title);
-            runOnMain([model, printed] {
-                if (model)
-                    model->setInterrupted(!printed);
-            });
+    jobQueue().async([model = QPointer<BatchModel>(this), bitmaps = std::move(bitmaps), opts, title] {
+        std::vector<MonoBitmap> labels;
+        labels.reserve(bitmaps.size());
+        for (const std::shared_ptr<const MonoBitmap>& bitmap : bitmaps)
+            labels.push_back(*bitmap);
+        const bool printed = runJobReporting(PrintContent::labels(std::move(labels)), opts, title);
+        runOnMain([model, printed] {
+            if (model)
+                model->setInterrupted(!printed);
         });
+    });
 }
 
 BatchFile* BatchModel::find(const Uuid& id)
@@ -304,7 +325,15 @@ void BatchModel::changeFile(const Uuid& id, const std::function<void(BatchFile&)
     emit filesChanged();
 }
 
-void BatchModel::render(const Uuid& id)
+void BatchModel::append(std::string name, QByteArray data, const Options& opts)
+{
+    m_files.emplace_back(std::move(name), std::move(data));
+    emit filesChanged();
+    if (!m_files.empty())
+        render(m_files.back().id, opts);
+}
+
+void BatchModel::render(Uuid id, const Options& opts)
 {
     changeFile(id, [](BatchFile& file) { ++file.renderID; });
     changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
@@ -314,13 +343,13 @@ void BatchModel::render(const Uuid& id)
         return;
     const int ticket = file->renderID;
     m_tickets->issue(id, ticket);
-    m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, id, ticket, data = file->data,
-                            opts = renderOptions()] {
+    m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, renderer = m_renderer, id, ticket,
+                            data = file->data, opts] {
         // A render superseded before its turn came is not worth its time.
         if (!tickets->isCurrent(id, ticket))
             return;
         const auto start = std::chrono::steady_clock::now();
-        RenderOutcome outcome = renderLabels(data, opts);
+        RenderOutcome outcome = renderLabels(renderer, data, opts);
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
@@ -339,8 +368,9 @@ void BatchModel::renderAll()
         if (!file.data.isEmpty())
             ids.push_back(file.id);
     }
+    const Options opts = renderOptions();
     for (const Uuid& id : ids)
-        render(id);
+        render(id, opts);
 }
 
 void BatchModel::takeResult(
