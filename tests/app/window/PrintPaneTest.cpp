@@ -25,6 +25,9 @@
 namespace dotwren::test {
 namespace {
 
+// Jobs through the simulated printer take longer when the machine is loaded; the waits are bounds only.
+constexpr std::chrono::seconds busyMachine(60);
+
 class PrintPaneTest : public PrintWindowTest {
 protected:
     PrintPane& makePane()
@@ -303,7 +306,8 @@ TEST_F(PrintPaneTest, SendSelectedLabelsPrintsEverySelectedLabelAgain)
     QPushButton* send = questionButton("Send Selected Labels");
     ASSERT_TRUE(send);
     send->click();
-    ASSERT_TRUE(processUntil([&] { return printer->labels().size() == 2 && !batch->interrupted() && !model->busy(); }));
+    ASSERT_TRUE(processUntil(
+        [&] { return printer->labels().size() == 2 && !batch->interrupted() && !model->busy(); }, busyMachine));
     settle();
     const std::vector<SimulatedMunbyn::Label> printed = printer->labels();
     EXPECT_EQ(printed[0].bitmap, *batch->files()[0].labels()[0].bitmap);
@@ -312,7 +316,7 @@ TEST_F(PrintPaneTest, SendSelectedLabelsPrintsEverySelectedLabelAgain)
     // Without an interruption Print sends at once.
     pane->print();
     EXPECT_FALSE(pane->reprintConfirmation());
-    ASSERT_TRUE(processUntil([&] { return printer->labels().size() == 4; }));
+    ASSERT_TRUE(processUntil([&] { return printer->labels().size() == 4; }, busyMachine));
 }
 
 TEST_F(PrintPaneTest, ReturnAndEnterPressThePrintButtonOnlyWhenItIsEnabled)
@@ -360,13 +364,14 @@ TEST_F(PrintPaneTest, StopCancelsWhicheverJobRunsAlsoOneFromThePrintQueue)
     for (const auto& row : rows) {
         const std::size_t before = printer->labels().size();
         row.start();
-        ASSERT_TRUE(processUntil([&] { return model->activity().kind() == Activity::Kind::printing; })) << row.source;
+        ASSERT_TRUE(processUntil([&] { return model->activity().kind() == Activity::Kind::printing; }, busyMachine))
+            << row.source;
         settle();
         QPushButton* stop = pane->bar()->stopButton();
         ASSERT_TRUE(stop->isVisibleTo(pane)) << row.source;
         EXPECT_EQ(pane->notice(), nullptr) << row.source;
         stop->click();
-        ASSERT_TRUE(processUntil([&] { return !model->busy(); })) << row.source;
+        ASSERT_TRUE(processUntil([&] { return !model->busy(); }, busyMachine)) << row.source;
         EXPECT_LT(printer->labels().size() - before, 4u) << row.source;
         EXPECT_EQ(StatusCenter::shared().snapshot().event, "Printing cancelled") << row.source;
         batch->clear();
