@@ -169,7 +169,8 @@ void LabelGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
 }
 
-void LabelGrid::mouseDoubleClickEvent(QMouseEvent* event) { mouseReleaseEvent(event); }
+// A double click is two clicks: its second release toggles again, as a button would.
+void LabelGrid::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void LabelGrid::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -30,7 +30,8 @@ protected:
 
     void mouse(QEvent::Type type, const QPoint& point, Qt::MouseButton button = Qt::LeftButton)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButtons held = pressed ? Qt::MouseButtons(button) : Qt::NoButton;
         QMouseEvent event(type, point, grid->viewport()->mapToGlobal(point),
             type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &event);
@@ -125,6 +126,11 @@ TEST_F(LabelGridTest, ClickingAPreviewLeavesItOutOrIncludesIt)
     EXPECT_EQ(selected(), 3);
     // Below the caption, between the tiles, nothing happens.
     click(grid->boxRect(1).bottomRight() + QPoint(12, 60));
+    EXPECT_EQ(selected(), 3);
+    // A double click is two clicks.
+    click(grid->boxRect(0).center());
+    mouse(QEvent::MouseButtonDblClick, grid->boxRect(0).center());
+    mouse(QEvent::MouseButtonRelease, grid->boxRect(0).center());
     EXPECT_EQ(selected(), 3);
 }
 
