@@ -1,5 +1,6 @@
 #include "app/window/SidebarRow.h"
 
+#include "app/kit/ElidedLabel.h"
 #include "app/kit/SymbolView.h"
 #include "app/kit/UiFont.h"
 #include "app/models/Color.h"
@@ -27,12 +28,9 @@ SidebarRow::SidebarRow(const QString& symbol, const QString& title, bool withSta
     m_title->setFont(uiFont(13));
     lines->addWidget(m_title);
     if (withStatus) {
-        m_status = new QLabel(this);
+        m_status = new ElidedLabel(this);
         m_status->setFont(uiFont(11));
         m_status->setForegroundRole(QPalette::PlaceholderText);
-        m_status->setTextFormat(Qt::PlainText);
-        m_status->setMinimumWidth(1);
-        m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         lines->addWidget(m_status);
     }
     row->addLayout(lines, 1);
@@ -46,23 +44,10 @@ SidebarRow::SidebarRow(const QString& symbol, const QString& title, bool withSta
 
 void SidebarRow::setStatus(const QString& status)
 {
-    if (!m_status || status == m_fullStatus)
-        return;
-    m_fullStatus = status;
-    elideStatus();
+    if (m_status)
+        m_status->setFullText(status);
 }
 
-void SidebarRow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    elideStatus();
-}
-
-void SidebarRow::elideStatus()
-{
-    if (!m_status)
-        return;
-    m_status->setText(m_status->fontMetrics().elidedText(m_fullStatus, Qt::ElideRight, std::max(1, m_status->width())));
-}
+QString SidebarRow::status() const { return m_status ? m_status->fullText() : QString(); }
 
 } // namespace dotwren

@@ -1,3 +1,4 @@
+#include "app/kit/ElidedLabel.h"
 #include "app/window/CopiesStepper.h"
 #include "app/window/CountBadge.h"
 #include "app/window/DropHighlight.h"

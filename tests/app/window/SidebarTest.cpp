@@ -1,5 +1,6 @@
 #include "app/window/Sidebar.h"
 
+#include "app/kit/ElidedLabel.h"
 #include "app/window/CountBadge.h"
 #include "app/window/PrinterStatusLine.h"
 #include "app/window/SidebarRow.h"
