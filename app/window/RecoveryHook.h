@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/base/Recovery.h"
+
+#include <functional>
+
+namespace dotwren {
+
+// The print window runs the recovery a notice offers through the one dispatcher the start-up installs.
+// Until one is installed, a recovery does nothing.
+void setRecoveryHook(std::function<void(Recovery)> hook);
+void runRecovery(Recovery recovery);
+
+} // namespace dotwren

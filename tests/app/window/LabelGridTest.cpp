@@ -1,0 +1,242 @@
+#include "app/window/LabelGrid.h"
+
+#include "app/window/LabelGridModel.h"
+#include "app/window/LabelTileDelegate.h"
+#include "app/window/PrintPane.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PrintWindowTest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <sys/stat.h>
+
+namespace dotwren::test {
+namespace {
+
+class LabelGridTest : public PrintWindowTest {
+protected:
+    LabelGrid& makeGrid()
+    {
+        grid = new LabelGrid(*batch);
+        QObject::connect(batch, &BatchModel::filesChanged, grid, &LabelGrid::reload);
+        host(grid);
+        return *grid;
+    }
+
+    void mouse(QEvent::Type type, const QPoint& point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButtons held = pressed ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, point, grid->viewport()->mapToGlobal(point),
+            type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+        settle();
+    }
+
+    void click(const QPoint& point)
+    {
+        mouse(QEvent::MouseMove, point);
+        mouse(QEvent::MouseButtonPress, point);
+        mouse(QEvent::MouseButtonRelease, point);
+    }
+
+    void key(int code)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        settle();
+    }
+
+    QStringList menuFor(int row)
+    {
+        QMenu menu;
+        grid->fillContextMenu(row, menu);
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts << action->text();
+        return texts;
+    }
+
+    void trigger(int row, const QString& text)
+    {
+        QMenu menu;
+        grid->fillContextMenu(row, menu);
+        for (QAction* action : menu.actions())
+            if (action->text() == text)
+                action->trigger();
+        settle();
+    }
+
+    int pages() const { return batch->labelCount(); }
+    int selected() const { return batch->selectedCount(); }
+
+    LabelGrid* grid = nullptr;
+};
+
+TEST(LabelGridColumnsTest, AdaptiveColumnsOf172To220)
+{
+    const struct {
+        int width;
+        int columns;
+        int columnWidth;
+    } rows[] = {
+        { 300, 1, 220 },
+        { 400, 1, 220 },
+        { 603, 2, 220 },
+        { 604, 3, 172 },
+        { 628, 3, 180 },
+        { 726, 3, 212 },
+        { 800, 4, 172 },
+        { 1200, 6, 173 },
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(LabelGrid::columnsFor(row.width), row.columns) << row.width;
+        EXPECT_EQ(LabelGrid::columnWidthFor(row.width), row.columnWidth) << row.width;
+    }
+}
+
+TEST_F(LabelGridTest, TilesStandAtTheTopCentreOfTheirColumnsWithTheGridsSpacing)
+{
+    makeGrid();
+    addRendered("Seven", 7);
+    const int column = grid->columnWidth();
+    const int columns = LabelGrid::columnsFor(grid->viewport()->width());
+    ASSERT_EQ(columns, 3);
+    const QRect first = grid->boxRect(0);
+    EXPECT_EQ(first.topLeft(), QPoint(20 + (column - 164) / 2, 16));
+    EXPECT_EQ(grid->boxRect(1).left() - first.left(), column + 24);
+    EXPECT_EQ(grid->boxRect(2).top(), first.top());
+    EXPECT_EQ(grid->boxRect(3).left(), first.left());
+    EXPECT_EQ(grid->boxRect(3).top() - first.top(), LabelTileDelegate::tileHeight() + 28);
+}
+
+TEST_F(LabelGridTest, ClickingAPreviewLeavesItOutOrIncludesIt)
+{
+    makeGrid();
+    addRendered("Three", 3);
+    click(grid->boxRect(1).center());
+    EXPECT_EQ(selected(), 2);
+    EXPECT_FALSE(grid->tiles().tile(1).included);
+    click(grid->boxRect(1).center());
+    EXPECT_EQ(selected(), 3);
+    // Below the caption, between the tiles, nothing happens.
+    click(grid->boxRect(1).bottomRight() + QPoint(12, 60));
+    EXPECT_EQ(selected(), 3);
+    // A double click is two clicks.
+    click(grid->boxRect(0).center());
+    mouse(QEvent::MouseButtonDblClick, grid->boxRect(0).center());
+    mouse(QEvent::MouseButtonRelease, grid->boxRect(0).center());
+    EXPECT_EQ(selected(), 3);
+}
+
+TEST_F(LabelGridTest, TheRemoveButtonShowsOnTheHoveredTileAndRemovesItsPage)
+{
+    makeGrid();
+    addRendered("Three", 3);
+    EXPECT_EQ(grid->hoveredRow(), -1);
+    mouse(QEvent::MouseMove, grid->boxRect(2).center());
+    EXPECT_EQ(grid->hoveredRow(), 2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid->viewport(), &leave);
+    EXPECT_EQ(grid->hoveredRow(), -1);
+
+    // The button reaches beyond the box; the pointer on it still hovers its tile.
+    const QRect button = grid->removeButtonRect(2);
+    click(button.center() + QPoint(3, 0));
+    settle();
+    EXPECT_EQ(pages(), 2);
+    EXPECT_EQ(grid->tiles().rowCount(), 2);
+    EXPECT_EQ(batch->files()[0].removedPages, std::set<int> { 3 });
+}
+
+TEST_F(LabelGridTest, ContextMenuOffersWhatTheTileAllows)
+{
+    makeGrid();
+    const QString fifo = QString::fromStdString(folder + "/pipe.pdf");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    addRendered({ labelFile("Two", 2), QUrl::fromLocalFile(fifo) });
+    ASSERT_EQ(grid->tiles().rowCount(), 3);
+    EXPECT_EQ(menuFor(0), (QStringList { "Leave Out of Print", "Remove from Batch" }));
+    trigger(0, "Leave Out of Print");
+    EXPECT_EQ(menuFor(0), (QStringList { "Include in Print", "Remove from Batch" }));
+    EXPECT_EQ(grid->tiles().tile(0).accessibleValue(), "Left out");
+    trigger(0, "Include in Print");
+    EXPECT_EQ(selected(), 2);
+
+    // A file that cannot be read only leaves the batch; its preview does not toggle.
+    const LabelTile& failed = grid->tiles().tile(2);
+    EXPECT_EQ(failed.content, LabelTile::Content::failed);
+    EXPECT_EQ(failed.detail, "Couldn’t open this file");
+    EXPECT_EQ(menuFor(2), QStringList { "Remove from Batch" });
+    click(grid->boxRect(2).center());
+    EXPECT_EQ(grid->tiles().rowCount(), 3);
+    trigger(2, "Remove from Batch");
+    EXPECT_EQ(batch->files().size(), 1u);
+    trigger(1, "Remove from Batch");
+    EXPECT_EQ(pages(), 1);
+}
+
+TEST_F(LabelGridTest, TheKeyboardTogglesAndRemovesTheCurrentTile)
+{
+    makeGrid();
+    addRendered("Two", 2);
+    grid->setCurrentIndex(grid->tiles().index(1));
+    key(Qt::Key_Space);
+    EXPECT_EQ(selected(), 1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(pages(), 1);
+}
+
+TEST_F(LabelGridTest, LongRightToLeftAndEmojiNamesAreCutInTheMiddleOnOneLine)
+{
+    const QString names[] = {
+        QString(200, QChar('W')) + "-end",
+        QStringLiteral("חשבונית משלוח ללקוח מספר שלוש מאות ועשרים"),
+        QStringLiteral("📦📦📦 Shipping label for the order 🚚🚚🚚 with a long tail"),
+    };
+    for (const QString& name : names) {
+        LabelTile tile;
+        tile.content = LabelTile::Content::image;
+        tile.title = name;
+        const QString shown = LabelTileDelegate::shownTitle(tile);
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << name.toStdString();
+        EXPECT_FALSE(shown.contains('\n'));
+        EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(shown), 164);
+        EXPECT_EQ(shown.front(), name.front()) << name.toStdString();
+        EXPECT_EQ(shown.back(), name.back()) << name.toStdString();
+    }
+}
+
+TEST_F(LabelGridTest, ADropOfTwoThousandFilesAddsThemAllInOrder)
+{
+    auto* pane = new PrintPane(*model, *batch, [] {});
+    host(pane);
+    QList<QUrl> urls;
+    for (int i = 1; i <= 2000; ++i) {
+        const QString path = QString::fromStdString(folder) + QString("/page-%1.pdf").arg(i, 4, 10, QChar('0'));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(processUntil([&] { return batch->files().size() == 2000; }));
+    settle();
+    EXPECT_EQ(pane->grid()->tiles().rowCount(), 2000);
+    for (int i = 0; i < 2000; i += 499)
+        EXPECT_EQ(batch->files()[i].name, QString("page-%1").arg(i + 1, 4, 10, QChar('0')).toStdString());
+    ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }, std::chrono::seconds(120)));
+}
+
+} // namespace
+} // namespace dotwren::test
