@@ -72,8 +72,9 @@ UserError noMatchError(const PrinterConnection& connection, const Options& opts)
 
 std::string addFailureText(const std::exception& error)
 {
+    // A tool that failed without a word leaves empty details, which would show as a blank message.
     if (const auto* userError = dynamic_cast<const UserError*>(&error))
-        return userError->details.value_or(userError->errorDescription());
+        return userError->details && !userError->details->empty() ? *userError->details : userError->errorDescription();
     return error.what();
 }
 

@@ -1,14 +1,18 @@
-#include "app/wizard/TestPreview.h"
 #include "app/wizard/WizardModel.h"
+#include "app/wizard/TestPreview.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
+#include "platform/desktop/FreedesktopNotifications.h"
 #include "tests/support/AssistantTest.h"
+#include "tests/support/FakeNotificationService.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/StderrCapture.h"
 
 #include <QThreadPool>
 
 #include <filesystem>
+#include <future>
 
 namespace dotwren::test {
 namespace {
@@ -85,7 +89,8 @@ TEST_F(WizardModelTest, StartsFromTheStoredSettings)
 
 TEST_F(WizardModelTest, StatesAreEqualOnlyWithTheSameCaseAndPayload)
 {
-    const auto found = [](std::vector<NearbyDevice> devices) { return ConnectState { ConnectState::Found { devices } }; };
+    const auto found
+        = [](std::vector<NearbyDevice> devices) { return ConnectState { ConnectState::Found { devices } }; };
     struct Row {
         ConnectState a;
         ConnectState b;
@@ -96,17 +101,18 @@ TEST_F(WizardModelTest, StatesAreEqualOnlyWithTheSameCaseAndPayload)
         { {}, { ConnectState::Searching {} }, false },
         { found({ device(printerA, "A") }), found({ device(printerA, "A") }), true },
         { found({ device(printerA, "A") }), found({ device(printerA, "A", true) }), false },
-        { found({ device(printerA, "A"), device(printerB, "B") }), found({ device(printerB, "B"), device(printerA, "A") }),
-            false },
+        { found({ device(printerA, "A"), device(printerB, "B") }),
+            found({ device(printerB, "B"), device(printerA, "A") }), false },
         { found({}), {}, false },
         { { ConnectState::Connecting { "A" } }, { ConnectState::Connected { "A" } }, false },
-        { { ConnectState::Failed { "T", "M", Recovery::tryAgain } }, { ConnectState::Failed { "T", "M", Recovery::tryAgain } },
-            true },
+        { { ConnectState::Failed { "T", "M", Recovery::tryAgain } },
+            { ConnectState::Failed { "T", "M", Recovery::tryAgain } }, true },
         { { ConnectState::Failed { "T", "M", Recovery::tryAgain } },
             { ConnectState::Failed { "T", "M", Recovery::openBluetoothSettings } }, false },
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.a == row.b, row.equal) << testing::PrintToString(row.a) << " vs " << testing::PrintToString(row.b);
+        EXPECT_EQ(row.a == row.b, row.equal)
+            << testing::PrintToString(row.a) << " vs " << testing::PrintToString(row.b);
     EXPECT_NE((TestState { TestState::Printing { 0.25 } }), (TestState { TestState::Printing { 0.5 } }));
     EXPECT_NE((TestState { TestState::Adjusted { 9 } }), (TestState { TestState::Adjusted { 5 } }));
     EXPECT_NE((AddState { AddState::Failed { "a" } }), (AddState { AddState::Failed { "b" } }));
@@ -243,7 +249,8 @@ TEST_F(WizardModelTest, ANewPrinterModelStartsTheAssistantAfresh)
         recordHooks();
         walkedThrough();
         const PrinterProfile stored = Settings::profile();
-        const PrinterProfile choice = stored == PrinterProfile::munbyn ? PrinterProfile::phomemo241 : PrinterProfile::munbyn;
+        const PrinterProfile choice
+            = stored == PrinterProfile::munbyn ? PrinterProfile::phomemo241 : PrinterProfile::munbyn;
 
         model->selectProfile(choice);
 
@@ -393,6 +400,28 @@ TEST_F(WizardModelTest, FinishingAppliesTheChoicesOutsideTheDemonstration)
     model->setOpenAtLogin(false);
     model->finish();
     EXPECT_FALSE(std::filesystem::exists(autostartFile()));
+}
+
+TEST_F(WizardModelTest, NotificationsAreAskedForOnlyWhenWanted)
+{
+    PrivateBus bus;
+    FakeNotificationService server { bus.address() };
+    Notifications::install(std::make_shared<FreedesktopNotifications>());
+    StderrCapture log;
+    model->demo = true;
+    model->finish();
+    model->demo = false;
+    model->setNotifyFailures(false);
+    model->finish();
+    model->setNotifyFailures(true);
+    model->finish();
+    // Requests are answered in order: once a request of the test's own is answered, so are the model's.
+    std::promise<void> answered;
+    Notifications::current()->requestAuthorization([&answered](bool, std::optional<std::string>) { answered.set_value(); });
+    ASSERT_EQ(answered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(server.capabilityQueries(), 2) << "the model asked once";
+    EXPECT_EQ(occurrences(log.text(), "] Notifications allowed\n"), 1) << log.text();
+    Notifications::install(nullptr);
 }
 
 TEST_F(WizardModelTest, PreviewIsTheTestLabelAtTheStoredSize)
