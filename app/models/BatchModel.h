@@ -81,7 +81,8 @@ signals:
 private:
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
-    void render(Uuid id);
+    void append(std::string name, QByteArray data, const Options& opts);
+    void render(Uuid id, const Options& opts);
     void renderAll();
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
 
