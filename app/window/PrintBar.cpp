@@ -276,7 +276,7 @@ void PrintBar::paintEvent(QPaintEvent*)
     // The bar's material: the window colour shaded a little, under a one-pixel divider.
     QPainter painter(this);
     const QColor window = palette().color(QPalette::Window);
-    painter.fillRect(rect(), Colors::isDark(palette()) ? window.lighter(112) : window.darker(104));
+    painter.fillRect(rect(), Color::isDark(palette()) ? window.lighter(112) : window.darker(104));
     painter.fillRect(QRect(0, 0, width(), 1), Colors::withOpacity(palette().color(QPalette::WindowText), 0.15));
 }
 
