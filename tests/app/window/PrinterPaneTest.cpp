@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 namespace dotwren::test {
@@ -257,7 +258,9 @@ TEST_F(PrinterPaneTest, ClickingANearbyPrinterConnectsAndRemembersIt)
         nearbyRows()[0]->accessibleName(), "ITPP130B-77AA, " + q(found.devices[0].signal()) + ". Use this printer");
     EXPECT_FALSE(nearbyRows()[0]->checkMark()) << "not the stored printer yet";
 
-    nearbyRows()[0]->click();
+    // The empty space between the name and the signal takes the click too.
+    NearbyPrinterRow* row = nearbyRows()[0];
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
     ASSERT_TRUE(
         processUntil([&] { return std::holds_alternative<ConnectState::Connected>(printer().connect().value); }));
     settle();
@@ -266,6 +269,32 @@ TEST_F(PrinterPaneTest, ClickingANearbyPrinterConnectsAndRemembersIt)
     EXPECT_EQ(rememberedLabel()->detailLabel()->text(), "ITPP130B-77AA · Connects when you print");
     EXPECT_EQ(searchKind(), "prompt");
     EXPECT_EQ(buttonTitles(pane->searchRow()), QStringList { "Search Again" });
+}
+
+TEST_F(PrinterPaneTest, TheAssistantAndThePaneShowTheSameSearchAndModel)
+{
+    WizardWindow::shared().show(WizardStep::connect);
+    settle();
+    buttonTitled(pane->searchRow(), "Find My Printer")->click();
+    settle();
+    EXPECT_EQ(searchKind(), "searching");
+    auto* assistantPicker = WizardWindow::shared().window()->findChild<QComboBox*>("printerModel");
+    ASSERT_TRUE(assistantPicker);
+    EXPECT_FALSE(assistantPicker->isEnabled()) << "no model change during the pane's search";
+    EXPECT_FALSE(pane->profilePicker()->isEnabled());
+    printer().stopSearch();
+    ASSERT_TRUE(processUntil([] { return std::holds_alternative<ConnectState::Idle>(printer().connect().value); }));
+    settle();
+
+    // A model chosen in the assistant shows in the pane at once.
+    const int phomemo = assistantPicker->findText(q(PrinterProfile(PrinterProfile::phomemo241).menuName()));
+    assistantPicker->setCurrentIndex(phomemo);
+    emit assistantPicker->activated(phomemo);
+    settle();
+    EXPECT_EQ(pane->profilePicker()->currentText(), assistantPicker->currentText());
+    EXPECT_EQ(buttonTitles(pane->searchRow()), (QStringList { "Bluetooth Settings…", "Find My Printer" }));
+    WizardWindow::shared().window()->close();
+    settle();
 }
 
 TEST_F(PrinterPaneTest, TheCheckMarkIsOnlyOnTheStoredPrinter)
