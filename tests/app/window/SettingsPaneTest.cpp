@@ -180,21 +180,23 @@ TEST_F(SettingsPaneTest, ADensityThatIsNoNumberShowsTheFallbackAndMovingMendsIt)
     EXPECT_EQ(Settings::density(), pane->darkness()->value());
 }
 
-TEST_F(SettingsPaneTest, EverythingIsDisabledWhileAJobRuns)
+TEST_F(SettingsPaneTest, EverythingIsDisabledWhileAnythingRuns)
 {
-    rememberPrinter();
-    radio->addDevice(munbyn());
-    addRendered("Four", 4);
-    batch->printLabels();
-    ASSERT_TRUE(processUntil([&] { return model->activity().kind() == Activity::Kind::printing; }));
-    settle();
-    EXPECT_FALSE(pane->form()->isEnabled());
-    for (QWidget* control : std::initializer_list<QWidget*> { pane->sizePicker(), pane->cropSwitch(),
-             pane->photosSwitch(), pane->darkness()->slider(), pane->speed()->slider(), pane->testLabelButton() })
-        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
-    ASSERT_TRUE(processUntil([&] { return !model->busy(); }, std::chrono::seconds(60)));
-    settle();
-    EXPECT_TRUE(pane->testLabelButton()->isEnabled());
+    const QList<QWidget*> controls { pane->sizePicker(), pane->cropSwitch(), pane->photosSwitch(),
+        pane->darkness()->slider(), pane->speed()->slider(), pane->testLabelButton() };
+    for (const Activity& activity : { Activity::printing(1, 4, 0.2), Activity::preparing("Invoice"),
+             Activity::connecting(), Activity::checking() }) {
+        setActivity(activity);
+        EXPECT_FALSE(pane->form()->isEnabled());
+        for (QWidget* control : controls)
+            EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+        // A click that reaches a disabled button does nothing.
+        pane->testLabelButton()->click();
+        EXPECT_TRUE(batch->files().empty());
+    }
+    setActivity(Activity::idle());
+    for (QWidget* control : controls)
+        EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
 }
 
 TEST_F(SettingsPaneTest, TheTestLabelButtonAddsTheLabelAndSwitchesToPrint)
