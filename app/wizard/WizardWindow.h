@@ -12,6 +12,7 @@ public:
 
     WizardModel& model() { return m_model; }
     bool isOpen() const { return false; }
+    void show(std::optional<WizardStep> step) { if (step) m_model.setStep(*step); }
 
 private:
     WizardWindow() = default;
