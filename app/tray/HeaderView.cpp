@@ -23,7 +23,8 @@ const int headerWidth = 300;
 const int sideMargin = 14;
 const int iconGap = 10;
 
-// The detail wraps onto a second line and no further: what does not fit ends in an ellipsis.
+// The detail wraps onto a second line and no further: what does not fit ends in an ellipsis. The line
+// break is made here, so that the label's size hint is the height it shows (a menu sizes its views by it).
 QString atMostTwoLines(const QString& text, const QFont& font, int width)
 {
     QTextLayout layout(text, font);
@@ -32,16 +33,12 @@ QString atMostTwoLines(const QString& text, const QFont& font, int width)
     if (!first.isValid())
         return text;
     first.setLineWidth(width);
-    QTextLine second = layout.createLine();
-    if (!second.isValid())
-        return text;
-    second.setLineWidth(width);
+    const int rest = first.textStart() + first.textLength();
     layout.endLayout();
-    const int rest = second.textStart();
-    if (second.textStart() + second.textLength() >= text.size())
+    if (rest >= text.size())
         return text;
     const QString tail = QFontMetrics(font).elidedText(text.mid(rest), Qt::ElideRight, width);
-    return text.left(rest) + tail;
+    return text.left(rest).trimmed() + QLatin1Char('\n') + tail;
 }
 
 QLabel* makeLabel(const QFont& font)
@@ -64,7 +61,6 @@ HeaderView::HeaderView(HeaderModel& model, QWidget* parent)
 {
     setFixedWidth(headerWidth);
     m_icon->setFixedSize(24, 22);
-    m_detail->setWordWrap(true);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(6);

@@ -12,10 +12,11 @@ namespace dotwren {
 namespace {
 
 // The percentage sits over the lower part of the icon in dark digits with a light halo, so that it
-// reads on light and dark panels alike.
-void drawPercent(QImage& image, int percent)
+// reads on light and dark panels alike. A badge keeps its corner: the digits then stay left of it.
+void drawPercent(QImage& image, int percent, int badgeWidth)
 {
     const int side = image.width();
+    const int room = badgeWidth ? side - badgeWidth - 2 : side - 2;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStretch(QFont::Condensed);
     font.setBold(true);
@@ -23,10 +24,11 @@ void drawPercent(QImage& image, int percent)
     QPainterPath digits;
     digits.addText(0, 0, font, QString::number(percent));
     const QRectF bounds = digits.boundingRect();
-    const double scale = std::min(1.0, (side - 2) / bounds.width());
+    const double scale = std::min(1.0, room / bounds.width());
+    const double left = badgeWidth ? 1 : (side - bounds.width() * scale) / 2;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate((side - bounds.width() * scale) / 2 - bounds.left() * scale, side - 1 - bounds.bottom() * scale);
+    painter.translate(left - bounds.left() * scale, side - 1 - bounds.bottom() * scale);
     painter.scale(scale, scale);
     painter.strokePath(
         digits, QPen(QColor(255, 255, 255, 230), 2.0 / scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -63,7 +65,7 @@ QImage StatusIconEngine::draw(int side) const
         painter.drawImage(QPoint((side - picture.width()) / 2, (side - picture.height()) / 2), picture);
     }
     if (m_state.percent)
-        drawPercent(image, *m_state.percent);
+        drawPercent(image, *m_state.percent, m_state.badge ? badgeSize(side - 3) : 0);
     return image;
 }
 

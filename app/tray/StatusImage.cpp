@@ -41,13 +41,14 @@ QImage withBadge(const QImage& base, const QImage& badge)
 
 QString badgeSymbol() { return QStringLiteral("exclamationmark.circle.fill"); }
 
+int badgeSize(int baseSize) { return static_cast<int>(std::lround(baseSize * 8.0 / 15.0)); }
+
 QImage statusImage(bool printing, const std::optional<QString>& badge, int baseSize, const SymbolPainter& symbols)
 {
     const QImage base = baseImage(printing, baseSize, symbols);
     if (base.isNull() || !badge)
         return base;
-    const int badgeSize = static_cast<int>(std::lround(baseSize * 8.0 / 15.0));
-    const QImage badgeImage = symbols(*badge, badgeSize);
+    const QImage badgeImage = symbols(*badge, badgeSize(baseSize));
     if (badgeImage.isNull())
         return base;
     return withBadge(base, badgeImage);

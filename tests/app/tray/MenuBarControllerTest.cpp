@@ -398,3 +398,39 @@ TEST_F(MenuBarControllerTest, ALabelEntryWithoutASizeChangesNothing)
 
 } // namespace
 } // namespace dotwren
+
+namespace dotwren {
+namespace {
+
+using namespace test;
+
+TEST_F(MenuBarControllerTest, TheMenuAsShownInEachState)
+{
+    const std::pair<QString, std::function<void(StatusCenter::Snapshot&)>> states[] = {
+        { "ready", [](StatusCenter::Snapshot&) {} },
+        { "printing", [](StatusCenter::Snapshot& s) { s.activity = Activity::printing(2, 3, 0.375); } },
+        { "error", [](StatusCenter::Snapshot& s) { setError(s, UserError::noResponse, false); } },
+        { "two-lines",
+            [](StatusCenter::Snapshot& s) { s.event = "Connected just now, and this note needs a second line"; } },
+    };
+    for (const Look look : { Look::light, Look::dark }) {
+        useLook(look);
+        for (const auto& [name, change] : states) {
+            updateStatus([&](StatusCenter::Snapshot& snapshot) {
+                snapshot = {};
+                change(snapshot);
+            });
+            controller->menu().popup(QPoint(0, 0));
+            const QImage shot = saveScreenshot(controller->menu(), "tray", "menu-" + name, look);
+            auto* header = qobject_cast<QWidgetAction*>(controller->menu().actions().first());
+            // The header gets the room it asks for, and the menu the room its items ask for.
+            EXPECT_GE(controller->menu().actionGeometry(header).height(), header->defaultWidget()->sizeHint().height())
+                << name.toStdString();
+            EXPECT_GE(shot.height(), controller->menu().sizeHint().height() * shot.devicePixelRatio());
+            controller->menu().hide();
+        }
+    }
+}
+
+} // namespace
+} // namespace dotwren
