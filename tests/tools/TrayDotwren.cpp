@@ -4,13 +4,14 @@
 //   "tray available", then "icon at X Y W H" once the tray has placed the icon (both only where the
 //   tray reports them);
 //   "menu opened, header first: yes|no, error seen: yes|no", then "item TEXT at X Y" for each item;
-//   "termination requested"; "labels printed N".
+//   "termination requested"; "print window opened"; "labels printed N".
 // It reads commands on standard input: "error" records an unseen error ("error recorded"); "grab PATH"
 // saves the screen ("screen saved").
 // Options: --show-menu (open the menu by itself after a second), --port N.
 
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
+#include "app/tray/PrintWindowLink.h"
 #include "app/tray/Termination.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         opts.port = static_cast<std::uint16_t>(arguments[port + 1].toUInt());
 
     setTerminationHandler([] { report("termination requested"); });
+    printWindowLink().show = [](std::optional<Pane>) { report("print window opened"); };
     MenuBarController controller(opts);
     setMenuController(&controller);
     QObject::connect(&controller.menu(), &QMenu::aboutToShow, &controller, [&] { reportMenu(controller.menu()); });
