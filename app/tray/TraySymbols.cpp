@@ -3,6 +3,7 @@
 #include "app/kit/Colors.h"
 #include "app/kit/Symbol.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace dotwren {
@@ -27,9 +28,7 @@ QImage withHalo(const QString& name, int pixels)
     return image;
 }
 
-} // namespace
-
-QImage traySymbol(const QString& name, int pixels)
+QImage drawSymbol(const QString& name, int pixels)
 {
     const QIcon icon = Symbol::icon(name);
     if (icon.isNull())
@@ -43,6 +42,19 @@ QImage traySymbol(const QString& name, int pixels)
     QPainter painter(&image);
     icon.paint(&painter, image.rect());
     return image;
+}
+
+} // namespace
+
+QImage traySymbol(const QString& name, int pixels)
+{
+    // Theme look-ups and SVG rendering cost far more than composing: each symbol is drawn once per size.
+    static QHash<std::pair<QString, int>, QImage> drawn;
+    const std::pair key(name, pixels);
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd())
+        found = drawn.insert(key, drawSymbol(name, pixels));
+    return *found;
 }
 
 } // namespace dotwren
