@@ -1,11 +1,8 @@
 #include "app/kit/Colors.h"
 
-namespace dotwren {
+#include "app/models/Color.h"
 
-bool Colors::isDark(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-}
+namespace dotwren {
 
 QColor Colors::secondary(const QPalette& palette) { return palette.color(QPalette::PlaceholderText); }
 
@@ -16,9 +13,15 @@ QColor Colors::primary80(const QPalette& palette) { return withOpacity(palette.c
 QColor Colors::windowBackground(const QPalette& palette) { return palette.color(QPalette::Window); }
 
 // The usual system orange and green, each with a lighter variant that keeps its contrast on dark windows.
-QColor Colors::orange(const QPalette& palette) { return isDark(palette) ? QColor(255, 159, 10) : QColor(255, 149, 0); }
+QColor Colors::orange(const QPalette& palette)
+{
+    return Color::isDark(palette) ? QColor(255, 159, 10) : QColor(255, 149, 0);
+}
 
-QColor Colors::green(const QPalette& palette) { return isDark(palette) ? QColor(48, 209, 88) : QColor(52, 199, 89); }
+QColor Colors::green(const QPalette& palette)
+{
+    return Color::isDark(palette) ? QColor(48, 209, 88) : QColor(52, 199, 89);
+}
 
 QColor Colors::withOpacity(QColor color, double opacity)
 {

@@ -10,9 +10,6 @@ class Colors {
 public:
     Colors() = delete;
 
-    // Dark means the window is darker than its text.
-    static bool isDark(const QPalette& palette);
-
     // Dimmed text: the palette's placeholder colour.
     static QColor secondary(const QPalette& palette);
     // Dimmer still: secondary at 60 % of its opacity.

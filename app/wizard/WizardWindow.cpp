@@ -1,11 +1,99 @@
 #include "app/wizard/WizardWindow.h"
 
+#include "app/wizard/WizardView.h"
+#include "core/settings/Settings.h"
+#include "jobs/status/StatusCenter.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
 namespace dotwren {
+
+namespace {
+
+constexpr int windowWidth = 560;
+
+} // namespace
 
 WizardWindow& WizardWindow::shared()
 {
     static WizardWindow* const window = new WizardWindow;
     return *window;
+}
+
+WizardWindow::WizardWindow()
+{
+    m_model.resizeWindow = [this](PrinterProfile profile) {
+        if (m_window)
+            m_window->setFixedSize(windowWidth, heightFor(profile));
+    };
+    m_model.activateApp = [this] { bringToFront(); };
+}
+
+int WizardWindow::heightFor(PrinterProfile profile) { return profile.usesClassic() ? 560 : 470; }
+
+void WizardWindow::show(std::optional<WizardStep> step)
+{
+    if (step)
+        m_model.go(*step);
+    if (!m_window)
+        build();
+    bringToFront();
+    // Once more after this turn: a window shown from a menu or a notice can lose the activation to it.
+    QMetaObject::invokeMethod(
+        this, [this] { bringToFront(); }, Qt::QueuedConnection);
+}
+
+void WizardWindow::build()
+{
+    auto* window
+        = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle("Dotwren Setup");
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new WizardView(m_model));
+    window->setFixedSize(windowWidth, heightFor(m_model.profile()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->installEventFilter(this);
+    m_window = window;
+    m_model.onFinish = [controller = QPointer<WizardWindow>(this)] {
+        if (!controller)
+            return;
+        if (controller->m_window)
+            controller->m_window->close();
+        if (controller->openPrintWindow)
+            controller->openPrintWindow();
+    };
+}
+
+void WizardWindow::bringToFront()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool WizardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        windowWillClose();
+    return false;
+}
+
+void WizardWindow::windowWillClose()
+{
+    m_model.searchCancelled = true;
+    if (!Settings::setupFinished())
+        Settings::setSetupDismissed(true);
+    m_window = nullptr;
+    // Every status observer looks again, now that the assistant is gone.
+    StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
 }
 
 } // namespace dotwren

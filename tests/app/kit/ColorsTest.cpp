@@ -1,5 +1,6 @@
 #include "app/kit/Colors.h"
 #include "app/kit/Appearance.h"
+#include "app/models/Color.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -25,7 +26,7 @@ TEST(ColorsTest, NamedColoursFollowTheLook)
         Appearance::apply(c.dark);
         const QPalette palette = QApplication::palette();
         EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
-        EXPECT_EQ(Colors::isDark(palette), c.dark);
+        EXPECT_EQ(Color::isDark(palette), c.dark);
         EXPECT_EQ(Colors::orange(palette), c.orange);
         EXPECT_EQ(Colors::green(palette), c.green);
         EXPECT_EQ(Colors::secondary(palette), palette.color(QPalette::PlaceholderText));

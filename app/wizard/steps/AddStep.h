@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/wizard/steps/StepView.h"
+
+#include <cstddef>
+
+class QPlainTextEdit;
+class QToolButton;
+
+namespace dotwren {
+
+class WizardModel;
+
+// The add step: putting the printer queue in every print dialog.
+class AddStep : public StepView {
+public:
+    explicit AddStep(WizardModel& model, QWidget* parent = nullptr);
+
+    void refresh() override;
+
+private:
+    void rebuild();
+    void buildDetails();
+
+    WizardModel& m_model;
+    std::size_t m_shownCase = std::size_t(-1);
+    QToolButton* m_disclosure = nullptr;
+    QPlainTextEdit* m_details = nullptr;
+};
+
+} // namespace dotwren

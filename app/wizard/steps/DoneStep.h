@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/wizard/steps/StepView.h"
+
+class QCheckBox;
+
+namespace dotwren {
+
+class WizardModel;
+
+// The last step: how to print from now on, and the two choices that finishing applies.
+class DoneStep : public StepView {
+public:
+    explicit DoneStep(WizardModel& model, QWidget* parent = nullptr);
+
+    void refresh() override;
+
+private:
+    WizardModel& m_model;
+    QCheckBox* m_openAtLogin;
+    QCheckBox* m_notifyFailures;
+};
+
+} // namespace dotwren
