@@ -33,12 +33,11 @@ struct RenderOutcome {
     std::optional<std::string> failure;
 };
 
-RenderOutcome renderLabels(const QByteArray& data, const Options& opts)
+RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& data, const Options& opts)
 {
     RenderOutcome outcome;
     try {
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), data.size());
-        std::vector<MonoBitmap> bitmaps = renderDocument(bytes, opts);
+        std::vector<MonoBitmap> bitmaps = renderer(data, opts);
         for (size_t i = 0; i < bitmaps.size(); ++i) {
             auto bitmap = std::make_shared<const MonoBitmap>(std::move(bitmaps[i]));
             // A page without an image is left out; the pages after it keep their numbers.
@@ -53,13 +52,24 @@ RenderOutcome renderLabels(const QByteArray& data, const Options& opts)
     return outcome;
 }
 
+DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
+{
+    if (renderer)
+        return renderer;
+    return [](const QByteArray& data, const Options& opts) {
+        return renderDocument(
+            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+    };
+}
+
 } // namespace
 
-BatchModel::BatchModel(QObject* parent)
+BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     : QObject(parent)
     , m_label(Settings::label())
     , m_photos(Settings::dither())
     , m_profile(Settings::profile())
+    , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
 {
 }
@@ -170,7 +180,7 @@ void BatchModel::addTestLabel()
     add("Test label", QByteArray(reinterpret_cast<const char*>(pdf.data()), qsizetype(pdf.size())));
 }
 
-void BatchModel::remove(const Uuid& file)
+void BatchModel::remove(Uuid file)
 {
     const size_t removed = std::erase_if(m_files, [&](const BatchFile& candidate) { return candidate.id == file; });
     if (removed == 0)
@@ -179,11 +189,12 @@ void BatchModel::remove(const Uuid& file)
     emit filesChanged();
 }
 
-void BatchModel::remove(const BatchLabel& label, const Uuid& file)
+void BatchModel::remove(const BatchLabel& label, Uuid file)
 {
     const BatchFile* found = find(file);
     if (!found)
         return;
+    const int page = label.page;
     std::vector<BatchLabel> remaining;
     for (const BatchLabel& candidate : found->labels()) {
         if (candidate.id != label.id)
@@ -193,15 +204,16 @@ void BatchModel::remove(const BatchLabel& label, const Uuid& file)
         remove(file);
         return;
     }
-    changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(label.page); });
+    changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(page); });
     changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
 }
 
-void BatchModel::toggle(const BatchLabel& label, const Uuid& file)
+void BatchModel::toggle(const BatchLabel& label, Uuid file)
 {
+    const int page = label.page;
     changeFile(file, [&](BatchFile& changed) {
-        if (!changed.skippedPages.erase(label.page))
-            changed.skippedPages.insert(label.page);
+        if (!changed.skippedPages.erase(page))
+            changed.skippedPages.insert(page);
     });
 }
 
@@ -304,7 +316,7 @@ void BatchModel::changeFile(const Uuid& id, const std::function<void(BatchFile&)
     emit filesChanged();
 }
 
-void BatchModel::render(const Uuid& id)
+void BatchModel::render(Uuid id)
 {
     changeFile(id, [](BatchFile& file) { ++file.renderID; });
     changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
@@ -314,13 +326,13 @@ void BatchModel::render(const Uuid& id)
         return;
     const int ticket = file->renderID;
     m_tickets->issue(id, ticket);
-    m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, id, ticket, data = file->data,
-                            opts = renderOptions()] {
+    m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, renderer = m_renderer, id, ticket,
+                            data = file->data, opts = renderOptions()] {
         // A render superseded before its turn came is not worth its time.
         if (!tickets->isCurrent(id, ticket))
             return;
         const auto start = std::chrono::steady_clock::now();
-        RenderOutcome outcome = renderLabels(data, opts);
+        RenderOutcome outcome = renderLabels(renderer, data, opts);
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "

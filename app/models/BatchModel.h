@@ -2,6 +2,7 @@
 
 #include "app/models/BatchFile.h"
 #include "core/base/SerialQueue.h"
+#include "core/render/MonoBitmap.h"
 #include "core/settings/LabelSize.h"
 #include "core/settings/Options.h"
 #include "core/settings/PrinterProfile.h"
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@ namespace dotwren {
 
 class RenderTickets;
 
+// Turns a document's bytes into its labels, as renderDocument does.
+using DocumentRenderer = std::function<std::vector<MonoBitmap>(const QByteArray&, const Options&)>;
+
 // The print window's batch: the documents dropped on it or chosen, each rendered into labels off the main
 // thread, the pages left out or deleted, and the print of every included label as one job.
 // Lives on the main thread; every change of a field emits its signal.
@@ -26,7 +31,8 @@ class BatchModel : public QObject {
     Q_OBJECT
 
 public:
-    explicit BatchModel(QObject* parent = nullptr);
+    // Renders with renderDocument unless given another renderer (tests pause or fail renders with it).
+    explicit BatchModel(QObject* parent = nullptr, DocumentRenderer renderer = {});
     ~BatchModel() override;
 
     const std::vector<BatchFile>& files() const { return m_files; }
@@ -54,10 +60,11 @@ public:
     void add(const QList<QUrl>& urls);
     void add(std::string name, QByteArray data);
     void addTestLabel();
-    void remove(const Uuid& file);
+    // Ids and labels may be the batch's own: they are copied before the batch changes.
+    void remove(Uuid file);
     // Deletes the page from the batch; deleting a file's last page removes the file.
-    void remove(const BatchLabel& label, const Uuid& file);
-    void toggle(const BatchLabel& label, const Uuid& file);
+    void remove(const BatchLabel& label, Uuid file);
+    void toggle(const BatchLabel& label, Uuid file);
     bool isIncluded(const BatchLabel& label, const BatchFile& file) const;
     void clear();
     void syncFromSettings();
@@ -74,7 +81,7 @@ signals:
 private:
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
-    void render(const Uuid& id);
+    void render(Uuid id);
     void renderAll();
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
 
@@ -85,6 +92,7 @@ private:
     bool m_interrupted = false;
     bool m_printWhenReady = false;
     PrinterProfile m_profile;
+    DocumentRenderer m_renderer;
     std::shared_ptr<RenderTickets> m_tickets;
     SerialQueue m_renderQueue { "dotwren.batch" };
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 #include <QMimeDatabase>
 
 #include <algorithm>
@@ -40,7 +41,11 @@ QStringList folderDocuments(const QString& folder)
         if (!entry.isHidden() && isDocument(types, entry))
             documents.append(entry);
     }
-    QCollator collator;
+    // Qt's collator compares the C locale's texts byte by byte, which puts a10 before a2.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(documents.begin(), documents.end(),

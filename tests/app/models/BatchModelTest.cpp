@@ -1,0 +1,560 @@
+#include "app/models/BatchModel.h"
+
+#include "core/base/FileBytes.h"
+#include "core/base/UserError.h"
+#include "core/render/Renderer.h"
+#include "core/settings/Settings.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "jobs/status/StatusCenter.h"
+
+#include "tests/support/LabelPdf.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PdfFixtures.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace dotwren::test {
+namespace {
+
+const std::string unreadableText = "Couldn’t open this file";
+
+std::vector<std::uint8_t> pngLabel()
+{
+    QImage image(160, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(20, 20, 120, 60, Qt::black);
+    painter.end();
+    return encodeImage(image);
+}
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+std::vector<std::string> namesOf(const BatchModel& batch)
+{
+    std::vector<std::string> names;
+    for (const BatchFile& file : batch.files())
+        names.push_back(file.name);
+    return names;
+}
+
+std::vector<int> pagesOf(const BatchFile& file)
+{
+    std::vector<int> pages;
+    for (const BatchLabel& label : file.labels())
+        pages.push_back(label.page);
+    return pages;
+}
+
+// Holds every render at its start until opened, so that a test can change the batch while a render is
+// under way; the renders themselves are real.
+class RenderGate {
+public:
+    DocumentRenderer renderer()
+    {
+        return [this](const QByteArray& data, const Options& opts) {
+            ++m_started;
+            std::unique_lock guard(m_lock);
+            m_changed.wait(guard, [this] { return m_open; });
+            guard.unlock();
+            return renderDocument(
+                std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+        };
+    }
+
+    // Every render that reached the renderer, skipped ones not counted.
+    int started() const { return m_started; }
+
+    void open()
+    {
+        std::lock_guard guard(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::atomic<int> m_started = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+class BatchModelTest : public testing::Test {
+protected:
+    void SetUp() override { folder = QString::fromStdString(makeTempDir("batch")); }
+
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+
+    QUrl write(const QString& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        writeFileBytes(path(name).toStdString(), bytes);
+        return QUrl::fromLocalFile(path(name));
+    }
+
+    static void waitRendered(const BatchModel& batch)
+    {
+        ASSERT_TRUE(processUntil([&] { return !batch.isRendering(); }, std::chrono::seconds(60)));
+    }
+
+    QString folder;
+};
+
+TEST_F(BatchModelTest, AFolderGivesItsPdfsAndImagesInNameOrder)
+{
+    write("b.pdf", labelPdf(1));
+    write("a10.png", pngLabel());
+    write("a2.png", pngLabel());
+    write("C.pdf", labelPdf(1));
+    write(".hidden.pdf", labelPdf(1));
+    write("notes.txt", { 'h', 'i' });
+    QDir(folder).mkdir("sub");
+    write("sub/a1.pdf", labelPdf(1));
+
+    BatchModel batch;
+    batch.add({ QUrl::fromLocalFile(folder) });
+    EXPECT_EQ(namesOf(batch), (std::vector<std::string> { "a2", "a10", "b", "C" }));
+    for (const BatchFile& file : batch.files())
+        EXPECT_TRUE(file.isRendering()) << file.name;
+    waitRendered(batch);
+    for (const BatchFile& file : batch.files()) {
+        EXPECT_EQ(file.state.kind(), BatchFile::State::Kind::ready) << file.name;
+        EXPECT_EQ(pagesOf(file), std::vector<int> { 1 }) << file.name;
+    }
+}
+
+TEST_F(BatchModelTest, AFileIsNamedWithoutItsLastExtension)
+{
+    struct Row {
+        QString file;
+        std::string name;
+    };
+    const Row rows[] = {
+        { "Invoice.pdf", "Invoice" },
+        { "a.b.png", "a.b" },
+        { "noext", "noext" },
+        { ".hidden.pdf", ".hidden" },
+    };
+    BatchModel batch;
+    QList<QUrl> urls;
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+        urls.append(write(row.file, row.file.endsWith(".png") ? pngLabel() : labelPdf(1)));
+        expected.push_back(row.name);
+    }
+    batch.add(urls);
+    EXPECT_EQ(namesOf(batch), expected);
+    waitRendered(batch);
+    EXPECT_EQ(batch.labelCount(), 4);
+}
+
+TEST_F(BatchModelTest, WhatCannotBeReadAsARegularFileFailsAtOnceAndIsNeverRendered)
+{
+    ::symlink(path("nowhere.pdf").toLocal8Bit().constData(), path("dangling.pdf").toLocal8Bit().constData());
+    QDir(folder).mkdir("gone");
+    const QUrl vanished = QUrl::fromLocalFile(path("gone"));
+    QDir(folder).rmdir("gone");
+    ::mkfifo(path("pipe.pdf").toLocal8Bit().constData(), 0600);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = path("socket.pdf").toLocal8Bit();
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    QFile huge(path("video.png"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize((qint64(1) << 30) + 1)) << "a sparse file, nothing is written";
+    huge.close();
+
+    struct Row {
+        QUrl url;
+        std::string name;
+    };
+    const Row rows[] = {
+        { QUrl::fromLocalFile(path("missing.pdf")), "missing" },
+        { QUrl::fromLocalFile(path("dangling.pdf")), "dangling" },
+        { vanished, "gone" },
+        { QUrl::fromLocalFile(path("pipe.pdf")), "pipe" },
+        { QUrl::fromLocalFile(path("socket.pdf")), "socket" },
+        { QUrl::fromLocalFile("/dev/zero"), "zero" },
+        { QUrl::fromLocalFile(path("video.png")), "video" },
+    };
+    StderrCapture log;
+    BatchModel batch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        batch.add({ row.url });
+        const BatchFile& file = batch.files().back();
+        EXPECT_EQ(file.name, row.name);
+        EXPECT_EQ(file.state.kind(), BatchFile::State::Kind::failed);
+        EXPECT_EQ(file.state.text(), unreadableText);
+        EXPECT_TRUE(file.data.isEmpty());
+        EXPECT_EQ(file.renderID, 0);
+        EXPECT_EQ(file.pageCount, 0);
+    }
+    ::close(listener);
+    EXPECT_FALSE(batch.isRendering());
+    batch.setLabel({ 62, 100 });
+    EXPECT_FALSE(batch.isRendering()) << "failed reads stay failed";
+    jobQueue().sync([] {});
+    processFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(occurrences(log.finish(), "Print: rendered"), 0);
+    EXPECT_EQ(batch.labelCount(), 0);
+}
+
+TEST_F(BatchModelTest, AnEmptyFileRendersOnceFailsAndIsSkippedLater)
+{
+    StderrCapture log;
+    BatchModel batch;
+    batch.add({ write("empty.pdf", {}) });
+    EXPECT_TRUE(batch.files()[0].isRendering());
+    waitRendered(batch);
+    EXPECT_EQ(batch.files()[0].state.text(), "Can’t print this file");
+    batch.setLabel({ 62, 100 });
+    EXPECT_FALSE(batch.isRendering());
+    EXPECT_EQ(batch.files()[0].renderID, 1);
+    EXPECT_TRUE(log.waitFor("Print: rendered 0 page(s) in "));
+}
+
+TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> fail;
+        std::string shown;
+    };
+    const Row rows[] = {
+        { "a user error", [] { throw UserError::emptyPDF; }, UserError::emptyPDF.title },
+        { "any other error", [] { throw std::runtime_error("out of memory"); }, "Can’t print this file" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::atomic<int> calls = 0;
+        BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
+            if (calls++ > 0)
+                row.fail();
+            return renderDocument(
+                std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+        });
+        batch.add("Three", bytesOf(labelPdf(3)));
+        waitRendered(batch);
+        ASSERT_EQ(batch.files()[0].pageCount, 3);
+        StderrCapture log;
+        batch.setPhotos(!batch.photos());
+        waitRendered(batch);
+        EXPECT_EQ(batch.files()[0].state.kind(), BatchFile::State::Kind::failed);
+        EXPECT_EQ(batch.files()[0].state.text(), row.shown);
+        EXPECT_EQ(batch.files()[0].pageCount, 3);
+        EXPECT_TRUE(log.waitFor("Print: rendered 0 page(s) in "));
+    }
+}
+
+TEST_F(BatchModelTest, RealDocumentsThatCannotPrintShowTheRenderersError)
+{
+    struct Row {
+        std::string data;
+        std::string shown;
+    };
+    const Row rows[] = {
+        { "%!PS-Adobe-3.0\n", UserError::needsSetup.title },
+        { "not a document", UserError::unreadable.title },
+    };
+    BatchModel batch;
+    for (const Row& row : rows)
+        batch.add("Doc", QByteArray::fromStdString(row.data));
+    waitRendered(batch);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(batch.files()[i].state.text(), rows[i].shown);
+}
+
+TEST_F(BatchModelTest, OnlyTheNewestRenderOfAFileIsTaken)
+{
+    RenderGate gate;
+    BatchModel batch(nullptr, gate.renderer());
+    std::vector<int> readyWidths;
+    QObject::connect(&batch, &BatchModel::filesChanged, [&] {
+        for (const BatchFile& file : batch.files()) {
+            if (!file.labels().empty())
+                readyWidths.push_back(file.labels()[0].bitmap->width);
+        }
+    });
+    batch.add("Slow", bytesOf(labelPdf(2)));
+    ASSERT_TRUE(processUntil([&] { return gate.started() == 1; }));
+    batch.setLabel({ 50, 30 });
+    gate.open();
+    waitRendered(batch);
+    ASSERT_EQ(batch.files()[0].labels().size(), 2u);
+    EXPECT_EQ(batch.files()[0].renderID, 2);
+    ASSERT_FALSE(readyWidths.empty());
+    for (int width : readyWidths)
+        EXPECT_EQ(width, 50 * 8) << "a result of the superseded render was shown";
+}
+
+TEST_F(BatchModelTest, RendersAlreadySupersededWhenTheirTurnComesAreSkipped)
+{
+    RenderGate gate;
+    StderrCapture log;
+    BatchModel batch(nullptr, gate.renderer());
+    batch.add("First", bytesOf(labelPdf(1)));
+    ASSERT_TRUE(processUntil([&] { return gate.started() == 1; }));
+    batch.add("Second", bytesOf(labelPdf(1)));
+    batch.setLabel({ 50, 30 });
+    batch.setLabel({ 60, 40 });
+    gate.open();
+    waitRendered(batch);
+    // The first render was under way; then only the newest render of each file runs.
+    EXPECT_EQ(gate.started(), 3);
+    EXPECT_EQ(occurrences(log.finish(), "Print: rendered 1 page(s) in "), 3);
+    for (const BatchFile& file : batch.files())
+        EXPECT_EQ(file.labels().at(0).bitmap->width, 60 * 8) << file.name;
+}
+
+TEST_F(BatchModelTest, AFileRemovedWhileItRendersStaysRemoved)
+{
+    RenderGate gate;
+    BatchModel batch(nullptr, gate.renderer());
+    batch.add("Gone", bytesOf(labelPdf(1)));
+    batch.add("Kept", bytesOf(labelPdf(1)));
+    ASSERT_TRUE(processUntil([&] { return gate.started() == 1; }));
+    batch.remove(batch.files()[0].id);
+    gate.open();
+    waitRendered(batch);
+    EXPECT_EQ(namesOf(batch), std::vector<std::string> { "Kept" });
+    EXPECT_EQ(batch.labelCount(), 1);
+}
+
+TEST_F(BatchModelTest, ARenderStartsByCountingThenShowsRendering)
+{
+    BatchModel batch;
+    batch.add("Doc", bytesOf(labelPdf(1)));
+    waitRendered(batch);
+    std::vector<std::pair<int, bool>> changes;
+    QObject::connect(&batch, &BatchModel::filesChanged,
+        [&] { changes.emplace_back(batch.files()[0].renderID, batch.files()[0].isRendering()); });
+    batch.setLabel({ 62, 100 });
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>> { { 2, false }, { 2, true } }));
+    waitRendered(batch);
+}
+
+TEST_F(BatchModelTest, DeletedPagesStayDeletedAcrossRenders)
+{
+    BatchModel batch;
+    batch.add("Name", bytesOf(labelPdf(3)));
+    waitRendered(batch);
+    const Uuid id = batch.files()[0].id;
+    const BatchLabel second = batch.files()[0].labels()[1];
+    batch.remove(second, id);
+    EXPECT_EQ(pagesOf(batch.files()[0]), (std::vector<int> { 1, 3 }));
+    batch.setLabel({ 62, 100 });
+    waitRendered(batch);
+    const BatchFile& file = batch.files()[0];
+    EXPECT_EQ(pagesOf(file), (std::vector<int> { 1, 3 }));
+    EXPECT_EQ(file.pageCount, 3);
+    EXPECT_EQ(file.title(file.labels()[0]), "Name · 1");
+    EXPECT_EQ(file.title(file.labels()[1]), "Name · 3");
+    EXPECT_NE(file.labels()[0].id, batch.files()[0].labels()[1].id);
+}
+
+TEST_F(BatchModelTest, DeletingAndLeavingOutPages)
+{
+    BatchModel batch;
+    batch.add("Single", bytesOf(labelPdf(1)));
+    batch.add("Triple", bytesOf(labelPdf(3)));
+    waitRendered(batch);
+    const BatchFile single = batch.files()[0];
+    const BatchFile triple = batch.files()[1];
+    EXPECT_EQ(single.title(single.labels()[0]), "Single") << "one page gives the bare name";
+
+    batch.toggle(triple.labels()[0], triple.id);
+    EXPECT_FALSE(batch.isIncluded(triple.labels()[0], batch.files()[1]));
+    EXPECT_EQ(batch.files()[1].labels().size(), 3u) << "a left-out page still shows";
+    EXPECT_EQ(batch.selectedCount(), 3);
+    batch.toggle(triple.labels()[0], triple.id);
+    EXPECT_EQ(batch.selectedCount(), 4) << "toggling twice includes the page again";
+
+    int changes = 0;
+    QObject::connect(&batch, &BatchModel::filesChanged, [&changes] { ++changes; });
+    batch.remove(Uuid::random());
+    batch.remove(single.labels()[0], Uuid::random());
+    batch.toggle(single.labels()[0], Uuid::random());
+    EXPECT_EQ(changes, 0) << "unknown files change nothing";
+
+    batch.remove(single.labels()[0], single.id);
+    EXPECT_EQ(namesOf(batch), std::vector<std::string> { "Triple" }) << "deleting the only page removes the file";
+    batch.remove(triple.id);
+    EXPECT_TRUE(batch.files().empty());
+}
+
+TEST_F(BatchModelTest, SelectionSummary)
+{
+    RenderGate gate;
+    BatchModel batch(nullptr, gate.renderer());
+    EXPECT_EQ(batch.selectionSummary(), std::nullopt);
+    batch.add("Triple", bytesOf(labelPdf(3)));
+    EXPECT_EQ(batch.selectionSummary(), "Preparing…");
+    gate.open();
+    waitRendered(batch);
+    const BatchFile triple = batch.files()[0];
+    for (const BatchLabel& label : triple.labels())
+        batch.toggle(label, triple.id);
+    EXPECT_EQ(batch.selectionSummary(), "0 of 3 pages selected");
+    batch.toggle(triple.labels()[1], triple.id);
+    batch.add("Pair", bytesOf(labelPdf(2)));
+    EXPECT_EQ(batch.selectionSummary(), "1 of 3 pages selected") << "labels shown while another file renders";
+    waitRendered(batch);
+    EXPECT_EQ(batch.selectionSummary(), "3 of 5 pages selected");
+    batch.clear();
+    batch.add("One", bytesOf(labelPdf(1)));
+    waitRendered(batch);
+    EXPECT_EQ(batch.selectionSummary(), "1 of 1 page selected");
+}
+
+TEST_F(BatchModelTest, RenderOptionsAlwaysCropAndFollowTheBatch)
+{
+    Settings::setTrim(false);
+    Settings::setDensity(12);
+    Options app;
+    app.names = { "MyPrinter" };
+    setAppOptions(app);
+    BatchModel batch;
+    batch.setLabel({ 62, 100 });
+    batch.setPhotos(true);
+    Settings::setProfile(PrinterProfile::phomemo241);
+    batch.syncFromSettings();
+    const Options opts = batch.renderOptions();
+    EXPECT_TRUE(opts.trim);
+    EXPECT_EQ(opts.label, (LabelSize { 62, 100 }));
+    EXPECT_EQ(opts.fallbackLabel, (LabelSize { 62, 100 }));
+    EXPECT_TRUE(opts.dither);
+    EXPECT_EQ(opts.profile, PrinterProfile::phomemo241);
+    EXPECT_EQ(opts.names, std::vector<std::string> { "MyPrinter" });
+    EXPECT_EQ(opts.density, 12);
+}
+
+TEST_F(BatchModelTest, ChangingLabelOrPhotosStoresAndRendersOnlyRealChanges)
+{
+    const std::string settingsFile
+        = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("com.orvenal.plattix.settings.ini").toStdString();
+    BatchModel batch;
+    batch.add("Doc", bytesOf(labelPdf(1)));
+    waitRendered(batch);
+    batch.setLabel({ 62, 100 });
+    batch.setPhotos(true);
+    waitRendered(batch);
+    EXPECT_EQ(Settings::label(), (LabelSize { 62, 100 }));
+    EXPECT_TRUE(Settings::dither());
+    EXPECT_EQ(batch.files()[0].renderID, 3);
+
+    const std::vector<std::uint8_t> stored = readFileBytes(settingsFile);
+    StderrCapture log;
+    batch.setLabel({ 62, 100 });
+    batch.setPhotos(true);
+    EXPECT_FALSE(batch.isRendering());
+    EXPECT_EQ(batch.files()[0].renderID, 3);
+    processFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(readFileBytes(settingsFile), stored);
+    EXPECT_EQ(occurrences(log.finish(), "Print: rendered"), 0);
+}
+
+TEST_F(BatchModelTest, SyncTakesOverEachChangedSettingAndRendersOncePerChange)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        int renders;
+    };
+    const Row rows[] = {
+        { "nothing", [] {}, 0 },
+        { "label",
+            [] {
+                Settings::setLabel({ 40, 30 });
+            },
+            1 },
+        { "photos", [] { Settings::setDither(true); }, 1 },
+        { "profile", [] { Settings::setProfile(PrinterProfile::phomemo520); }, 1 },
+        { "all three",
+            [] {
+                Settings::setLabel({ 100, 150 });
+                Settings::setDither(false);
+                Settings::setProfile(PrinterProfile::munbyn);
+            },
+            3 },
+    };
+    BatchModel batch;
+    batch.add("Doc", bytesOf(labelPdf(1)));
+    waitRendered(batch);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = batch.files()[0].renderID;
+        row.change();
+        batch.syncFromSettings();
+        EXPECT_EQ(batch.files()[0].renderID - before, row.renders);
+        EXPECT_EQ(batch.label(), Settings::label());
+        EXPECT_EQ(batch.photos(), Settings::dither());
+        EXPECT_EQ(batch.renderOptions().profile, Settings::profile());
+        waitRendered(batch);
+    }
+}
+
+TEST_F(BatchModelTest, ClearEmptiesTheBatchAndKeepsItsSettings)
+{
+    RenderGate gate;
+    BatchModel batch(nullptr, gate.renderer());
+    batch.setLabel({ 62, 100 });
+    batch.setPhotos(true);
+    batch.setCopies(3);
+    batch.setInterrupted(true);
+    batch.setPrintWhenReady(true);
+    batch.add("Doc", bytesOf(labelPdf(1)));
+    ASSERT_TRUE(processUntil([&] { return gate.started() == 1; }));
+    std::vector<std::string> order;
+    for (auto [signal, name] : { std::pair { &BatchModel::filesChanged, "files" },
+             { &BatchModel::copiesChanged, "copies" }, { &BatchModel::interruptedChanged, "interrupted" } })
+        QObject::connect(&batch, signal, [&order, name = std::string(name)] { order.push_back(name); });
+    batch.clear();
+    EXPECT_EQ(order, (std::vector<std::string> { "files", "copies", "interrupted" }));
+    EXPECT_TRUE(batch.files().empty());
+    EXPECT_EQ(batch.copies(), 1);
+    EXPECT_FALSE(batch.interrupted());
+    EXPECT_FALSE(batch.printWhenReady());
+    EXPECT_EQ(batch.label(), (LabelSize { 62, 100 }));
+    EXPECT_TRUE(batch.photos());
+    gate.open();
+    processFor(std::chrono::milliseconds(100));
+    jobQueue().sync([] {});
+    EXPECT_TRUE(batch.files().empty()) << "the render under way is dropped";
+}
+
+TEST_F(BatchModelTest, TheTestLabelIsRenderedAtTheBatchsLabel)
+{
+    BatchModel batch;
+    batch.setLabel({ 50, 30 });
+    batch.addTestLabel();
+    waitRendered(batch);
+    ASSERT_EQ(namesOf(batch), std::vector<std::string> { "Test label" });
+    ASSERT_EQ(batch.files()[0].labels().size(), 1u);
+    const MonoBitmap& bitmap = *batch.files()[0].labels()[0].bitmap;
+    EXPECT_EQ(bitmap.width, 50 * 8);
+    EXPECT_EQ(bitmap.height, 30 * 8);
+}
+
+} // namespace
+} // namespace dotwren::test

@@ -1,0 +1,206 @@
+#include "app/models/BatchModel.h"
+
+#include "core/base/FileBytes.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "jobs/status/StatusCenter.h"
+
+#include "tests/support/LabelPdf.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/SimBleTest.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace dotwren::test {
+namespace {
+
+QByteArray pdf(int pages)
+{
+    const std::vector<std::uint8_t> bytes = labelPdf(pages);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+std::vector<MonoBitmap> tileBitmaps(const BatchModel& batch)
+{
+    std::vector<MonoBitmap> bitmaps;
+    for (const BatchFile& file : batch.files()) {
+        for (const BatchLabel& label : file.labels()) {
+            if (batch.isIncluded(label, file))
+                bitmaps.push_back(*label.bitmap);
+        }
+    }
+    return bitmaps;
+}
+
+void waitRendered(const BatchModel& batch)
+{
+    ASSERT_TRUE(processUntil([&] { return !batch.isRendering(); }, std::chrono::seconds(60)));
+}
+
+// Waits until the print handed to the job queue has run and its outcome has reached the model.
+void waitPrinted()
+{
+    jobQueue().sync([] {});
+    processFor(std::chrono::milliseconds(20));
+}
+
+std::vector<std::string> filesIn(const QString& folder)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// Prints with a dry-run folder, where the pipeline writes the printer commands and the previews.
+class BatchDryRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dryRunDir = QString::fromStdString(makeTempDir("dry-run"));
+        Options app;
+        app.dryRunDir = dryRunDir.toStdString();
+        setAppOptions(app);
+    }
+
+    QString dryRunDir;
+};
+
+TEST_F(BatchDryRunTest, OneJobOfTheIncludedLabelsWithItsTitleAndLogLine)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::pair<std::string, int>> files;
+        // Pages left out, as (file, page).
+        std::vector<std::pair<int, int>> skipped;
+        bool unreadableFile;
+        int copies;
+        std::string title;
+        std::string logLine;
+        std::vector<std::string> written;
+    };
+    const Row rows[] = {
+        { "two files, one page left out", { { "Alpha", 2 }, { "Beta", 1 } }, { { 1, 1 } }, false, 2, "2 labels",
+            "Print: 2 label(s) from 2 file(s), 2 copies\n", { "batch-1.png", "batch-2.png", "batch.tspl" } },
+        { "one file", { { "Invoice", 1 } }, {}, false, 1, "Invoice", "Print: 1 label(s) from 1 file(s), 1 copy\n",
+            { "batch.png", "batch.tspl" } },
+        { "a failed file has no labels", { { "Alpha", 3 } }, { { 0, 2 } }, true, 3, "Alpha",
+            "Print: 2 label(s) from 1 file(s), 3 copies\n", { "batch-1.png", "batch-2.png", "batch.tspl" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const std::string& name : filesIn(dryRunDir))
+            QFile::remove(QDir(dryRunDir).filePath(QString::fromStdString(name)));
+        BatchModel batch;
+        for (const auto& [name, pages] : row.files)
+            batch.add(name, pdf(pages));
+        if (row.unreadableFile)
+            batch.add({ QUrl::fromLocalFile(QDir(dryRunDir).filePath("missing.pdf")) });
+        waitRendered(batch);
+        for (const auto& [file, page] : row.skipped)
+            batch.toggle(batch.files()[size_t(file)].labels()[size_t(page - 1)], batch.files()[size_t(file)].id);
+        batch.setCopies(row.copies);
+        batch.setInterrupted(true);
+        StderrCapture log;
+        batch.printLabels();
+        EXPECT_FALSE(batch.interrupted()) << "cleared when the print is handed over";
+        waitPrinted();
+        EXPECT_EQ(occurrences(log.finish(), row.logLine), 1);
+        EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->title, row.title);
+        EXPECT_EQ(filesIn(dryRunDir), row.written);
+        EXPECT_FALSE(batch.interrupted());
+    }
+}
+
+TEST_F(BatchDryRunTest, APrintWithEveryPageLeftOutDoesNothing)
+{
+    BatchModel batch;
+    batch.add("Pair", pdf(2));
+    waitRendered(batch);
+    const BatchFile pair = batch.files()[0];
+    for (const BatchLabel& label : pair.labels())
+        batch.toggle(label, pair.id);
+    batch.setInterrupted(true);
+    StderrCapture log;
+    batch.printLabels();
+    waitPrinted();
+    EXPECT_EQ(occurrences(log.finish(), "Print: "), 0);
+    EXPECT_TRUE(batch.interrupted());
+    EXPECT_FALSE(StatusCenter::shared().snapshot().lastJob);
+    EXPECT_TRUE(filesIn(dryRunDir).empty());
+}
+
+// Prints through the job pipeline to the simulated MUNBYN.
+class BatchPrintTest : public SimBleTest { };
+
+TEST_F(BatchPrintTest, ThePrinterGetsTheTilesBitmapsWithoutARender)
+{
+    const QString folder = QString::fromStdString(makeTempDir("documents"));
+    const QString path = QDir(folder).filePath("Three.pdf");
+    writeFileBytes(path.toStdString(), labelPdf(3));
+    radio->addDevice(munbyn());
+    BatchModel batch;
+    batch.setLabel({ 100, 150 });
+    batch.add({ QUrl::fromLocalFile(path) });
+    batch.add("Other", pdf(1));
+    waitRendered(batch);
+    batch.toggle(batch.files()[0].labels()[1], batch.files()[0].id);
+    ASSERT_TRUE(QFile::remove(path));
+
+    StderrCapture log;
+    batch.printLabels();
+    waitPrinted();
+    EXPECT_EQ(occurrences(log.finish(), "Print: rendered"), 0);
+    const std::vector<MonoBitmap> tiles = tileBitmaps(batch);
+    const auto labels = printer->labels();
+    ASSERT_EQ(labels.size(), 3u);
+    for (size_t n = 0; n < labels.size(); ++n)
+        EXPECT_TRUE(labels[n].bitmap == tiles[n]) << "label " << n + 1;
+    EXPECT_FALSE(batch.interrupted());
+}
+
+TEST_F(BatchPrintTest, ALinkLostMidJobMarksTheBatchInterruptedUntilAGoodPrint)
+{
+    SimBleDevice device = munbyn();
+    device.dropAfterBytes = 2000;
+    const Uuid id = radio->addDevice(device);
+    BatchModel batch;
+    batch.add("Label", pdf(1));
+    waitRendered(batch);
+    batch.printLabels();
+    ASSERT_TRUE(processUntil([&] { return batch.interrupted(); }, std::chrono::seconds(60)));
+    waitPrinted();
+    EXPECT_TRUE(batch.interrupted());
+
+    radio->changeDevice(id, [](SimBleDevice& changed) { changed.dropAfterBytes.reset(); });
+    batch.printLabels();
+    EXPECT_FALSE(batch.interrupted());
+    waitPrinted();
+    EXPECT_FALSE(batch.interrupted());
+    EXPECT_EQ(printer->labels().size(), 1u);
+}
+
+TEST_F(BatchPrintTest, PrintWhenReadyPrintsAfterEveryRenderThatLeavesNothingRendering)
+{
+    radio->addDevice(munbyn());
+    BatchModel batch;
+    batch.setPrintWhenReady(true);
+    batch.add("First", pdf(1));
+    batch.add("Second", pdf(1));
+    ASSERT_TRUE(processUntil([&] { return printer->labels().size() == 2; }, std::chrono::seconds(60)));
+    waitPrinted();
+    EXPECT_EQ(printer->labels().size(), 2u) << "one print once both files are rendered";
+
+    batch.setLabel({ 50, 30 });
+    ASSERT_TRUE(processUntil([&] { return printer->labels().size() == 4; }, std::chrono::seconds(60)));
+    waitPrinted();
+    EXPECT_EQ(printer->labels().size(), 4u);
+    EXPECT_EQ(printer->labels()[3].bitmap.width, 50 * 8);
+}
+
+} // namespace
+} // namespace dotwren::test
