@@ -12,6 +12,7 @@
 #include "jobs/pipeline/SharedPrinter.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
+#include "links/connection/TimeScale.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -27,7 +28,7 @@ const std::uint16_t assistantPort = 9100;
 const std::chrono::milliseconds slowStep(150);
 const std::chrono::seconds searchSeconds(25);
 // The search goes on this long after the first match, for the printers that answer a little later.
-const std::chrono::duration<double> afterFirstMatch(2.0);
+const double afterFirstMatchSeconds = 2.0;
 
 std::atomic<bool> allStepTimes { false };
 
@@ -71,8 +72,9 @@ UserError noMatchError(const PrinterConnection& connection, const Options& opts)
 
 std::string addFailureText(const std::exception& error)
 {
+    // A tool that failed without a word leaves empty details, which would show as a blank message.
     if (const auto* userError = dynamic_cast<const UserError*>(&error))
-        return userError->details.value_or(userError->errorDescription());
+        return userError->details && !userError->details->empty() ? *userError->details : userError->errorDescription();
     return error.what();
 }
 
@@ -249,7 +251,7 @@ void WizardModel::startSearch()
                 post(model, [matches = std::move(matches)](WizardModel& m) { m.showFound(matches); });
             };
             const auto stopWhen = [&firstMatch](const std::vector<NearbyDevice>&) {
-                return firstMatch && std::chrono::steady_clock::now() - *firstMatch > afterFirstMatch;
+                return firstMatch && std::chrono::steady_clock::now() - *firstMatch > scaled(afterFirstMatchSeconds);
             };
             const auto isCancelled = [cancelled] { return cancelled->load(); };
             std::vector<NearbyDevice> matches

@@ -8,6 +8,7 @@
 #include "core/settings/Ppd.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
+#include "jobs/system/PrivilegedRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
-#include <unistd.h>
 
 namespace dotwren {
 
@@ -64,14 +64,6 @@ QString envFolder(const char* variable, const char* fallbackBelowHome)
 }
 
 void onUtilityQueue(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
-
-// Root runs the command itself; anyone else asks through polkit, whose dismissed prompt exits with 126.
-Setup::ToolResult runPrivileged(const std::string& command)
-{
-    if (geteuid() == 0)
-        return Setup::run("/bin/sh", { "-c", command });
-    return Setup::run("/usr/bin/pkexec", { "/bin/sh", "-c", command });
-}
 
 const int promptDismissedStatus = 126;
 
@@ -220,7 +212,8 @@ void Setup::installPrinter(std::uint16_t port)
     const std::string ppdPath = supportDirectory() + "/munbyn.ppd";
     writePpd(ppdPath, ppd(Settings::label(), profile));
 
-    const ToolResult result = runPrivileged(installCommand(profile.name() + " (Bluetooth)", port, ppdPath));
+    const std::shared_ptr<PrivilegedRunner> runner = PrivilegedRunner::current();
+    const ToolResult result = runner->run(installCommand(profile.name() + " (Bluetooth)", port, ppdPath));
     if (result.status == 0) {
         Settings::store().setString(installedProfileKey, profile.rawValue());
         say("Printer queue " + queueName + " added");
@@ -228,7 +221,7 @@ void Setup::installPrinter(std::uint16_t port)
         syncDefaultPageSize();
         return;
     }
-    if (result.status == promptDismissedStatus && geteuid() != 0)
+    if (result.status == promptDismissedStatus && runner->asksForPassword())
         throw CancelledByUser();
     throw UserError::printerNotAdded.withDetails(trimmed(result.output));
 }

@@ -93,7 +93,14 @@ std::uint32_t FakeNotificationService::record(Notify notify)
 QStringList FakeNotificationService::capabilities()
 {
     std::lock_guard guard(m_lock);
+    ++m_capabilityQueries;
     return m_capabilities;
+}
+
+int FakeNotificationService::capabilityQueries() const
+{
+    std::lock_guard guard(m_lock);
+    return m_capabilityQueries;
 }
 
 void FakeNotificationService::setCapabilities(QStringList capabilities)

@@ -38,6 +38,8 @@ public:
 
     void setCapabilities(QStringList capabilities);
     std::vector<Notify> notices() const;
+    // How often a client asked for the server's capabilities.
+    int capabilityQueries() const;
     // Waits up to ten seconds for that many Notify calls in all.
     bool waitForNotices(size_t count) const;
 
@@ -55,6 +57,7 @@ private:
     mutable std::condition_variable m_changed;
     std::vector<Notify> m_notices;
     std::uint32_t m_nextId = 1;
+    int m_capabilityQueries = 0;
     // Last, so that it is gone before the rest while the object may still answer.
     FakeBusObject m_object;
 };
