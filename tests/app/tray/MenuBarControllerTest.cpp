@@ -321,6 +321,7 @@ TEST_F(MenuBarControllerTest, SetupOpensAtTheStepThatFits)
         WizardWindow::shared().model().setStep(WizardStep::labels);
         controller->openSetup();
         EXPECT_EQ(WizardWindow::shared().model().step(), row.step) << row.installed << row.printer;
+        EXPECT_TRUE(WizardWindow::shared().isOpen());
     }
     WizardWindow::shared().model().setStep(WizardStep::labels);
     controller->openAddStep();
