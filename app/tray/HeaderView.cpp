@@ -58,6 +58,7 @@ HeaderView::HeaderView(HeaderModel& model, QWidget* parent)
     , m_title(makeLabel(uiFont(13, QFont::DemiBold)))
     , m_detail(makeLabel(uiFont(12)))
     , m_progress(new QProgressBar)
+    , m_progressRow(new QWidget)
 {
     setFixedWidth(headerWidth);
     m_icon->setFixedSize(24, 22);
@@ -69,8 +70,10 @@ HeaderView::HeaderView(HeaderModel& model, QWidget* parent)
     texts->setSpacing(3);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
-    texts->addSpacing(2);
-    texts->addWidget(m_progress);
+    auto* progressRow = new QVBoxLayout(m_progressRow);
+    progressRow->setContentsMargins(0, 2, 0, 0);
+    progressRow->addWidget(m_progress);
+    texts->addWidget(m_progressRow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sideMargin, 8, sideMargin, 8);
     row->setSpacing(iconGap);
@@ -94,7 +97,7 @@ void HeaderView::refresh()
     const int textWidth = headerWidth - 2 * sideMargin - m_icon->width() - iconGap;
     m_detail->setText(atMostTwoLines(QString::fromStdString(status.detail), m_detail->font(), textWidth));
     m_detail->setVisible(!status.detail.empty());
-    m_progress->setVisible(status.progress.has_value());
+    m_progressRow->setVisible(status.progress.has_value());
     if (status.progress)
         m_progress->setValue(static_cast<int>(std::lround(std::clamp(*status.progress, 0.0, 1.0) * 1000)));
     setAccessibleName(QString::fromStdString(status.spoken()));

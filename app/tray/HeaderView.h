@@ -28,6 +28,8 @@ private:
     QLabel* m_title;
     QLabel* m_detail;
     QProgressBar* m_progress;
+    // The progress bar with the room above it, shown only while there is progress.
+    QWidget* m_progressRow;
     bool m_adjustingPalette = false;
 };
 

@@ -65,6 +65,9 @@ TEST_P(HeaderViewTest, EveryStateFitsItsFixedWidthWithoutClipping)
         EXPECT_EQ(view.sizeHint().height(), view.height()) << name;
         EXPECT_LE(detail->geometry().bottom(), view.height() - 8) << name;
         EXPECT_EQ(view.findChild<QProgressBar*>()->isVisible(), state.status.progress.has_value()) << name;
+        // The last line of text, or the progress bar, ends 8 above the bottom.
+        QWidget* last = state.status.progress ? static_cast<QWidget*>(view.findChild<QProgressBar*>()) : detail;
+        EXPECT_EQ(last->mapTo(&view, QPoint(0, last->height())).y(), view.height() - 8) << name;
         EXPECT_FALSE(shot.isNull());
     }
     EXPECT_GT(heights["two-lines"], heights["ready"]);

@@ -299,6 +299,10 @@ TEST_F(MenuBarControllerTest, CommandsReachThePrintWindowAndTheTermination)
         menuItem(controller->menu(), text)->trigger();
         EXPECT_EQ(calls, QStringList { call }) << text.toStdString();
     }
+    // Without a tray that tells where the icon is, a left click opens the print window.
+    calls.clear();
+    emit controller->item().activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(calls, QStringList { "show last" });
     setTerminationHandler({});
 }
 
