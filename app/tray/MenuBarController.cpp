@@ -5,6 +5,7 @@
 #include "app/start/LogFile.h"
 #include "app/tray/HeaderView.h"
 #include "app/tray/LabelSizeMenu.h"
+#include "app/tray/MenuText.h"
 #include "app/tray/PrintWindowLink.h"
 #include "app/tray/RecoveryDispatch.h"
 #include "app/tray/Termination.h"
@@ -127,7 +128,7 @@ QWidgetAction* MenuBarController::headerItem()
 
 void MenuBarController::fitHeader()
 {
-    headerItem()->setText(QString::fromStdString(m_header.status().spoken()));
+    headerItem()->setText(menuText(QString::fromStdString(m_header.status().spoken())));
     m_headerView->adjustSize();
     if (m_menu.isVisible()) {
         // An open menu keeps the item sizes it measured: it measures again when told the item changed.
@@ -179,7 +180,7 @@ void MenuBarController::addActionItem(const StatusText& status)
         const std::optional<std::string> title = recovery.buttonTitle();
         if (!title)
             return;
-        QAction* item = m_menu.addAction(QString::fromStdString(*title));
+        QAction* item = m_menu.addAction(menuText(QString::fromStdString(*title)));
         item->setData(QString::fromStdString(recovery.rawValue()));
         connect(item, &QAction::triggered, this, [this, item] { runRecovery(item); });
         return;
@@ -214,7 +215,7 @@ void MenuBarController::addHelpMenu()
 
 QAction* MenuBarController::addItem(QMenu& menu, const QString& text, void (MenuBarController::*action)())
 {
-    QAction* item = menu.addAction(text);
+    QAction* item = menu.addAction(menuText(text));
     connect(item, &QAction::triggered, this, action);
     return item;
 }

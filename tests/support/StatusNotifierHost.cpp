@@ -51,6 +51,13 @@ QList<QSize> readPixmapSizes(const QDBusArgument& argument)
     return sizes;
 }
 
+// The label as the panel shows it: "_" marks the mnemonic, and a plain one is written twice.
+QString shownLabel(QString label)
+{
+    label.replace(QStringLiteral("__"), QStringLiteral("\x01")).remove(QLatin1Char('_'));
+    return label.replace(QLatin1Char('\x01'), QLatin1Char('_'));
+}
+
 // A layout node travels as (ia{sv}av), its children as variants of the same.
 DBusMenuEntry readEntry(const QDBusArgument& argument)
 {
@@ -66,7 +73,7 @@ DBusMenuEntry readEntry(const QDBusArgument& argument)
     }
     argument.endArray();
     argument.endStructure();
-    entry.label = properties.value("label").toString();
+    entry.label = shownLabel(properties.value("label").toString());
     entry.type = properties.value("type").toString();
     entry.enabled = properties.value("enabled", true).toBool();
     entry.visible = properties.value("visible", true).toBool();

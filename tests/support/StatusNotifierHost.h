@@ -9,6 +9,7 @@ namespace dotwren::test {
 // One entry of a menu exported over com.canonical.dbusmenu, as a panel reads it.
 struct DBusMenuEntry {
     int id = 0;
+    // As shown, without the mnemonic's mark.
     QString label;
     QString type;
     bool enabled = true;

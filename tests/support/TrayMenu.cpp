@@ -7,6 +7,18 @@
 
 namespace dotwren::test {
 
+namespace {
+
+// The text as the menu shows it: a doubled "&" is one, a single one marks the mnemonic.
+QString shownText(const QAction& item)
+{
+    QString text = item.text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+} // namespace
+
 QStringList menuLines(const QMenu& menu)
 {
     QStringList lines;
@@ -15,7 +27,7 @@ QStringList menuLines(const QMenu& menu)
             lines << "---";
             continue;
         }
-        QString line = qobject_cast<QWidgetAction*>(item) ? QStringLiteral("[header]") : item->text();
+        QString line = qobject_cast<QWidgetAction*>(item) ? QStringLiteral("[header]") : shownText(*item);
         if (!item->isEnabled() && !qobject_cast<QWidgetAction*>(item))
             line += " (disabled)";
         if (item->isChecked())
@@ -31,7 +43,7 @@ QStringList menuLines(const QMenu& menu)
 QAction* menuItem(const QMenu& menu, const QString& text)
 {
     for (QAction* item : menu.actions()) {
-        if (item->text() == text && !item->isSeparator())
+        if (shownText(*item) == text && !item->isSeparator())
             return item;
         if (item->menu())
             if (QAction* inner = menuItem(*item->menu(), text))

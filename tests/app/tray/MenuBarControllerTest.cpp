@@ -434,6 +434,10 @@ TEST_F(MenuBarControllerTest, TheMenuAsShownInEachState)
             EXPECT_GE(shot.height(), controller->menu().sizeHint().height() * shot.devicePixelRatio());
             controller->menu().hide();
         }
+        QMenu* help = menuItem(controller->menu(), "Help")->menu();
+        const QImage shot = saveScreenshot(*help, "tray", "menu-help", look);
+        EXPECT_GE(shot.width(), help->sizeHint().width() * shot.devicePixelRatio());
+        help->hide();
     }
 }
 

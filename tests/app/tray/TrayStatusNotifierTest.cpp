@@ -53,6 +53,10 @@ TEST(TrayStatusNotifierTest, ThePanelGetsTheIconTheTooltipAndAWorkingMenu)
     // The header's view cannot travel: its text stands in for it, as a line that does nothing.
     EXPECT_FALSE(menu.children.first().enabled);
 
+    // Menus mark mnemonics with "&": the panel shows the plain one of the item as it is.
+    const DBusMenuEntry& help = menu.children.at(expected.indexOf("Help"));
+    EXPECT_TRUE(labels(help).contains("Open Printers & Scanners")) << labels(help).join('|').toStdString();
+
     const auto printTest = std::find_if(menu.children.begin(), menu.children.end(),
         [](const DBusMenuEntry& entry) { return entry.label == "Print Test Label"; });
     host.click(printTest->id);
