@@ -1,5 +1,6 @@
 // Jobs per second through the job server: one-page 4x6 inch PDF jobs sent over loopback into a
-// dry-run folder, against writing the same jobs' dry-run files directly, without the socket.
+// dry-run folder, against writing the same jobs' dry-run files directly, without the socket. Then the
+// server's resident memory before and after a 1,000-page job.
 #include "jobs/pipeline/DryRunJob.h"
 #include "jobs/server/JobServer.h"
 #include "tests/support/JobClient.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int jobs = 100;
 constexpr int rounds = 7;
+constexpr int bigJobPages = 1000;
 using Bytes = std::vector<std::uint8_t>;
 
 double seconds(std::chrono::steady_clock::time_point start)
@@ -60,6 +63,15 @@ double throughSocket(const std::vector<Bytes>& documents, std::uint16_t port)
     for (const Bytes& document : documents)
         test::printJob(port, document);
     return seconds(start);
+}
+
+// Resident memory of this process, in MB.
+double residentMB()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    statm >> pages >> pages;
+    return pages * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
 std::string makeFolder(const char* name)
@@ -105,6 +117,12 @@ int main(int argc, char** argv)
         directTimes.push_back(direct(documents, opts));
         socketTimes.push_back(throughSocket(documents, port));
     }
+
+    // A big job: every label of it is held at once, and the idle server should not keep that memory.
+    const Bytes bigJob = test::labelPdf(bigJobPages, std::string("big job"));
+    const double residentBefore = residentMB();
+    test::printJob(port, bigJob);
+    const double residentAfter = residentMB();
     dup2(savedStderr, STDERR_FILENO);
 
     std::sort(directTimes.begin(), directTimes.end());
@@ -121,5 +139,7 @@ int main(int argc, char** argv)
     std::printf("  socket / direct time             %7.3f median, %.3f best  (%+.1f %% best)\n",
         socketMedian / directMedian, socketTimes.front() / directTimes.front(),
         (socketTimes.front() / directTimes.front() - 1) * 100);
+    std::printf("Resident memory of the idle server around a %d-page job: %.1f MB before, %.1f MB after\n", bigJobPages,
+        residentBefore, residentAfter);
     return 0;
 }

@@ -1,8 +1,12 @@
 // Renders a 4x6 in shipping label, an A4 page and a 20-page A4 document to label bitmaps and
 // compares the time with poppler's own pdftoppm at the printer's resolution (203.2 dpi, grey).
 // Goals: at most 1.5 times pdftoppm for the 4x6 label, at most 0.5 times for the 20 pages, and
-// a peak resident memory under 200 MB while rendering the 20 pages.
+// a peak resident memory under 200 MB while rendering the 20 pages. It also gives the peak memory
+// of a 600-dpi A4 scan and a 48-megapixel photo.
 #include "core/render/Renderer.h"
+
+#include <QImage>
+#include <QString>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -194,24 +198,55 @@ double peakMB()
     return 0;
 }
 
-// Run in a process of its own, so that the peak belongs to this rendering alone.
-int measureMemory(const char* path)
+// Run in a process of its own, so that the peak belongs to this rendering alone; a goal of 0 is none.
+int measureMemory(const char* path, double goalMB)
 {
     const std::vector<std::uint8_t> bytes = readFile(path);
     const double before = peakMB();
     const std::vector<MonoBitmap> labels = renderDocument(bytes, Options());
     const double peak = peakMB();
-    std::printf("%zu labels, peak resident memory %.1f MB (%.1f MB before rendering): goal (< 200 MB) %s\n",
-        labels.size(), peak, before, peak < 200 ? "met" : "missed");
+    std::printf("%zu label(s), peak resident memory %.1f MB (%.1f MB before rendering)", labels.size(), peak, before);
+    if (goalMB > 0)
+        std::printf(": goal (< %.0f MB) %s", goalMB, peak < goalMB ? "met" : "missed");
+    std::printf("\n");
     return 0;
+}
+
+// A 600-dpi colour scan of the A4 sheet with its shipping label, as a scanner writes it.
+void writeScan(const fs::path& path)
+{
+    const double dpi = 600;
+    cairo_surface_t* surface
+        = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(a4W / 72 * dpi + 0.5), int(a4H / 72 * dpi + 0.5));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, dpi / 72, dpi / 72);
+    std::mt19937 random(42);
+    a4Page(cr, random, 1);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+// An 8000 x 6000 photo-like colour picture.
+void writePhoto(const fs::path& path)
+{
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            row[x] = qRgb(int(127 + 120 * std::sin(x / 90.0)), int(127 + 120 * std::cos(y / 70.0)), (x + y) / 60 % 256);
+    }
+    photo.save(QString::fromStdString(path.string()), "JPEG", 90);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--memory")
-        return measureMemory(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--memory")
+        return measureMemory(argv[2], std::stod(argv[3]));
 
     const fs::path folder = fs::temp_directory_path() / ("dotwren-bench-render-" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -258,7 +293,18 @@ int main(int argc, char** argv)
 
     std::printf("\nMemory while rendering the 20-page document: ");
     std::fflush(stdout);
-    run({ "/proc/self/exe", "--memory", documents[2].path.string() });
+    run({ "/proc/self/exe", "--memory", documents[2].path.string(), "200" });
+
+    const fs::path scan = folder / "scan-600dpi.png";
+    const fs::path photo = folder / "photo-48mp.jpg";
+    writeScan(scan);
+    writePhoto(photo);
+    std::printf("Memory while rendering a 600-dpi A4 scan (4961 x 7016 PNG, 35 megapixels): ");
+    std::fflush(stdout);
+    run({ "/proc/self/exe", "--memory", scan.string(), "0" });
+    std::printf("Memory while rendering a 48-megapixel photo (8000 x 6000 JPEG): ");
+    std::fflush(stdout);
+    run({ "/proc/self/exe", "--memory", photo.string(), "0" });
     fs::remove_all(folder);
     return 0;
 }

@@ -15,7 +15,7 @@ class DBusSignal : public QObject {
 public:
     explicit DBusSignal(std::function<void(const QDBusMessage&)> handler, QObject* parent = nullptr);
 
-    // Only signals sent by the current owner of service arrive.
+    // Only signals sent by the current owner of service arrive; an empty service takes any sender.
     bool connect(QDBusConnection bus, const QString& service, const QString& path, const QString& interface,
         const QString& name);
 

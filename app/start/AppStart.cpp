@@ -17,6 +17,9 @@ void runApp(Options opts)
     char qtName[] = "dotwren";
     char* qtArgv[] = { qtName, nullptr };
     QCoreApplication application(qtArgc, qtArgv);
+    // Qt keeps its first answer: asked now, the login item still names this program after an update
+    // replaced its file.
+    QCoreApplication::applicationFilePath();
 
     if (!opts.dryRunDir)
         Settings::setProfile(opts.profile);

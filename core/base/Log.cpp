@@ -1,5 +1,6 @@
 #include "core/base/Log.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,6 +36,9 @@ void say(std::string_view text)
     size_t left = line.size();
     while (left > 0) {
         const ssize_t written = ::write(STDERR_FILENO, data, left);
+        // A signal handled meanwhile is no reason to lose the line.
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0)
             return;
         data += written;
@@ -50,9 +54,10 @@ void fail(std::string_view text)
 
 std::string num(double value)
 {
-    const double rounded = std::round(value);
     // Infinities and whole values beyond 64 bits take the "%.2f" form instead of overflowing.
-    if (rounded == value && std::fabs(rounded) < 9.2e18)
+    constexpr double twoTo63 = 9223372036854775808.0;
+    const double rounded = std::round(value);
+    if (rounded == value && rounded >= -twoTo63 && rounded < twoTo63)
         return std::to_string(static_cast<std::int64_t>(rounded));
     return twoDecimals(value);
 }

@@ -12,10 +12,12 @@ namespace {
 
 constexpr std::uint8_t inkGrey = 234;
 
+// L x (1600 / L) can come out a hair above 1600, so a side may be 1601 pixels: that is a count
+// like any other. Only a side with nothing to count (zero, or not a number) becomes one pixel.
 int pixelCount(double length)
 {
     const double count = std::ceil(length);
-    return count >= 1 && count <= 1600 ? int(count) : 1;
+    return count >= 1 ? int(count) : 1;
 }
 
 } // namespace

@@ -4,24 +4,52 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <mutex>
+
 namespace dotwren {
+
+namespace {
+
+// 8192 x 8192: twice a 600-dpi A4 scan and more than any camera's photo, at four bytes a pixel
+// 256 MB once decoded. Larger images are refused before their pixels are read.
+constexpr qint64 maxImagePixels = qint64(8192) * 8192;
+
+// Qt's own limit (128 MB by default) refuses a 35-megapixel colour scan; it is raised so that it
+// lets through every image within the bound, even at eight bytes a pixel (16-bit colour).
+void allowImagesWithinTheBound()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int(maxImagePixels * 8 / (1024 * 1024))); });
+}
+
+bool withinTheBound(const QSize& size)
+{
+    return !size.isValid() || qint64(size.width()) * size.height() <= maxImagePixels;
+}
+
+} // namespace
 
 std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> bytes)
 {
+    allowImagesWithinTheBound();
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    const QImage image = reader.read();
-    if (image.isNull())
+    if (!withinTheBound(reader.size()))
         return std::nullopt;
-    return ImageSource(image);
+    QImage image = reader.read();
+    if (image.isNull() || !withinTheBound(image.size()))
+        return std::nullopt;
+    return ImageSource(std::move(image));
 }
 
-ImageSource::ImageSource(const QImage& image)
-    : m_image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+ImageSource::ImageSource(QImage image)
+    : m_image(std::move(image))
 {
+    // In place where the pixel sizes agree, so that a big image is not held twice.
+    m_image.convertTo(QImage::Format_ARGB32_Premultiplied);
 }
 
 PageSize ImageSource::size() const { return { double(m_image.width()), double(m_image.height()) }; }

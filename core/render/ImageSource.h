@@ -14,7 +14,7 @@ namespace dotwren {
 // drawn from several threads at once.
 class ImageSource : public PageSource {
 public:
-    explicit ImageSource(const QImage& image);
+    explicit ImageSource(QImage image);
 
     // The first frame of an image file; none when Qt cannot decode the bytes as an image.
     static std::optional<ImageSource> decode(std::span<const std::uint8_t> bytes);

@@ -46,6 +46,15 @@ std::optional<int> storedInt(const std::optional<std::string>& text)
     return static_cast<int>(*value);
 }
 
+// A stored integer that a printer takes; a value outside the range counts as one of the wrong kind.
+std::optional<int> storedIntIn(const std::optional<std::string>& text, int lowest, int highest)
+{
+    const std::optional<int> value = storedInt(text);
+    if (!value || *value < lowest || *value > highest)
+        return std::nullopt;
+    return value;
+}
+
 // The suite's boolean conversion: "true"/"yes" in any case or a non-zero number; a missing key is false.
 bool convertedBool(const std::optional<std::string>& text)
 {
@@ -94,9 +103,9 @@ void Settings::setLabel(const LabelSize& size) { write("label", sizeName(size));
 
 bool Settings::trim() { return storedBoolean(read("trim")).value_or(true); }
 void Settings::setTrim(bool on) { write("trim", storedBool(on)); }
-int Settings::density() { return storedInt(read("density")).value_or(8); }
+int Settings::density() { return storedIntIn(read("density"), 1, 15).value_or(8); }
 void Settings::setDensity(int density) { write("density", std::to_string(density)); }
-int Settings::speed() { return storedInt(read("speed")).value_or(4); }
+int Settings::speed() { return storedIntIn(read("speed"), 1, 6).value_or(4); }
 void Settings::setSpeed(int speed) { write("speed", std::to_string(speed)); }
 bool Settings::dither() { return convertedBool(read("dither")); }
 void Settings::setDither(bool on) { write("dither", storedBool(on)); }

@@ -100,11 +100,11 @@ void readLabel(Options& opts, OptionReader& reader, const std::string& option)
     opts.label = *size;
 }
 
-// Not a number leaves the gap as it was; so does a number that no printer could use.
+// Not a number leaves the gap as it was; so does a number that no printer could use, such as a negative one.
 void readGap(Options& opts, OptionReader& reader, const std::string& option)
 {
     const std::optional<double> gap = readDecimal(reader.value(option));
-    if (gap && std::isfinite(*gap))
+    if (gap && std::isfinite(*gap) && *gap >= 0)
         opts.gapMM = *gap;
 }
 

@@ -14,16 +14,32 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace dotwren {
 
 namespace {
 
+// Every job writes its files there: a folder that cannot take them would fail each job with a
+// line only the log shows, so the server does not start.
+void checkDryRunFolder(const std::string& folder)
+{
+    std::string probe = folder + "/.dotwren-XXXXXX";
+    const int file = mkstemp(probe.data());
+    if (file < 0)
+        fail("Cannot write in " + folder);
+    close(file);
+    unlink(probe.c_str());
+}
+
 int startApp(CommandLine& line, AppStart runApp)
 {
     line.opts.files = line.positional;
+    if (line.opts.dryRunDir)
+        checkDryRunFolder(*line.opts.dryRunDir);
     runApp(line.opts);
     return 0;
 }

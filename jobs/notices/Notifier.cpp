@@ -39,11 +39,13 @@ std::shared_ptr<Notifications> Notifier::ready()
     return notifications;
 }
 
+// Registered whether or not a service is there yet: one that starts after Dotwren (a common autostart
+// order) still gets notices with their buttons, and its clicks are heard.
 void Notifier::setUp()
 {
-    const std::shared_ptr<Notifications> notifications = ready();
-    if (!notifications)
+    if (!isAppMode())
         return;
+    const std::shared_ptr<Notifications> notifications = Notifications::current();
     notifications->setResponseHandler([this](const NoticeResponse& response) { didReceive(response); });
     notifications->setCategories({ { "failure", { retryAction, fixAction } }, { "problem", { fixAction } } });
 }

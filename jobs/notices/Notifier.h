@@ -20,7 +20,8 @@ public:
     // Set once at start, before any notice can be answered; called on the main thread.
     std::function<void(Recovery)> onRecovery;
 
-    // Registers the "failure" and "problem" categories and listens for the user's responses.
+    // Registers the "failure" and "problem" categories and listens for the user's responses, also while
+    // no notification service is there; posting checks for the service each time.
     void setUp();
     // Logs whether notices can be shown.
     void requestAuthorization();

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ namespace dotwren {
 namespace {
 
 constexpr int backlog = 8;
+constexpr std::chrono::milliseconds acceptRetryPause { 100 };
 constexpr std::size_t readSize = 65536;
 
 std::atomic<std::chrono::milliseconds::rep> receiveTimeoutMs { 120'000 };
@@ -111,15 +114,37 @@ void JobServer::serve(int listener)
 {
     for (;;) {
         const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
+        if (connection < 0) {
+            acceptFailed(errno);
             continue;
-        const std::vector<std::uint8_t> bytes = receiveJob(connection);
-        const int number = ++m_counter;
-        say(jobPrefix(number) + "received " + std::to_string(bytes.size()) + " bytes");
-        if (!bytes.empty())
-            jobQueue().sync([&] { handle(bytes, number); });
+        }
+        m_acceptErrors.clear();
+        receiveAndHandle(connection);
+        // The allocator would keep what a big job freed for as long as the server idles.
+        malloc_trim(0);
         ::close(connection);
     }
+}
+
+void JobServer::receiveAndHandle(int connection)
+{
+    const std::vector<std::uint8_t> bytes = receiveJob(connection);
+    const int number = ++m_counter;
+    say(jobPrefix(number) + "received " + std::to_string(bytes.size()) + " bytes");
+    if (!bytes.empty())
+        jobQueue().sync([&] { handle(bytes, number); });
+}
+
+// A signal or a client that left before being accepted is nothing to wait for. Other failures,
+// such as running out of descriptors, last a while: try again after a pause instead of spinning,
+// and log each kind once until a connection is accepted again.
+void JobServer::acceptFailed(int error)
+{
+    if (error == EINTR || error == ECONNABORTED)
+        return;
+    if (m_acceptErrors.insert(error).second)
+        say("Cannot accept a connection: " + std::generic_category().message(error));
+    std::this_thread::sleep_for(acceptRetryPause);
 }
 
 void JobServer::handle(const std::vector<std::uint8_t>& bytes, int number)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace dotwren {
@@ -26,12 +27,15 @@ private:
     void run();
     void portInUse() const;
     void serve(int listener);
+    void receiveAndHandle(int connection);
+    void acceptFailed(int error);
     void handle(const std::vector<std::uint8_t>& bytes, int number);
     Options jobOptions() const;
 
     std::uint16_t m_port;
     Options m_baseOptions;
     int m_counter = 0;
+    std::set<int> m_acceptErrors; // the kinds logged since the last accepted connection
 };
 
 } // namespace dotwren

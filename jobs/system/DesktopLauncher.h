@@ -11,7 +11,8 @@ class DesktopLauncher {
 public:
     virtual ~DesktopLauncher() = default;
 
-    // True when the program was found and started.
+    // True when the program was found and started and, a moment later, is still running or has exited
+    // with status 0; it may wait that moment.
     virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // True when the desktop took the address.
     virtual bool openUrl(const std::string& url) = 0;

@@ -20,6 +20,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -36,10 +37,11 @@ struct InstalledCache {
     std::atomic<bool> demoOverride { false };
 };
 
+// Never destroyed: refreshes on the pool's threads may still be in lpstat while the process exits.
 InstalledCache& cache()
 {
-    static InstalledCache instance;
-    return instance;
+    static auto* const instance = new InstalledCache;
+    return *instance;
 }
 
 std::optional<bool> swapCached(std::optional<bool> value)
@@ -92,6 +94,18 @@ QString desktopExecQuoted(const QString& program)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The device address names the port whole: followed by its path, or ending there.
+bool devicesNamePort(const std::string& devices, std::uint16_t port)
+{
+    const std::string address = "socket://127.0.0.1:" + std::to_string(port);
+    for (size_t at = devices.find(address); at != std::string::npos; at = devices.find(address, at + 1)) {
+        const size_t end = at + address.size();
+        if (end == devices.size() || devices[end] == '/' || std::isspace(static_cast<unsigned char>(devices[end])))
+            return true;
+    }
+    return false;
+}
+
 QString autostartPath()
 {
     return envFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart/dotwren.desktop");
@@ -133,7 +147,7 @@ bool Setup::printerInstalled(std::uint16_t port)
     if (installedProfile != Settings::profile().rawValue())
         return false;
     const ToolResult result = run("/usr/bin/lpstat", { "-v", queueName });
-    return result.status == 0 && result.output.find("socket://127.0.0.1:" + std::to_string(port)) != std::string::npos;
+    return result.status == 0 && devicesNamePort(result.output, port);
 }
 
 void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)> then)
@@ -251,9 +265,14 @@ bool Setup::setOpensAtLogin(bool on)
         }
         return true;
     }
+    // Empty once the file was replaced, unless asked for at start (Qt keeps its first answer).
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty()) {
+        say("Login item: this program’s file is gone, as after an update; start Dotwren again");
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Dotwren\n"
                                             "Comment=Bluetooth label printing\nExec=%1\nIcon=printer\n"
                                             "Terminal=false\nX-GNOME-Autostart-enabled=true\n")

@@ -4,7 +4,9 @@
 
 namespace dotwren {
 
-// Opens the desktop's settings that an error's recovery names.
+// Opens the desktop's settings that an error's recovery names: the settings program of the session's
+// desktop, else one that runs on any desktop (and for printers, else the CUPS web page). Returns at
+// once; the programs are tried in the background.
 class SystemSettings {
 public:
     SystemSettings() = delete;

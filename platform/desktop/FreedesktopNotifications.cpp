@@ -24,6 +24,13 @@ QDBusMessage call(const char* method, const QVariantList& arguments = {})
     return QDBusConnection::sessionBus().call(message, QDBus::Block, callTimeoutMs);
 }
 
+// The unique name of the process that owns the service now; empty while none does.
+QString serviceOwner()
+{
+    const QDBusReply<QString> owner = QDBusConnection::sessionBus().interface()->serviceOwner(names::service);
+    return owner.isValid() ? owner.value() : QString();
+}
+
 bool succeeded(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
 // Servers that read markup in the body would take "&" and "<" in a message or a device name for it.
@@ -58,16 +65,16 @@ bool FreedesktopNotifications::available()
 
 void FreedesktopNotifications::setCategories(std::vector<NoticeCategory> categories)
 {
-    queue().async([this, categories = std::move(categories)] {
-        m_categories.clear();
-        for (const NoticeCategory& category : categories)
-            m_categories[category.identifier] = category.actions;
-    });
+    std::lock_guard guard(m_registrationLock);
+    m_categories.clear();
+    for (NoticeCategory& category : categories)
+        m_categories[category.identifier] = std::move(category.actions);
 }
 
 void FreedesktopNotifications::setResponseHandler(std::function<void(const NoticeResponse&)> handler)
 {
-    queue().async([this, handler = std::move(handler)] { m_handler = handler; });
+    std::lock_guard guard(m_registrationLock);
+    m_handler = std::move(handler);
 }
 
 void FreedesktopNotifications::requestAuthorization(
@@ -103,9 +110,11 @@ void FreedesktopNotifications::listen()
         { "ActionInvoked", &FreedesktopNotifications::actionInvoked },
         { "NotificationClosed", &FreedesktopNotifications::notificationClosed },
     };
+    // From any sender: the handlers check it against the service process that gave out our ids, which
+    // Qt's own tracking of the service's owner gets wrong for a moment after a restart.
     for (const auto& [name, handler] : signalHandlers) {
         auto signal = std::make_unique<DBusSignal>([this, handler](const QDBusMessage& m) { (this->*handler)(m); });
-        signal->connect(QDBusConnection::sessionBus(), names::service, names::path, names::interface, name);
+        signal->connect(QDBusConnection::sessionBus(), QString(), names::path, names::interface, name);
         m_signals.push_back(std::move(signal));
     }
 }
@@ -114,6 +123,7 @@ void FreedesktopNotifications::notify(const Notice& notice)
 {
     QStringList actions;
     if (notice.category) {
+        std::lock_guard guard(m_registrationLock);
         for (const NoticeAction& action : m_categories[*notice.category])
             actions << qt(action.identifier) << qt(action.title);
     }
@@ -124,6 +134,7 @@ void FreedesktopNotifications::notify(const Notice& notice)
     else
         hints["suppress-sound"] = true;
 
+    followOwner(serviceOwner());
     const auto last = m_lastIds.find(notice.identifier);
     const std::uint32_t previous = last == m_lastIds.end() ? 0 : last->second;
     const QDBusMessage reply = call("Notify",
@@ -132,6 +143,7 @@ void FreedesktopNotifications::notify(const Notice& notice)
     // As with the desktop's own notification centre, a notice the service refuses is not followed up.
     if (!succeeded(reply) || reply.arguments().isEmpty())
         return;
+    followOwner(reply.service());
     const std::uint32_t id = reply.arguments().first().toUInt();
     if (previous != 0 && previous != id)
         m_userInfo.erase(previous);
@@ -142,20 +154,39 @@ void FreedesktopNotifications::notify(const Notice& notice)
 void FreedesktopNotifications::actionInvoked(const QDBusMessage& message)
 {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 2)
+    if (arguments.size() < 2 || message.service() != m_owner)
         return;
     // Every notice of every application is announced to all; only ours have user info here.
     const auto userInfo = m_userInfo.find(arguments[0].toUInt());
-    if (userInfo == m_userInfo.end() || !m_handler)
+    if (userInfo == m_userInfo.end())
         return;
-    m_handler(NoticeResponse { arguments[1].toString().toStdString(), userInfo->second });
+    std::function<void(const NoticeResponse&)> handler;
+    {
+        std::lock_guard guard(m_registrationLock);
+        handler = m_handler;
+    }
+    if (handler)
+        handler(NoticeResponse { arguments[1].toString().toStdString(), userInfo->second });
 }
 
 void FreedesktopNotifications::notificationClosed(const QDBusMessage& message)
 {
+    if (message.service() != m_owner)
+        return;
     const std::uint32_t id = message.arguments().value(0).toUInt();
     m_userInfo.erase(id);
     std::erase_if(m_lastIds, [id](const auto& entry) { return entry.second == id; });
+}
+
+// A restarted or replaced service never closes our notices and may give their ids to other
+// applications' notices: none of ours is replaced or answered through it any more.
+void FreedesktopNotifications::followOwner(const QString& owner)
+{
+    if (owner == m_owner)
+        return;
+    m_userInfo.clear();
+    m_lastIds.clear();
+    m_owner = owner;
 }
 
 } // namespace dotwren

@@ -4,7 +4,7 @@
 
 namespace dotwren {
 
-// Starts programs detached from Dotwren and opens addresses with the desktop's default handler.
+// Starts programs in sessions of their own, and opens addresses with the desktop's default handler.
 class LinuxDesktopLauncher : public DesktopLauncher {
 public:
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -3,6 +3,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <string>
+
 namespace dotwren::test {
 
 namespace {
@@ -28,9 +30,21 @@ void drawPage(cairo_t* cr, int number)
     cairo_fill(cr);
 }
 
-} // namespace
+// Lines in three families, each embedded as a font subset; the page number makes every page differ.
+void drawTextPage(cairo_t* cr, int number)
+{
+    const char* families[] = { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono" };
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (int line = 0; line < 12; ++line) {
+        cairo_select_font_face(cr, families[line % 3], CAIRO_FONT_SLANT_NORMAL,
+            line % 2 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 12 + line);
+        cairo_move_to(cr, 16, 40 + 30.0 * line);
+        cairo_show_text(cr, ("Page " + std::to_string(number) + " · line " + std::to_string(line)).c_str());
+    }
+}
 
-std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& title)
+std::vector<std::uint8_t> writePdf(int pages, const std::optional<std::string>& title, void (*draw)(cairo_t*, int))
 {
     std::vector<std::uint8_t> bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append, &bytes, pageWidth, pageHeight);
@@ -38,7 +52,7 @@ std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& 
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title->c_str());
     cairo_t* cr = cairo_create(surface);
     for (int number = 1; number <= pages; ++number) {
-        drawPage(cr, number);
+        draw(cr, number);
         cairo_show_page(cr);
     }
     cairo_destroy(cr);
@@ -46,5 +60,14 @@ std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& 
     cairo_surface_destroy(surface);
     return bytes;
 }
+
+} // namespace
+
+std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& title)
+{
+    return writePdf(pages, title, drawPage);
+}
+
+std::vector<std::uint8_t> textPdf(int pages) { return writePdf(pages, std::nullopt, drawTextPage); }
 
 } // namespace dotwren::test

@@ -11,4 +11,7 @@ namespace dotwren::test {
 // page number, so that every page renders to a label of its own; the title goes into its Info dictionary.
 std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& title = std::nullopt);
 
+// A PDF written by cairo with 4x6-inch pages of text in several fonts, which it embeds as subsets.
+std::vector<std::uint8_t> textPdf(int pages);
+
 } // namespace dotwren::test

@@ -25,6 +25,7 @@ public:
     const std::string& log() const { return m_log; }
     // Writes a line to the program's standard input.
     void send(const std::string& line);
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     void readLog();

@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <limits>
 #include <set>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace dotwren {
 namespace {
@@ -31,9 +37,14 @@ TEST(LogTest, NumWritesWholeValuesWithoutDecimals)
         { 2.5, "2.50" },
         { -2.25, "-2.25" },
         { 283.4645669, "283.46" },
+        // Whole values up to the 64-bit limit keep their digits.
+        { 9.2e18, "9200000000000000000" },
+        { 9223372036854774784.0, "9223372036854774784" },
+        { -9223372036854775808.0, "-9223372036854775808" },
+        { 9223372036854775808.0, "9223372036854775808.00" },
     };
     for (const auto& [value, text] : rows)
-        EXPECT_EQ(num(value), text) << value;
+        EXPECT_EQ(num(value), text) << std::fixed << value;
     EXPECT_EQ(num(std::nan("")), "nan");
 }
 
@@ -113,6 +124,70 @@ TEST(LogTest, LinesFromManyThreadsStayWhole)
         expected.erase(found);
     }
     EXPECT_TRUE(expected.empty());
+}
+
+std::atomic<bool> signalHandled { false };
+
+// Whether the thread is blocked in a write system call.
+bool isWriting(pid_t thread)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return file >> number && number == SYS_write;
+}
+
+TEST(LogTest, SayFinishesALineWhoseWriteASignalInterrupts)
+{
+    // A handler without SA_RESTART: a write blocked on a full pipe returns EINTR when the signal comes.
+    struct sigaction action { };
+    action.sa_handler = [](int) { signalHandled = true; };
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous { };
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const char filler = 'f';
+    while (write(ends[1], &filler, 1) == 1)
+        ;
+    fcntl(ends[1], F_SETFL, 0);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+
+    std::atomic<pid_t> writerId { 0 };
+    std::atomic<bool> done { false };
+    std::thread writer([&] {
+        sigset_t signal;
+        sigemptyset(&signal);
+        sigaddset(&signal, SIGUSR1);
+        pthread_sigmask(SIG_UNBLOCK, &signal, nullptr);
+        writerId = gettid();
+        say("after the signal");
+        done = true;
+    });
+    while (writerId == 0 || !isWriting(writerId))
+        std::this_thread::yield();
+    pthread_kill(writer.native_handle(), SIGUSR1);
+    // Room in the pipe before the handler ran would let the write go on instead of failing.
+    while (!signalHandled)
+        std::this_thread::yield();
+
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    std::string drained;
+    char buffer[65536];
+    for (bool last = false; !last;) {
+        last = done;
+        for (ssize_t count; (count = read(ends[0], buffer, sizeof buffer)) > 0;)
+            drained.append(buffer, size_t(count));
+        std::this_thread::yield();
+    }
+    writer.join();
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    close(ends[0]);
+    close(ends[1]);
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_NE(drained.find("] after the signal\n"), std::string::npos);
 }
 
 TEST(LogDeathTest, FailLogsAndExitsWithStatusOne)

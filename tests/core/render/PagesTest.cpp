@@ -53,6 +53,14 @@ std::vector<std::uint8_t> imageWithMarkerAt(size_t offset)
     return bytes;
 }
 
+// One byte a pixel decoded, so that only a bound on the pixels refuses it, not one on the bytes.
+std::vector<std::uint8_t> whiteGreyImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(0xFF);
+    return test::encodeImage(image);
+}
+
 TEST(PagesTest, BadInputGivesTheCatalogueErrors)
 {
     const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
@@ -72,6 +80,7 @@ TEST(PagesTest, BadInputGivesTheCatalogueErrors)
         { "image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable },
         { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20),
             UserError::unreadable },
+        { "image of more than 64 megapixels", whiteGreyImage(8200, 8200), UserError::unreadable },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

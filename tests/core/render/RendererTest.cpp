@@ -1,6 +1,7 @@
 #include "core/render/ContentBounds.h"
 #include "core/render/Pages.h"
 #include "core/render/Renderer.h"
+#include "tests/support/LabelPdf.h"
 #include "tests/support/PdfFixtures.h"
 
 #include <QImage>
@@ -297,6 +298,96 @@ TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
     EXPECT_EQ(contentBounds(*blank[0]), (PageRect { 0, 0, 300, 500 }));
 }
 
+// An image of the given size, white with a black square in its middle.
+QImage pictureWithSquare(int width, int height, QImage::Format format)
+{
+    QImage picture(width, height, format);
+    picture.fill(Qt::white);
+    const int side = std::min(width, height) / 4;
+    QImage square(side, side, format);
+    square.fill(Qt::black);
+    const int pixelBytes = picture.depth() / 8;
+    for (int y = 0; y < side; ++y)
+        std::copy_n(square.constScanLine(y), side * pixelBytes,
+            picture.scanLine((height - side) / 2 + y) + (width - side) / 2 * pixelBytes);
+    return picture;
+}
+
+// A page or image of the given size, white with a black square in its middle.
+std::vector<std::uint8_t> squareInTheMiddle(double width, double height, bool image)
+{
+    const double side = std::min(width, height) / 4;
+    if (!image)
+        return makePDF({ pageWithBoxes(width, height, { { (width - side) / 2, (height - side) / 2, side, side } }) });
+    return test::encodeImage(pictureWithSquare(int(width), int(height), QImage::Format_Grayscale8));
+}
+
+// The square, with the thin trimming margin, spans the label's shorter side and sits in its middle.
+void expectSquareFillingTheLabel(const MonoBitmap& label)
+{
+    const DotBox ink = inkOf(label);
+    const double inkW = ink.right - ink.left + 1;
+    const double inkH = ink.bottom - ink.top + 1;
+    const int shorter = std::min(label.width, label.height);
+    EXPECT_GE(std::min(inkW, inkH), 0.98 * shorter);
+    EXPECT_NEAR(inkW, inkH, 0.01 * shorter);
+    EXPECT_NEAR(ink.left, label.width - 1 - ink.right, 0.01 * label.width);
+    EXPECT_NEAR(ink.top, label.height - 1 - ink.bottom, 0.01 * label.height);
+}
+
+TEST(RendererTest, CropAndFitMakesASquareInTheMiddleFillTheLabel)
+{
+    struct Row {
+        double width; // points for a PDF, pixels for an image
+        double height;
+        bool image;
+    };
+    // Whole-point sizes whose longer side times 1600 / that side comes out just above 1600.
+    const Row rows[] = {
+        { 420, 595, false },
+        { 595, 420, false },
+        { 842, 1190, false },
+        { 1190, 842, false },
+        { 530, 300, false },
+        { 300, 530, false },
+        { a4W, a4H, false },
+        { 420, 595, true },
+        { 595, 420, true },
+        { 842, 1190, true },
+        { 1190, 842, true },
+        { 530, 300, true },
+        { 300, 530, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height << (row.image ? " image" : " PDF"));
+        expectSquareFillingTheLabel(renderOne(squareInTheMiddle(row.width, row.height, row.image), Options()));
+    }
+}
+
+TEST(RendererTest, BigScansAndPhotosAreRead)
+{
+    struct Row {
+        const char* what;
+        int width;
+        int height;
+        const char* format;
+    };
+    // Colour, so that Qt decodes them at four bytes a pixel.
+    const Row rows[] = {
+        { "600-dpi A4 scan, 35 megapixels", 4960, 7016, "PNG" },
+        { "48-megapixel photo", 8000, 6000, "JPEG" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<std::uint8_t> bytes
+            = test::encodeImage(pictureWithSquare(row.width, row.height, QImage::Format_RGB32), row.format);
+        const MonoBitmap label = renderOne(bytes, Options());
+        EXPECT_EQ(label.width, 800);
+        EXPECT_EQ(label.height, 1200);
+        expectSquareFillingTheLabel(label);
+    }
+}
+
 TEST(RendererTest, InkIsGrey234OrDarker)
 {
     for (const int grey : { 0, 234, 235, 240 }) {
@@ -367,6 +458,21 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
             }
         }
     }
+}
+
+TEST(RendererTest, TextInEmbeddedFontsRendersAlikeOnEveryThreadCount)
+{
+    // Each thread opens the document for itself: its fonts are loaded and released once per thread.
+    const std::vector<std::uint8_t> bytes = test::textPdf(6);
+    const std::vector<MonoBitmap> serial = renderDocument(bytes, Options(), 1);
+    ASSERT_EQ(serial.size(), 6u);
+    for (const MonoBitmap& label : serial)
+        EXPECT_GT(std::count(label.pixels.begin(), label.pixels.end(), 0x00), 10000);
+    for (int round = 0; round < 3; ++round)
+        for (const int threads : { 2, 4, 8 }) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads);
+            EXPECT_TRUE(renderDocument(bytes, Options(), threads) == serial);
+        }
 }
 
 } // namespace

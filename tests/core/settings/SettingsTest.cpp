@@ -94,7 +94,33 @@ TEST(SettingsTest, ValuesOfTheWrongKindFallBack)
     writeSettingsFile("trim=false\ndensity=15\nspeed=-2\n");
     EXPECT_FALSE(Settings::trim());
     EXPECT_EQ(Settings::density(), 15);
-    EXPECT_EQ(Settings::speed(), -2);
+    EXPECT_EQ(Settings::speed(), 4);
+}
+
+TEST(SettingsTest, DensityAndSpeedOutsideWhatPrintersTakeFallBack)
+{
+    struct Row {
+        const char* stored;
+        int density;
+        int speed;
+    };
+    const Row rows[] = {
+        { "density=1\nspeed=1\n", 1, 1 },
+        { "density=15\nspeed=6\n", 15, 6 },
+        { "density=0\nspeed=0\n", 8, 4 },
+        { "density=16\nspeed=7\n", 8, 4 },
+        { "density=999\nspeed=-7\n", 8, 4 },
+        { "density=-1\nspeed=2147483647\n", 8, 4 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        writeSettingsFile(row.stored);
+        EXPECT_EQ(Settings::density(), row.density);
+        EXPECT_EQ(Settings::speed(), row.speed);
+        const Options options = Options::fromSettings();
+        EXPECT_EQ(options.density, row.density);
+        EXPECT_EQ(options.speed, row.speed);
+    }
 }
 
 TEST(SettingsTest, WritesAreStoredAtOnceInTheirStoredForms)

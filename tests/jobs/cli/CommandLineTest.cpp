@@ -76,6 +76,8 @@ TEST(CommandLineTest, OptionEffects)
         { { "--gap", "2,5" }, [](const Options& o) { EXPECT_EQ(o.gapMM, 3.5); } },
         { { "--gap", "inf" }, [](const Options& o) { EXPECT_EQ(o.gapMM, 3.5); } },
         { { "--gap", "nan" }, [](const Options& o) { EXPECT_EQ(o.gapMM, 3.5); } },
+        { { "--gap", "-5" }, [](const Options& o) { EXPECT_EQ(o.gapMM, 3.5); } },
+        { { "--gap", "-0.1" }, [](const Options& o) { EXPECT_EQ(o.gapMM, 3.5); } },
         { { "--x-offset", "-12" }, [](const Options& o) { EXPECT_EQ(o.xOffsetOverride, -12); } },
         // Not an integer: the offset in effect at that point becomes the override.
         { { "--x-offset", "abc" }, [](const Options& o) { EXPECT_EQ(o.xOffsetOverride, -8); } },

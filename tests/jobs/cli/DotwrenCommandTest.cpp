@@ -68,6 +68,12 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
             "Error: " + UserError::unreadable.description() },
         { { "make-test-pdf", "--a4" }, 1, "", "Error: usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]" },
         { { "make-test-pdf", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot write /nonexistent/label.pdf" },
+        // A dry-run folder that cannot take the job files stops the server before it listens.
+        { { "serve", "--headless", "--dry-run-dir", "/nonexistent/jobs" }, 1, "",
+            "Error: Cannot write in /nonexistent/jobs" },
+        { { "serve", "--headless", "--dry-run-dir", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
+            "Error: Cannot write in " DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" },
+        { { "app", "--dry-run-dir", "/proc" }, 1, "", "Error: Cannot write in /proc" },
         // Options are read before an unknown command word shows the help.
         { { "frobnicate", "--copies", "0" }, 1, "", "Error: --copies must be between 1 and 999" },
         { { "print", "--copies", "0", "-h" }, 1, "", "Error: --copies must be between 1 and 999" },

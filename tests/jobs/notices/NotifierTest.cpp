@@ -136,8 +136,10 @@ TEST(NotifierTest, NothingIsPostedWithoutANotificationService)
     postEverything();
     EXPECT_EQ(log.finish(), "");
     EXPECT_TRUE(notifications->notices().empty());
-    EXPECT_TRUE(notifications->categories().empty());
     EXPECT_EQ(notifications->authorizationRequests(), 0);
+    // Ready for a service that starts later.
+    EXPECT_EQ(notifications->categories().size(), 2u);
+    EXPECT_TRUE(notifications->respond({ "retry", {} }));
 }
 
 TEST(NotifierTest, WithNothingInstalledNothingIsPosted)

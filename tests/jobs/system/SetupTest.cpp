@@ -1,12 +1,12 @@
+#include "jobs/system/Setup.h"
 #include "core/base/UserError.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
-#include "jobs/system/DesktopLauncher.h"
-#include "jobs/system/Setup.h"
-#include "jobs/system/SystemSettings.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 namespace dotwren {
 namespace {
@@ -65,6 +64,32 @@ TEST_F(SetupCupsTest, InstalledCheckNamesPortAndProfile)
 
     runCommand("/usr/sbin/lpadmin -x MUNBYN_ITPP130B");
     EXPECT_FALSE(Setup::printerInstalled(9100));
+}
+
+TEST_F(SetupCupsTest, InstalledCheckNeedsTheWholePort)
+{
+    Setup::installPrinter(9100);
+    struct Row {
+        const char* device;
+        std::uint16_t port;
+        bool installed;
+    };
+    const Row rows[] = {
+        { "socket://127.0.0.1:9100/?snmp=false", 9100, true },
+        { "socket://127.0.0.1:9100/?snmp=false", 910, false },
+        { "socket://127.0.0.1:9100/?snmp=false", 91, false },
+        { "socket://127.0.0.1:9100/?snmp=false", 9, false },
+        { "socket://127.0.0.1:9100", 9100, true },
+        { "socket://127.0.0.1:9100", 910, false },
+        { "socket://127.0.0.1:910/?snmp=false", 910, true },
+        { "socket://127.0.0.1:910/?snmp=false", 9100, false },
+        { "socket://127.0.0.1:910", 910, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.device) + " asked for port " + std::to_string(row.port));
+        ASSERT_EQ(runCommand(std::string("/usr/sbin/lpadmin -p MUNBYN_ITPP130B -v '") + row.device + "'").status, 0);
+        EXPECT_EQ(Setup::printerInstalled(row.port), row.installed);
+    }
 }
 
 TEST_F(SetupCupsTest, PathsWithQuotesAndCommandTextReachTheToolsIntact)
@@ -189,47 +214,35 @@ TEST(SetupLoginItemTest, AutostartEntryIsWrittenAndRemoved)
     EXPECT_TRUE(Setup::setOpensAtLogin(false));
 }
 
-class RecordingLauncher : public DesktopLauncher {
-public:
-    explicit RecordingLauncher(std::set<std::string> installed) : m_installed(std::move(installed)) {}
-
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override
-    {
-        std::string line = program;
-        for (const std::string& argument : arguments)
-            line += " " + argument;
-        tried.push_back(line);
-        return m_installed.count(program) > 0;
-    }
-    bool openUrl(const std::string& url) override
-    {
-        tried.push_back(url);
-        return true;
-    }
-
-    std::vector<std::string> tried;
-
-private:
-    std::set<std::string> m_installed;
-};
-
-TEST(SystemSettingsTest, TriesTheDesktopsSettingsProgramsInOrder)
+// Run as the command line does; "gone" runs it from a file deleted before it starts, as after an
+// upgrade that replaced it while Dotwren ran.
+TEST(SetupLoginItemTest, TheEntryStartsTheProgramFromItsFileOrIsNotWritten)
 {
-    auto kde = std::make_shared<RecordingLauncher>(std::set<std::string>{"systemsettings"});
-    setDesktopLauncher(kde);
-    SystemSettings::open(Recovery::openBluetoothSettings);
-    EXPECT_EQ(kde->tried, (std::vector<std::string>{"gnome-control-center bluetooth", "systemsettings kcm_bluetooth"}));
-
-    auto bare = std::make_shared<RecordingLauncher>(std::set<std::string>{});
-    setDesktopLauncher(bare);
-    SystemSettings::openPrinters();
-    EXPECT_EQ(bare->tried, (std::vector<std::string>{"gnome-control-center printers", "system-config-printer",
-                                                     "http://localhost:631/printers/"}));
-    bare->tried.clear();
-    SystemSettings::open(Recovery::tryAgain);
-    SystemSettings::open(Recovery::none);
-    EXPECT_TRUE(bare->tried.empty());
-    setDesktopLauncher(nullptr);
+    const std::string entryPath = std::string(getenv("XDG_CONFIG_HOME")) + "/autostart/dotwren.desktop";
+    struct Row {
+        const char* name;
+        bool gone;
+    };
+    for (const Row row : { Row { "from its file", false }, Row { "gone", true } }) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(entryPath);
+        const std::string program = test::makeTempDir(row.gone ? "gone" : "installed") + "/dotwren";
+        std::filesystem::copy_file(DOTWREN_BINARY, program);
+        const test::ProgramRun run = row.gone
+            ? test::runProgram(
+                "/bin/sh", { "-c", "exec 3<\"$0\" && /bin/rm \"$0\" && exec /proc/self/fd/3 login-item", program })
+            : test::runProgram(program, { "login-item" });
+        EXPECT_EQ(run.status, 0);
+        if (row.gone) {
+            EXPECT_NE(run.err.find("] Login item: "), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(entryPath));
+            continue;
+        }
+        EXPECT_EQ(run.err, "");
+        std::ifstream file(entryPath);
+        const std::string entry((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(entry.find("\nExec=\"" + program + "\"\n"), std::string::npos) << entry;
+    }
 }
 
 } // namespace

@@ -242,14 +242,15 @@ TEST_F(BLEPrinterSendTest, NeedsAnOpenLink)
 TEST_F(BLEPrinterSendTest, ShortJobsReportOnlyTheEnd)
 {
     const Uuid id = open(munbyn());
-    // At the real pace six slices take 48 ms, well within the 0.4 seconds between reports.
-    setTimeScale(1);
-    for (const std::size_t size : {0, 1000}) {
+    // Without pauses and with the time between reports stretched to minutes, a job finishes within
+    // it however busy the machine is.
+    setTimeScale(1000);
+    for (const std::size_t size : {0, 1000, 36000}) {
         std::vector<double> reports;
-        transport->send(Bytes(size, 0x20), 180, 8, [&](double fraction) { reports.push_back(fraction); });
+        transport->send(Bytes(size, 0x20), 180, 0, [&](double fraction) { reports.push_back(fraction); });
         EXPECT_EQ(reports, std::vector<double>{1.0}) << size;
     }
-    EXPECT_EQ(radio->writes(id).size(), 6u);
+    EXPECT_EQ(radio->writes(id).size(), 6u + 200u);
 }
 
 TEST_F(BLEPrinterSendTest, ReportsProgressAtMostEveryFourTenthsOfASecond)

@@ -12,6 +12,8 @@
 #include <QDBusMessage>
 #include <QThread>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace dotwren {
@@ -177,6 +179,83 @@ TEST_F(FreedesktopNotificationsTest, AnAnsweringServiceAllowsNotifications)
     const std::string text = log.finish();
     ASSERT_GT(text.size(), 22u) << text;
     EXPECT_EQ(text.substr(22), "Notifications allowed\n");
+}
+
+// The desktop application with a notification service that starts before it, or after it as in a
+// common autostart order.
+class NotificationServiceStartTest : public testing::TestWithParam<bool> {
+protected:
+    void startDotwren()
+    {
+        installLinuxPlatform();
+        setAppMode(true);
+        Notifier::shared().setUp();
+        Notifier::shared().onRecovery = [this](Recovery recovery) { received.push_back(recovery); };
+    }
+
+    Recovery lastReceived()
+    {
+        if (!test::processUntil([&] { return !received.empty(); }))
+            throw std::runtime_error("the click did not arrive");
+        return received.back();
+    }
+
+    test::PrivateBus bus;
+    std::optional<FakeNotificationService> server;
+    std::vector<Recovery> received;
+};
+
+TEST_P(NotificationServiceStartTest, ButtonsAndClicksWorkWhicheverStartsFirst)
+{
+    const bool serviceFirst = GetParam();
+    if (serviceFirst)
+        server.emplace(bus.address());
+    startDotwren();
+    if (!serviceFirst)
+        server.emplace(bus.address());
+
+    storeAFailedJob();
+    Notifier::shared().postFailure(UserError::printerNotFound, "Invoice");
+    ASSERT_TRUE(server->waitForNotices(1));
+    const FakeNotificationService::Notify notice = server->notices().front();
+    EXPECT_EQ(notice.actions, failureActions);
+    server->invokeAction(notice.id, "retry");
+    EXPECT_EQ(lastReceived(), Recovery::tryAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartOrders, NotificationServiceStartTest, testing::Values(true, false),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "ServiceFirst" : "ServiceLater"; });
+
+using NotificationServiceRestartTest = NotificationServiceStartTest;
+
+TEST_F(NotificationServiceRestartTest, ARestartedServiceDoesNotInheritOurNotices)
+{
+    server.emplace(bus.address());
+    startDotwren();
+    Notifier::shared().postFailure(UserError::bluetoothOff, "Invoice");
+    ASSERT_TRUE(server->waitForNotices(1));
+    const std::uint32_t before = server->notices().front().id;
+
+    server.reset();
+    server.emplace(bus.address());
+    // The new server numbers from 1 again, so another application's notice gets our old id.
+    QDBusConnection otherApplication
+        = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "other application");
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify");
+    notify << QString("Mail") << 0u << QString() << QString("New mail") << QString() << QStringList() << QVariantMap()
+           << -1;
+    ASSERT_EQ(otherApplication.call(notify).arguments().value(0).toUInt(), before);
+    server->invokeAction(before, "retry");
+
+    Notifier::shared().postFailure(UserError::bluetoothOff, "Invoice");
+    ASSERT_TRUE(server->waitForNotices(2));
+    const FakeNotificationService::Notify after = server->notices().back();
+    EXPECT_EQ(after.replacesId, 0u) << "our notice must not replace the other application's";
+    // Signals arrive in order: once our own click is in, the other one was seen before it.
+    server->invokeAction(after.id, "fix");
+    EXPECT_EQ(lastReceived(), Recovery::openBluetoothSettings);
+    EXPECT_EQ(received, std::vector<Recovery> { Recovery::openBluetoothSettings });
 }
 
 TEST(FreedesktopNotificationsWithoutServiceTest, NothingIsShownAndNothingWaits)

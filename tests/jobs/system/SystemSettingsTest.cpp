@@ -1,0 +1,159 @@
+#include "jobs/system/SystemSettings.h"
+#include "platform/desktop/LinuxDesktopLauncher.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dotwren {
+namespace {
+
+// How a stand-in settings program behaves once started.
+enum class Behaviour {
+    // As gnome-control-center outside GNOME.
+    failsAtOnce,
+    // As a program that hands the work to one already running.
+    exitsWithZero,
+    // As a settings window that stays open.
+    keepsRunning,
+};
+
+// Stand-ins for the desktops' settings programs and xdg-open, on a PATH of the test's own: each
+// writes its name and arguments to a log when it starts.
+class StandInPrograms {
+public:
+    explicit StandInPrograms(const std::map<std::string, Behaviour>& installed)
+        : m_folder(test::makeTempDir("programs"))
+    {
+        for (const auto& [name, behaviour] : installed)
+            write(name, behaviour);
+        setenv("PATH", m_folder.c_str(), 1);
+    }
+
+    ~StandInPrograms()
+    {
+        std::ifstream pids(m_folder + "/pids");
+        for (pid_t pid; pids >> pid;)
+            kill(pid, SIGTERM);
+    }
+
+    std::vector<std::string> started() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream log(m_folder + "/log");
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    void write(const std::string& name, Behaviour behaviour)
+    {
+        const std::string path = m_folder + "/" + name;
+        std::ofstream script(path);
+        script << "#!/bin/sh\n";
+        script << "echo " << name << " \"$@\" >> '" << m_folder << "/log'\n";
+        if (behaviour == Behaviour::failsAtOnce)
+            script << "exit 1\n";
+        else if (behaviour == Behaviour::exitsWithZero)
+            script << "exit 0\n";
+        else
+            script << "echo $$ >> '" << m_folder << "/pids'\nexec /bin/sleep 600\n";
+        script.close();
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    std::string m_folder;
+};
+
+const std::string printersPage = "xdg-open http://localhost:631/printers/";
+
+struct Row {
+    const char* desktop; // nullptr: not set
+    std::optional<Recovery> recovery; // none: the printers
+    std::map<std::string, Behaviour> installed;
+    std::vector<std::string> started;
+};
+
+std::string describe(const Row& row)
+{
+    return std::string(row.desktop ? row.desktop : "no desktop") + ", "
+        + (row.recovery ? row.recovery->rawValue() : std::string("printers"));
+}
+
+TEST(SystemSettingsTest, OpensTheSettingsProgramOfTheDesktopThatStaysUpOrSucceeds)
+{
+    using enum Behaviour;
+    const Recovery bluetooth = Recovery::openBluetoothSettings;
+    const Row rows[] = {
+        { "GNOME", bluetooth, { { "gnome-control-center", keepsRunning }, { "blueman-manager", keepsRunning } },
+            { "gnome-control-center bluetooth" } },
+        { "GNOME", bluetooth, { { "gnome-control-center", failsAtOnce }, { "blueman-manager", keepsRunning } },
+            { "gnome-control-center bluetooth", "blueman-manager" } },
+        { "ubuntu:GNOME", bluetooth, { { "gnome-control-center", exitsWithZero }, { "blueman-manager", keepsRunning } },
+            { "gnome-control-center bluetooth" } },
+        { "Unity", std::nullopt,
+            { { "gnome-control-center", failsAtOnce }, { "system-config-printer", failsAtOnce },
+                { "xdg-open", exitsWithZero } },
+            { "gnome-control-center printers", "system-config-printer", printersPage } },
+        { "KDE", bluetooth,
+            { { "gnome-control-center", keepsRunning }, { "systemsettings", keepsRunning },
+                { "blueman-manager", keepsRunning } },
+            { "systemsettings kcm_bluetooth" } },
+        { "KDE", Recovery::openPrivacySettings,
+            { { "systemsettings", failsAtOnce }, { "blueman-manager", exitsWithZero } },
+            { "systemsettings kcm_bluetooth", "blueman-manager" } },
+        { "KDE", std::nullopt,
+            { { "systemsettings", keepsRunning }, { "system-config-printer", keepsRunning },
+                { "xdg-open", exitsWithZero } },
+            { "systemsettings kcm_printer_manager" } },
+        { "XFCE", bluetooth, { { "gnome-control-center", failsAtOnce }, { "blueman-manager", keepsRunning } },
+            { "blueman-manager" } },
+        { "XFCE", bluetooth, { { "blueman-manager", failsAtOnce } }, { "blueman-manager" } },
+        { "XFCE", std::nullopt,
+            { { "gnome-control-center", failsAtOnce }, { "system-config-printer", failsAtOnce },
+                { "xdg-open", exitsWithZero } },
+            { "system-config-printer", printersPage } },
+        { nullptr, std::nullopt,
+            { { "gnome-control-center", failsAtOnce }, { "system-config-printer", exitsWithZero },
+                { "xdg-open", exitsWithZero } },
+            { "system-config-printer" } },
+        { nullptr, std::nullopt, { { "xdg-open", exitsWithZero } }, { printersPage } },
+        { "GNOME", Recovery::tryAgain, { { "gnome-control-center", keepsRunning } }, {} },
+        { "GNOME", Recovery::none, { { "gnome-control-center", keepsRunning } }, {} },
+    };
+    setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(describe(row));
+        if (row.desktop)
+            setenv("XDG_CURRENT_DESKTOP", row.desktop, 1);
+        else
+            unsetenv("XDG_CURRENT_DESKTOP");
+        const StandInPrograms programs(row.installed);
+        if (row.recovery)
+            SystemSettings::open(*row.recovery);
+        else
+            SystemSettings::openPrinters();
+        QThreadPool::globalInstance()->waitForDone();
+        // The printers' page is opened from the main thread.
+        QCoreApplication::processEvents();
+        // A program that stayed up may have been counted before its line reached the log.
+        test::processUntil([&] { return programs.started().size() >= row.started.size(); });
+        EXPECT_EQ(programs.started(), row.started);
+    }
+    setDesktopLauncher(nullptr);
+}
+
+} // namespace
+} // namespace dotwren
