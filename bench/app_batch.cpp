@@ -9,6 +9,7 @@
 #include "app/models/AppModel.h"
 #include "app/models/BatchModel.h"
 #include "core/base/FileBytes.h"
+#include "core/base/SerialQueue.h"
 #include "core/render/Renderer.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "links/connection/TimeScale.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,8 +76,13 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const Clock::time_point now = Clock::now();
+            const double late = std::chrono::duration<double, std::milli>(now - m_last).count() - 5;
+            if (!m_skip && late > m_worst) {
+                m_worst = late;
+                m_worstAt = std::chrono::duration<double, std::milli>(now - m_start).count();
+            }
             if (!m_skip)
-                m_samples.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(now - m_last).count() - 5));
+                m_samples.push_back(std::max(0.0, late));
             m_skip = false;
             m_last = now;
         });
@@ -84,7 +91,8 @@ public:
     void start()
     {
         m_samples.clear();
-        m_last = Clock::now();
+        m_worst = 0;
+        m_start = m_last = Clock::now();
         m_timer.start();
     }
 
@@ -99,14 +107,17 @@ public:
         std::sort(sorted.begin(), sorted.end());
         const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
         const double worst = sorted.empty() ? 0 : sorted.back();
-        std::printf("  %s: %zu ticks, lateness p99 %.1f ms, max %.1f ms (goals 10 and 100 ms)\n", what, sorted.size(),
-            p99, worst);
+        std::printf("  %s: %zu ticks, lateness p99 %.1f ms, max %.1f ms at %.0f ms (goals 10 and 100 ms)\n", what,
+            sorted.size(), p99, worst, m_worstAt);
     }
 
 private:
     QTimer m_timer;
     std::vector<double> m_samples;
+    Clock::time_point m_start;
     Clock::time_point m_last;
+    double m_worst = 0;
+    double m_worstAt = 0;
     bool m_skip = false;
 };
 
@@ -157,12 +168,17 @@ void overhead()
     const std::vector<std::uint8_t> pdf = test::labelPdf(10);
     BatchModel batch;
     const Options opts = batch.renderOptions();
+    // Directly on a thread of its own at the batch's priority, as the batch renders, not on the main thread.
+    SerialQueue direct("bench.direct");
+    direct.sync([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), batchRenderNiceness); });
     double best = 1e9;
     for (int run = 0; run < 2; ++run) {
         const Clock::time_point start = Clock::now();
         size_t labels = 0;
-        for (int n = 0; n < 20; ++n)
-            labels += renderDocument(std::span(pdf), opts).size();
+        direct.sync([&] {
+            for (int n = 0; n < 20; ++n)
+                labels += renderDocument(std::span(pdf), opts).size();
+        });
         best = std::min(best, msSince(start) / double(labels));
     }
     double bestBatch = 1e9;
@@ -272,7 +288,15 @@ void print()
 
     AppModel model;
     int refreshes = 0;
-    QObject::connect(&model, &AppModel::statusChanged, [&refreshes] { ++refreshes; });
+    int refreshesInTurn = 0;
+    int mostInTurn = 0;
+    QObject::connect(&model, &AppModel::statusChanged, [&] {
+        ++refreshes;
+        mostInTurn = std::max(mostInTurn, ++refreshesInTurn);
+    });
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&refreshesInTurn] { refreshesInTurn = 0; });
+    turns.start(0);
     BatchModel& batch = model.batch();
     batch.setLabel({ 100, 150 });
     addPdfs(batch, 5, 10);
@@ -288,8 +312,8 @@ void print()
     runUntil([&] { return printed && !model.busy(); });
     lateness.stop();
     setTimeScale(1);
-    std::printf("  %zu labels printed in %.0f ms, %d status refreshes of the app model\n", printer->labels().size(),
-        msSince(start), refreshes);
+    std::printf("  %zu labels printed in %.0f ms, %d status refreshes of the app model, at most %d between two turns\n",
+        printer->labels().size(), msSince(start), refreshes, mostInTurn);
     lateness.print("while printing");
 }
 
@@ -303,11 +327,20 @@ int main(int argc, char** argv)
     const int log = ::open((home.path() + "/bench.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(log, STDERR_FILENO);
     QApplication application(argc, argv);
-    memory();
-    overhead();
-    folder(QString::fromStdString(home.path()));
-    bigDocument();
-    labelChanges();
-    print();
+    // A scenario's name as the argument runs that one alone.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto wanted = [&only](const char* name) { return only.empty() || only == name; };
+    if (wanted("memory"))
+        memory();
+    if (wanted("overhead"))
+        overhead();
+    if (wanted("folder"))
+        folder(QString::fromStdString(home.path()));
+    if (wanted("big"))
+        bigDocument();
+    if (wanted("changes"))
+        labelChanges();
+    if (wanted("print"))
+        print();
     return 0;
 }

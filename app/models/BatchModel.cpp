@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace dotwren {
 
@@ -72,6 +74,9 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
 {
+    // Renders run below the main thread, so that the window stays responsive while every core renders;
+    // the renderer's threads inherit the queue thread's priority.
+    m_renderQueue.async([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), batchRenderNiceness); });
 }
 
 BatchModel::~BatchModel()
@@ -153,11 +158,16 @@ void BatchModel::add(const QList<QUrl>& urls)
     QStringList paths;
     for (const QUrl& url : urls)
         paths += expandLocation(url.toLocalFile());
+    if (paths.isEmpty())
+        return;
+    // Read once for every file of the call: the settings do not change meanwhile, and a large folder would
+    // otherwise read them thousands of times on the main thread.
+    const Options opts = renderOptions();
     for (const QString& path : paths) {
         std::string name = QFileInfo(path).completeBaseName().toStdString();
         std::optional<QByteArray> data = readIntakeFile(path);
         if (data) {
-            add(std::move(name), std::move(*data));
+            append(std::move(name), std::move(*data), opts);
             continue;
         }
         m_files.emplace_back(std::move(name), QByteArray(), BatchFile::State::failed(unreadableFileText));
@@ -165,13 +175,7 @@ void BatchModel::add(const QList<QUrl>& urls)
     }
 }
 
-void BatchModel::add(std::string name, QByteArray data)
-{
-    m_files.emplace_back(std::move(name), std::move(data));
-    emit filesChanged();
-    if (!m_files.empty())
-        render(m_files.back().id);
-}
+void BatchModel::add(std::string name, QByteArray data) { append(std::move(name), std::move(data), renderOptions()); }
 
 void BatchModel::addTestLabel()
 {
@@ -262,7 +266,8 @@ Options BatchModel::renderOptions() const
 
 void BatchModel::printLabels()
 {
-    std::vector<MonoBitmap> bitmaps;
+    // The labels' own bitmaps, shared: the copies the job needs are made on the job queue, off the main thread.
+    std::vector<std::shared_ptr<const MonoBitmap>> bitmaps;
     int filesWithLabels = 0;
     std::string title;
     for (const BatchFile& file : m_files) {
@@ -272,7 +277,7 @@ void BatchModel::printLabels()
         title = file.name;
         for (const BatchLabel& label : file.labels()) {
             if (isIncluded(label, file))
-                bitmaps.push_back(*label.bitmap);
+                bitmaps.push_back(label.bitmap);
         }
     }
     if (bitmaps.empty())
@@ -290,14 +295,17 @@ void BatchModel::printLabels()
     say("Print: " + count + " label(s) from " + std::to_string(filesWithLabels) + " file(s), "
         + std::to_string(m_copies) + " cop" + (m_copies == 1 ? "y" : "ies"));
     setInterrupted(false);
-    jobQueue().async(
-        [model = QPointer<BatchModel>(this), content = PrintContent::labels(std::move(bitmaps)), opts, title] {
-            const bool printed = runJobReporting(content, opts, title);
-            runOnMain([model, printed] {
-                if (model)
-                    model->setInterrupted(!printed);
-            });
+    jobQueue().async([model = QPointer<BatchModel>(this), bitmaps = std::move(bitmaps), opts, title] {
+        std::vector<MonoBitmap> labels;
+        labels.reserve(bitmaps.size());
+        for (const std::shared_ptr<const MonoBitmap>& bitmap : bitmaps)
+            labels.push_back(*bitmap);
+        const bool printed = runJobReporting(PrintContent::labels(std::move(labels)), opts, title);
+        runOnMain([model, printed] {
+            if (model)
+                model->setInterrupted(!printed);
         });
+    });
 }
 
 BatchFile* BatchModel::find(const Uuid& id)
@@ -316,7 +324,15 @@ void BatchModel::changeFile(const Uuid& id, const std::function<void(BatchFile&)
     emit filesChanged();
 }
 
-void BatchModel::render(Uuid id)
+void BatchModel::append(std::string name, QByteArray data, const Options& opts)
+{
+    m_files.emplace_back(std::move(name), std::move(data));
+    emit filesChanged();
+    if (!m_files.empty())
+        render(m_files.back().id, opts);
+}
+
+void BatchModel::render(Uuid id, const Options& opts)
 {
     changeFile(id, [](BatchFile& file) { ++file.renderID; });
     changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
@@ -327,7 +343,7 @@ void BatchModel::render(Uuid id)
     const int ticket = file->renderID;
     m_tickets->issue(id, ticket);
     m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, renderer = m_renderer, id, ticket,
-                            data = file->data, opts = renderOptions()] {
+                            data = file->data, opts] {
         // A render superseded before its turn came is not worth its time.
         if (!tickets->isCurrent(id, ticket))
             return;
@@ -351,8 +367,9 @@ void BatchModel::renderAll()
         if (!file.data.isEmpty())
             ids.push_back(file.id);
     }
+    const Options opts = renderOptions();
     for (const Uuid& id : ids)
-        render(id);
+        render(id, opts);
 }
 
 void BatchModel::takeResult(

@@ -21,6 +21,9 @@ namespace dotwren {
 
 class RenderTickets;
 
+// How much nicer than the main thread the batch's renders run.
+inline constexpr int batchRenderNiceness = 5;
+
 // Turns a document's bytes into its labels, as renderDocument does.
 using DocumentRenderer = std::function<std::vector<MonoBitmap>(const QByteArray&, const Options&)>;
 
@@ -81,7 +84,8 @@ signals:
 private:
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
-    void render(Uuid id);
+    void append(std::string name, QByteArray data, const Options& opts);
+    void render(Uuid id, const Options& opts);
     void renderAll();
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
 

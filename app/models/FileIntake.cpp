@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,28 +57,40 @@ QStringList folderDocuments(const QString& folder)
     return paths;
 }
 
+ssize_t readSome(int fd, char* into, size_t length)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, into, length);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
 // Reads to the end, but never more than the limit allows.
 std::optional<QByteArray> readAll(int fd, qint64 expected)
 {
-    QByteArray bytes;
-    bytes.resize(expected);
+    QByteArray bytes(expected, Qt::Uninitialized);
     qint64 filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() > largestIntakeFile)
-                return std::nullopt;
-            // The file grew since it was measured: read on in steps, one byte past the limit at most.
-            bytes.resize(std::min(bytes.size() + 65536, largestIntakeFile + 1));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+    while (filled < expected) {
+        const ssize_t got = readSome(fd, bytes.data() + filled, size_t(expected - filled));
         if (got < 0)
             return std::nullopt;
-        if (got == 0)
-            break;
+        if (got == 0) {
+            bytes.truncate(filled);
+            return bytes;
+        }
         filled += got;
     }
-    bytes.truncate(filled);
-    return bytes;
+    // The file may have grown since it was measured.
+    char more[65536];
+    for (;;) {
+        const ssize_t got = readSome(fd, more, sizeof more);
+        if (got < 0 || bytes.size() + got > largestIntakeFile)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        bytes.append(more, got);
+    }
 }
 
 } // namespace

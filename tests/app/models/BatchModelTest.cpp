@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,6 +47,13 @@ std::vector<std::uint8_t> pngLabel()
 QByteArray bytesOf(const std::vector<std::uint8_t>& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// What the batch's own renderer does.
+std::vector<MonoBitmap> renderBytes(const QByteArray& data, const Options& opts)
+{
+    return renderDocument(
+        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
 }
 
 std::vector<std::string> namesOf(const BatchModel& batch)
@@ -75,8 +83,7 @@ public:
             std::unique_lock guard(m_lock);
             m_changed.wait(guard, [this] { return m_open; });
             guard.unlock();
-            return renderDocument(
-                std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+            return renderBytes(data, opts);
         };
     }
 
@@ -155,12 +162,17 @@ TEST_F(BatchModelTest, AFileIsNamedWithoutItsLastExtension)
     BatchModel batch;
     QList<QUrl> urls;
     std::vector<std::string> expected;
+    std::vector<QByteArray> contents;
     for (const Row& row : rows) {
-        urls.append(write(row.file, row.file.endsWith(".png") ? pngLabel() : labelPdf(1)));
+        const std::vector<std::uint8_t> bytes = row.file.endsWith(".png") ? pngLabel() : labelPdf(1);
+        urls.append(write(row.file, bytes));
         expected.push_back(row.name);
+        contents.push_back(bytesOf(bytes));
     }
     batch.add(urls);
     EXPECT_EQ(namesOf(batch), expected);
+    for (size_t i = 0; i < contents.size(); ++i)
+        EXPECT_EQ(batch.files()[i].data, contents[i]) << "the whole file is read";
     waitRendered(batch);
     EXPECT_EQ(batch.labelCount(), 4);
 }
@@ -251,8 +263,7 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
             if (calls++ > 0)
                 row.fail();
-            return renderDocument(
-                std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+            return renderBytes(data, opts);
         });
         batch.add("Three", bytesOf(labelPdf(3)));
         waitRendered(batch);
@@ -339,6 +350,19 @@ TEST_F(BatchModelTest, AFileRemovedWhileItRendersStaysRemoved)
     waitRendered(batch);
     EXPECT_EQ(namesOf(batch), std::vector<std::string> { "Kept" });
     EXPECT_EQ(batch.labelCount(), 1);
+}
+
+TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
+{
+    std::atomic<int> renderNiceness = -100;
+    BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
+        renderNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        return renderBytes(data, opts);
+    });
+    batch.add("Doc", bytesOf(labelPdf(1)));
+    waitRendered(batch);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), 0);
+    EXPECT_EQ(renderNiceness, batchRenderNiceness);
 }
 
 TEST_F(BatchModelTest, ARenderStartsByCountingThenShowsRendering)
