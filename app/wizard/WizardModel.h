@@ -28,7 +28,8 @@ namespace dotwren {
 // There is one in the process (WizardWindow::shared() keeps it); the assistant and the print window
 // both show it. Fields change on the main thread only, and each setter emits its change signal and
 // then changed(); a setter given the value the field already holds emits nothing. Background work
-// posts its results to the main thread.
+// posts its results to the main thread. Views redraw through a queued call, so that the time of a
+// step's appearance, taken by a call go() queues after the change, includes their drawing.
 class WizardModel : public QObject {
     Q_OBJECT
 

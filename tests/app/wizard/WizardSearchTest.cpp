@@ -261,6 +261,8 @@ TEST_F(WizardSearchTest, UsingTheChosenPrinterRemembersItUnderItsListedName)
     model->startSearch();
     ASSERT_TRUE(searchEnded());
     model->setSelected(second);
+    // The demonstration too connects to a real printer.
+    model->demo = true;
 
     model->useSelected();
     EXPECT_EQ(model->connect(), (ConnectState { ConnectState::Connecting { "ITPP130B-2222" } }));
