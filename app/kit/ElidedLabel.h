@@ -7,6 +7,8 @@ namespace dotwren {
 // One line of text that shortens itself with "…" to the width it is given and never asks for more,
 // so that a long name cannot widen a fixed window.
 class ElidedLabel : public QLabel {
+    Q_OBJECT
+
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 

@@ -11,6 +11,8 @@ namespace dotwren {
 // One symbol drawn in one colour, centred in the widget. The colour is resolved from the palette at each
 // paint, so the symbol follows a change between the light and the dark look.
 class SymbolView : public QWidget {
+    Q_OBJECT
+
 public:
     using Tint = std::function<QColor(const QPalette&)>;
 

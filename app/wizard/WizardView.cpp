@@ -153,7 +153,7 @@ WizardView::WizardView(WizardModel& model, QWidget* parent)
     buildShortcuts();
     tint();
 
-    connect(&model, &WizardModel::changed, m_redraw, [this] { m_redraw->request(); });
+    connect(&model, &WizardModel::changed, m_redraw, [this] { requestRefresh(); });
     refresh();
 }
 
@@ -317,6 +317,8 @@ void WizardView::refresh()
         m_stepView->refresh();
     showFooter();
 }
+
+void WizardView::requestRefresh() { m_redraw->request(); }
 
 // A new step gets a new view, built from the model as it is now.
 void WizardView::showStep()

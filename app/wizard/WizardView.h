@@ -47,6 +47,8 @@ public:
 
     // Shows the model's current state at once; model changes otherwise show once per event-loop turn.
     void refresh();
+    // Shows the state in the next turn, for changes outside the model (the status hub's activity).
+    void requestRefresh();
 
     StepView* stepView() const { return m_stepView; }
     // The footer's buttons, left to right, and those that Return and Escape press (none when absent).

@@ -30,6 +30,11 @@ WizardWindow::WizardWindow()
             m_window->setFixedSize(windowWidth, heightFor(profile));
     };
     m_model.activateApp = [this] { bringToFront(); };
+    // Whether the printer model may change depends on the printing side's activity too.
+    StatusCenter::shared().observe([this] {
+        if (m_view)
+            m_view->requestRefresh();
+    });
 }
 
 int WizardWindow::heightFor(PrinterProfile profile) { return profile.usesClassic() ? 560 : 470; }
@@ -54,7 +59,8 @@ void WizardWindow::build()
     window->setWindowTitle("Dotwren Setup");
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new WizardView(m_model));
+    m_view = new WizardView(m_model);
+    layout->addWidget(m_view);
     window->setFixedSize(windowWidth, heightFor(m_model.profile()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());

@@ -11,6 +11,8 @@
 
 namespace dotwren {
 
+class WizardView;
+
 // The controller of the setup assistant's window; it owns the one WizardModel of the process. The window
 // exists while it is open; reopening builds a new one on the same model, so the assistant goes on where
 // it was.
@@ -45,6 +47,7 @@ private:
 
     WizardModel m_model;
     QPointer<QWidget> m_window;
+    QPointer<WizardView> m_view;
 };
 
 } // namespace dotwren

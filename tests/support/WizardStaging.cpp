@@ -1,7 +1,11 @@
 #include "tests/support/WizardStaging.h"
 
 #include "app/wizard/TestPreview.h"
+#include "app/wizard/WizardView.h"
+#include "app/wizard/WizardWindow.h"
 #include "core/base/UserError.h"
+
+#include <QVBoxLayout>
 
 namespace dotwren::test {
 
@@ -67,6 +71,15 @@ std::vector<NearbyDevice> nearbyPrinters(int count)
             std::string("ITPP130B-") + suffixes[index % 5] + (index >= 5 ? "-" + std::to_string(index) : ""),
             -50 - 8 * index));
     return devices;
+}
+
+HostedWizard::HostedWizard(WizardModel& model)
+    : view(new WizardView(model))
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window.setFixedSize(560, WizardWindow::heightFor(model.profile()));
 }
 
 void prepareDemoModel(WizardModel& model) { model.demo = true; }

@@ -2,9 +2,15 @@
 
 #include "app/wizard/WizardModel.h"
 
+#include <QWidget>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace dotwren {
+class WizardView;
+}
 
 namespace dotwren::test {
 
@@ -21,6 +27,14 @@ struct WizardStaging {
 
 // Every state the assistant can show, step by step.
 const std::vector<WizardStaging>& wizardStagings();
+
+// The assistant's view in a window of the assistant's size, as the application shows it.
+struct HostedWizard {
+    explicit HostedWizard(WizardModel& model);
+
+    QWidget window;
+    WizardView* view;
+};
 
 // A model in demonstration mode, so that staging it starts nothing.
 void prepareDemoModel(WizardModel& model);

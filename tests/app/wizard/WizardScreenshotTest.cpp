@@ -201,12 +201,9 @@ TEST_P(WizardScreenshotTest, EveryStateShowsWhatItMust)
         WizardModel model;
         test::prepareDemoModel(model);
         staging.stage(model);
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* view = new WizardView(model);
-        layout->addWidget(view);
-        window.setFixedSize(560, WizardWindow::heightFor(model.profile()));
+        test::HostedWizard hosted(model);
+        QWidget& window = hosted.window;
+        WizardView* view = hosted.view;
         if (staging.name == "add-failed") {
             test::saveScreenshot(window, "wizard", "add-failed-details-closed", look);
             EXPECT_FALSE(view->findChild<QPlainTextEdit*>("details")->isVisible());

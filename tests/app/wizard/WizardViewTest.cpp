@@ -1,0 +1,204 @@
+#include "app/wizard/WizardView.h"
+#include "core/settings/Settings.h"
+#include "jobs/pipeline/JobQueue.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/SimBleTest.h"
+#include "tests/support/WizardStaging.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace dotwren {
+namespace {
+
+const test::WizardStaging& staging(const std::string& name)
+{
+    for (const auto& staging : test::wizardStagings())
+        if (staging.name == name)
+            return staging;
+    throw std::runtime_error("no staging " + name);
+}
+
+template <typename Case> bool is(const WizardModel& model)
+{
+    return std::holds_alternative<Case>(model.connect().value);
+}
+
+// The footer's buttons act on the one model. Searches run against the simulated radio with one
+// MUNBYN printer in reach.
+class WizardViewTest : public test::SimBleTest {
+protected:
+    void SetUp() override
+    {
+        SimBleTest::SetUp();
+        radio->addDevice(munbyn());
+        test::useLook(test::Look::light);
+    }
+
+    void stage(const std::string& name, bool demo)
+    {
+        model.demo = demo;
+        staging(name).stage(model);
+        model.onFinish = [this] { ++finished; };
+        hosted = std::make_unique<test::HostedWizard>(model);
+        hosted->window.show();
+        hosted->window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hosted->window));
+        test::settle();
+    }
+
+    void click(const QString& text)
+    {
+        for (auto* button : hosted->view->footerButtons())
+            if (button->text() == text) {
+                ASSERT_TRUE(button->isEnabled()) << text.toStdString();
+                button->click();
+                return;
+            }
+        FAIL() << "no button " << text.toStdString();
+    }
+
+    // Ends a search or connection that a button started, and takes in its results, before the next case.
+    void drain()
+    {
+        model.searchCancelled = true;
+        jobQueue().sync([] {});
+        test::settle();
+    }
+
+    WizardModel model;
+    std::unique_ptr<test::HostedWizard> hosted;
+    int finished = 0;
+};
+
+struct Action {
+    std::string staging;
+    QString button;
+    bool demo;
+    std::function<void(const WizardModel&, const QWidget& window, int finished)> check;
+};
+
+TEST_F(WizardViewTest, EachFooterButtonDoesItsPart)
+{
+    const auto stepIs = [](WizardStep step) {
+        return [step](const WizardModel& model, const QWidget&, int) { EXPECT_EQ(model.step(), step); };
+    };
+    const auto searchStarted = [](const WizardModel& model, const QWidget&, int) {
+        EXPECT_TRUE(is<ConnectState::Searching>(model));
+        EXPECT_FALSE(model.searchCancelled);
+    };
+    const auto testIs = [](TestState state) {
+        return [state](const WizardModel& model, const QWidget&, int) { EXPECT_EQ(model.test(), state); };
+    };
+    Settings::setDensity(8);
+    const Action actions[] = {
+        { "welcome", "Get Started", true, stepIs(WizardStep::connect) },
+        { "welcome", "Set Up Later", true,
+            [](const WizardModel&, const QWidget& window, int) { EXPECT_FALSE(window.isVisible()); } },
+        { "connect-idle", "Find My Printer", false, searchStarted },
+        { "connect-found-2", "Search Again", false, searchStarted },
+        { "connect-connected", "Use Another Printer", false, searchStarted },
+        { "connect-failed-not-found", "Try Again", false, searchStarted },
+        { "connect-failed-bluetooth-off", "Try Again", false, searchStarted },
+        { "connect-searching", "Stop", true,
+            [](const WizardModel& model, const QWidget&, int) { EXPECT_TRUE(model.searchCancelled); } },
+        { "connect-searching", "Back", true,
+            [](const WizardModel& model, const QWidget&, int) {
+                EXPECT_TRUE(model.searchCancelled);
+                EXPECT_EQ(model.step(), WizardStep::welcome);
+            } },
+        { "connect-found-2", "Use This Printer", true,
+            [](const WizardModel& model, const QWidget&, int) {
+                EXPECT_EQ(model.connect(), (ConnectState { ConnectState::Connecting { "ITPP130B-5C2E" } }));
+            } },
+        { "connect-connected", "Continue", true, stepIs(WizardStep::labels) },
+        { "labels-57x32", "Continue", true,
+            [](const WizardModel& model, const QWidget&, int) {
+                EXPECT_EQ(Settings::label(), (LabelSize { 57, 32 }));
+                EXPECT_EQ(model.step(), WizardStep::add);
+            } },
+        { "labels-57x32", "Back", true, stepIs(WizardStep::connect) },
+        { "add-added", "Continue", true, stepIs(WizardStep::test) },
+        { "add-cancelled", "Skip", true, stepIs(WizardStep::test) },
+        { "add-failed", "Back", true, stepIs(WizardStep::labels) },
+        { "test-idle", "Skip", true, stepIs(WizardStep::done) },
+        { "test-failed", "Back", true, stepIs(WizardStep::add) },
+        { "test-ask", "Nothing Came Out", true, testIs({ TestState::Nothing {} }) },
+        { "test-ask", "Too Light", true, testIs({ TestState::Adjusted { 10 } }) },
+        { "test-ask", "Too Dark", true, testIs({ TestState::Adjusted { 8 } }) },
+        { "test-ask", "Looks Good", true, stepIs(WizardStep::done) },
+        { "done", "Done", true, [](const WizardModel&, const QWidget&, int finished) { EXPECT_EQ(finished, 1); } },
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.staging + " › " + action.button.toStdString());
+        model.setConnect({});
+        model.searchCancelled = false;
+        stage(action.staging, action.demo);
+        click(action.button);
+        action.check(model, hosted->window, finished);
+        drain();
+        finished = 0;
+    }
+}
+
+TEST_F(WizardViewTest, ReturnAndEscapePressTheDefaultAndCancelButtonsOnly)
+{
+    struct Key {
+        std::string staging;
+        Qt::Key key;
+        WizardStep step;
+        bool open;
+        bool cancelled;
+        int finished;
+    };
+    const Key keys[] = {
+        { "welcome", Qt::Key_Return, WizardStep::connect, true, false, 0 },
+        { "welcome", Qt::Key_Enter, WizardStep::connect, true, false, 0 },
+        { "welcome", Qt::Key_Escape, WizardStep::welcome, false, false, 0 },
+        { "connect-searching", Qt::Key_Escape, WizardStep::connect, true, true, 0 },
+        { "connect-searching", Qt::Key_Return, WizardStep::connect, true, false, 0 },
+        { "connect-connecting", Qt::Key_Return, WizardStep::connect, true, false, 0 },
+        { "connect-connected", Qt::Key_Return, WizardStep::labels, true, false, 0 },
+        { "labels-100x150", Qt::Key_Escape, WizardStep::labels, true, false, 0 },
+        { "labels-100x150", Qt::Key_Return, WizardStep::add, true, false, 0 },
+        { "add-waiting", Qt::Key_Return, WizardStep::add, true, false, 0 },
+        { "add-waiting", Qt::Key_Escape, WizardStep::add, true, false, 0 },
+        { "test-printing", Qt::Key_Return, WizardStep::test, true, false, 0 },
+        { "test-ask", Qt::Key_Return, WizardStep::done, true, false, 0 },
+        { "done", Qt::Key_Return, WizardStep::done, true, false, 1 },
+        { "done", Qt::Key_Escape, WizardStep::done, true, false, 0 },
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(testing::Message() << key.staging << " › " << QKeySequence(key.key).toString().toStdString());
+        model.searchCancelled = false;
+        finished = 0;
+        stage(key.staging, true);
+        QTest::keyClick(&hosted->window, key.key);
+        test::settle();
+        EXPECT_EQ(model.step(), key.step);
+        EXPECT_EQ(hosted->window.isVisible(), key.open);
+        EXPECT_EQ(model.searchCancelled.load(), key.cancelled);
+        EXPECT_EQ(finished, key.finished);
+    }
+}
+
+TEST_F(WizardViewTest, HeadingIsAHeadingThatTakesTheScreenReaderOnEveryStep)
+{
+    stage("welcome", true);
+    auto* heading = hosted->view->findChild<QLabel*>("heading");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(heading);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Heading);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Print labels from any app");
+    model.next();
+    test::settle();
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Turn on your printer");
+}
+
+} // namespace
+} // namespace dotwren
