@@ -4,10 +4,15 @@
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 
+#include <mutex>
+
 namespace dotwren {
 
 QImage renderTestPreview(const Options& opts)
 {
+    // One preview at a time: a newer one replaces the older anyway, and fonts are looked up one at a time.
+    static std::mutex rendering;
+    std::lock_guard guard(rendering);
     try {
         const std::vector<std::uint8_t> pdf
             = makeTestPDF(opts.fallbackLabel, false, testLabelFooter(opts), opts.profile);

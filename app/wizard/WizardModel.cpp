@@ -18,6 +18,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 
 namespace dotwren {
 
@@ -44,7 +46,35 @@ void post(const Model& model, std::function<void(WizardModel&)> work)
     });
 }
 
-void onUserInitiatedQueue(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+// Work for the global thread pool travels in a list of our own under a std::mutex, and the pool is handed
+// only a task without data, so that the thread sanitizer sees every hand-over (it cannot see Qt's locks).
+struct PoolWork {
+    std::mutex lock;
+    std::deque<std::function<void()>> items;
+};
+
+PoolWork& poolWork()
+{
+    static PoolWork* const work = new PoolWork;
+    return *work;
+}
+
+void onUserInitiatedQueue(std::function<void()> work)
+{
+    {
+        std::lock_guard guard(poolWork().lock);
+        poolWork().items.push_back(std::move(work));
+    }
+    QThreadPool::globalInstance()->start([] {
+        std::function<void()> next;
+        {
+            std::lock_guard guard(poolWork().lock);
+            next = std::move(poolWork().items.front());
+            poolWork().items.pop_front();
+        }
+        next();
+    });
+}
 
 std::vector<NearbyDevice> matching(const std::vector<NearbyDevice>& devices)
 {
