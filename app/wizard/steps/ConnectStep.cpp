@@ -67,6 +67,12 @@ private:
     QLabel* m_proximity = new QLabel;
 };
 
+// The list of found printers: its rows sit 6 inside its edge, border included.
+class FoundList : public QListWidget {
+public:
+    FoundList() { setViewportMargins(0, 6 - frameWidth(), 0, 6 - frameWidth()); }
+};
+
 const std::vector<NearbyDevice>* foundDevices(const WizardModel& model)
 {
     const auto* found = std::get_if<ConnectState::Found>(&model.connect().value);
@@ -226,16 +232,13 @@ void ConnectStep::buildFound(QVBoxLayout* stack, const std::vector<NearbyDevice>
 {
     if (devices.size() >= 2 && !m_model.profile().usesClassic())
         stack->addWidget(new Paragraph("Not sure? Pick the closest one. You’ll print a test label in a moment."));
-    m_list = new QListWidget;
+    m_list = new FoundList;
     m_list->setObjectName("foundList");
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFixedHeight(listHeight(devices.size()));
-    // Rows sit 6 inside the list's edge, on the list's own background.
-    const int padding = std::max(0, (12 - 2 * m_list->frameWidth()) / 2);
-    m_list->setContentsMargins(0, padding, 0, padding);
     m_list->setBackgroundRole(QPalette::Base);
     m_list->setAutoFillBackground(true);
     for (std::size_t index = 0; index < devices.size(); ++index) {

@@ -171,14 +171,14 @@ TEST_F(WizardWindowTest, ThePickerFollowsThePrintingSidesActivity)
 
 TEST_F(WizardWindowTest, ClosingDuringASearchStopsIt)
 {
-    radio->addDevice(munbyn());
+    // Nothing in reach, and the search's full length: it is still looking when the window closes.
+    setTimeScale(1);
     controller().show(WizardStep::connect);
     test::settle();
     click("Find My Printer");
-    ASSERT_TRUE(
-        test::processUntil([] { return std::holds_alternative<ConnectState::Found>(model().connect().value); }));
     test::settle();
-    EXPECT_EQ(heading(), "Found your printer");
+    EXPECT_TRUE(std::holds_alternative<ConnectState::Searching>(model().connect().value));
+    EXPECT_EQ(heading(), "Looking for your printer…");
     controller().window()->close();
     EXPECT_TRUE(model().searchCancelled);
     EXPECT_TRUE(test::processUntil([] { return std::holds_alternative<ConnectState::Idle>(model().connect().value); }));
