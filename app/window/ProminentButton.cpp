@@ -29,6 +29,15 @@ QSize ProminentButton::sizeHint() const
     return QSize(std::max(standard.width(), width), standard.height());
 }
 
+// White letters on the deep light-look brand, dark ones on the bright dark-look brand; a disabled button's
+// faded fill takes pale letters in either look.
+QColor ProminentButton::letterColor() const
+{
+    if (!isEnabled())
+        return Colors::isDark(palette()) ? Colors::withOpacity(Qt::white, 0.55) : QColor(Qt::white);
+    return Color::brand(palette()).lightnessF() > 0.6 ? QColor(28, 28, 30) : QColor(Qt::white);
+}
+
 void ProminentButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -45,9 +54,7 @@ void ProminentButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Colors::withOpacity(fill, 0.5), 2));
         painter.drawPath(shape);
     }
-    // White letters on the deep light-look brand, dark ones on the bright dark-look brand, for contrast.
-    const QColor letters = Color::brand(palette()).lightnessF() > 0.6 ? QColor(28, 28, 30) : QColor(Qt::white);
-    painter.setPen(isEnabled() ? letters : Colors::withOpacity(letters, 0.7));
+    painter.setPen(letterColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

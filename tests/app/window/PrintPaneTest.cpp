@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace dotwren::test {
@@ -312,6 +313,28 @@ TEST_F(PrintPaneTest, SendSelectedLabelsPrintsEverySelectedLabelAgain)
     pane->print();
     EXPECT_FALSE(pane->reprintConfirmation());
     ASSERT_TRUE(processUntil([&] { return printer->labels().size() == 4; }));
+}
+
+TEST_F(PrintPaneTest, ReturnAndEnterPressThePrintButtonOnlyWhenItIsEnabled)
+{
+    rememberPrinter();
+    makePane();
+    batch->setInterrupted(true);
+    QList<QShortcut*> keys = pane->findChildren<QShortcut*>();
+    QList<QKeySequence> sequences;
+    for (QShortcut* shortcut : keys)
+        sequences << shortcut->key();
+    ASSERT_TRUE(sequences.contains(QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(sequences.contains(QKeySequence(Qt::Key_Enter)));
+
+    // Nothing to print: the button is disabled and Return does nothing.
+    emit keys.first()->activated();
+    EXPECT_FALSE(pane->reprintConfirmation());
+
+    addRendered("One", 1);
+    emit keys.last()->activated();
+    ASSERT_TRUE(pane->reprintConfirmation());
+    EXPECT_EQ(pane->reprintConfirmation()->text(), "Check the paper first");
 }
 
 TEST_F(PrintPaneTest, StopCancelsWhicheverJobRunsAlsoOneFromThePrintQueue)
