@@ -33,6 +33,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,8 +168,9 @@ void overhead()
     const std::vector<std::uint8_t> pdf = test::labelPdf(10);
     BatchModel batch;
     const Options opts = batch.renderOptions();
-    // Directly on a thread of its own, as the batch renders, not on the main thread.
+    // Directly on a thread of its own at the batch's priority, as the batch renders, not on the main thread.
     SerialQueue direct("bench.direct");
+    direct.sync([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), batchRenderNiceness); });
     double best = 1e9;
     for (int run = 0; run < 2; ++run) {
         const Clock::time_point start = Clock::now();

@@ -29,7 +29,6 @@ namespace dotwren {
 namespace {
 
 const char* const unreadableFileText = "Couldn’t open this file";
-const int renderNiceness = 5;
 
 struct RenderOutcome {
     std::vector<BatchLabel> labels;
@@ -77,7 +76,7 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
 {
     // Renders run below the main thread, so that the window stays responsive while every core renders;
     // the renderer's threads inherit the queue thread's priority.
-    m_renderQueue.async([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), renderNiceness); });
+    m_renderQueue.async([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), batchRenderNiceness); });
 }
 
 BatchModel::~BatchModel()

@@ -21,6 +21,9 @@ namespace dotwren {
 
 class RenderTickets;
 
+// How much nicer than the main thread the batch's renders run.
+inline constexpr int batchRenderNiceness = 5;
+
 // Turns a document's bytes into its labels, as renderDocument does.
 using DocumentRenderer = std::function<std::vector<MonoBitmap>(const QByteArray&, const Options&)>;
 

@@ -49,6 +49,13 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
+// What the batch's own renderer does.
+std::vector<MonoBitmap> renderBytes(const QByteArray& data, const Options& opts)
+{
+    return renderDocument(
+        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+}
+
 std::vector<std::string> namesOf(const BatchModel& batch)
 {
     std::vector<std::string> names;
@@ -76,8 +83,7 @@ public:
             std::unique_lock guard(m_lock);
             m_changed.wait(guard, [this] { return m_open; });
             guard.unlock();
-            return renderDocument(
-                std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+            return renderBytes(data, opts);
         };
     }
 
@@ -257,8 +263,7 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
             if (calls++ > 0)
                 row.fail();
-            return renderDocument(
-                std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+            return renderBytes(data, opts);
         });
         batch.add("Three", bytesOf(labelPdf(3)));
         waitRendered(batch);
@@ -352,13 +357,12 @@ TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
     std::atomic<int> renderNiceness = -100;
     BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
         renderNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
-        return renderDocument(
-            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+        return renderBytes(data, opts);
     });
     batch.add("Doc", bytesOf(labelPdf(1)));
     waitRendered(batch);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), 0);
-    EXPECT_GT(renderNiceness, 0);
+    EXPECT_EQ(renderNiceness, batchRenderNiceness);
 }
 
 TEST_F(BatchModelTest, ARenderStartsByCountingThenShowsRendering)
