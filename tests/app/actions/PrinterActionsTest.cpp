@@ -111,6 +111,20 @@ TEST_F(PrinterActionsTest, ASuccessfulCheckRemembersThePrinterAndSaysItIsReady)
     EXPECT_EQ(spoken(), std::vector<std::string> { "Printer connected. ITPP130B-5C2E is ready to print." });
 }
 
+TEST_F(PrinterActionsTest, TheCheckLooksForTheNamesTheProgramWasStartedWith)
+{
+    Options started;
+    started.names = { "LABELMAKER" };
+    setAppOptions(started);
+    radio->addDevice(munbyn("ITPP130B-5C2E", -40));
+    const Uuid named = radio->addDevice(munbyn("LABELMAKER-7", -70));
+
+    PrinterActions::checkConnection();
+    ASSERT_TRUE(idleAgain());
+    EXPECT_EQ(Settings::printerID(), named);
+    EXPECT_EQ(Settings::printerName(), "LABELMAKER-7");
+}
+
 TEST_F(PrinterActionsTest, AFailedCheckKeepsThePrinterAndReportsTheProblem)
 {
     Settings::setPrinterID(rememberedID);

@@ -87,6 +87,24 @@ TEST_F(WizardModelTest, StartsFromTheStoredSettings)
     EXPECT_FALSE(logAllStepTimes());
 }
 
+TEST_F(WizardModelTest, OptionsAreTheStoredSettingsWithTheModelsPrinterAndTheNameFilter)
+{
+    Options started;
+    started.names = { "LABELMAKER" };
+    started.density = 3;
+    setAppOptions(started);
+    Settings::setDensity(12);
+    Settings::setLabel({ 60, 40 });
+    model->setProfile(PrinterProfile::phomemo241);
+
+    const Options opts = model->opts();
+    EXPECT_EQ(opts.profile, PrinterProfile::phomemo241);
+    EXPECT_EQ(opts.names, std::vector<std::string> { "LABELMAKER" });
+    EXPECT_EQ(opts.density, 12);
+    EXPECT_EQ(opts.fallbackLabel, (LabelSize { 60, 40 }));
+    EXPECT_EQ(Settings::profile(), PrinterProfile::munbyn);
+}
+
 TEST_F(WizardModelTest, StatesAreEqualOnlyWithTheSameCaseAndPayload)
 {
     const auto found
@@ -417,7 +435,8 @@ TEST_F(WizardModelTest, NotificationsAreAskedForOnlyWhenWanted)
     model->finish();
     // Requests are answered in order: once a request of the test's own is answered, so are the model's.
     std::promise<void> answered;
-    Notifications::current()->requestAuthorization([&answered](bool, std::optional<std::string>) { answered.set_value(); });
+    Notifications::current()->requestAuthorization(
+        [&answered](bool, std::optional<std::string>) { answered.set_value(); });
     ASSERT_EQ(answered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(server.capabilityQueries(), 2) << "the model asked once";
     EXPECT_EQ(occurrences(log.text(), "] Notifications allowed\n"), 1) << log.text();
