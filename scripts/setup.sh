@@ -32,6 +32,7 @@ python3-dbus
 xvfb
 xauth
 xdotool
+trayer
 x11-apps
 "
 

@@ -27,14 +27,25 @@ ServeProcess::~ServeProcess()
     }
 }
 
+void ServeProcess::send(const std::string& line)
+{
+    m_process.write(QByteArray::fromStdString(line + "\n"));
+    m_process.waitForBytesWritten();
+}
+
 void ServeProcess::readLog() { m_log += m_process.readAllStandardError().toStdString(); }
 
 bool ServeProcess::waitForLogLine(const std::string& text, int timeoutMs)
 {
+    return waitForLogText(text + "\n", timeoutMs);
+}
+
+bool ServeProcess::waitForLogText(const std::string& text, int timeoutMs)
+{
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         readLog();
-        if (m_log.find(text + "\n") != std::string::npos)
+        if (m_log.find(text) != std::string::npos)
             return true;
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
             return false;

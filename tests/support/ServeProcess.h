@@ -18,9 +18,13 @@ public:
 
     // Waits until the log holds a line ending in the text; false when the time runs out first.
     bool waitForLogLine(const std::string& text, int timeoutMs = 30000);
+    // Waits until the log holds the text anywhere.
+    bool waitForLogText(const std::string& text, int timeoutMs = 30000);
     // Waits for the process to end by itself and gives its exit status, -1 when it does not.
     int waitForExit(int timeoutMs = 30000);
     const std::string& log() const { return m_log; }
+    // Writes a line to the program's standard input.
+    void send(const std::string& line);
 
 private:
     void readLog();

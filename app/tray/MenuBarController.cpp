@@ -1,0 +1,331 @@
+#include "app/tray/MenuBarController.h"
+
+#include "app/actions/PrinterActions.h"
+#include "app/kit/UiFont.h"
+#include "app/start/LogFile.h"
+#include "app/tray/HeaderView.h"
+#include "app/tray/LabelSizeMenu.h"
+#include "app/tray/PrintWindowLink.h"
+#include "app/tray/RecoveryDispatch.h"
+#include "app/tray/Termination.h"
+#include "app/tray/TraySymbols.h"
+#include "app/wizard/WizardWindow.h"
+#include "core/base/Version.h"
+#include "core/settings/LabelSizeText.h"
+#include "core/settings/Settings.h"
+#include "jobs/status/JobControl.h"
+#include "jobs/status/StatusCenter.h"
+#include "jobs/system/Setup.h"
+#include "jobs/system/SystemSettings.h"
+
+#include <QActionEvent>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWidgetAction>
+
+namespace dotwren {
+
+namespace {
+
+const QString websiteAddress = QStringLiteral(DOTWREN_WEBSITE_URL);
+const QString supportAddress = QStringLiteral(DOTWREN_SUPPORT_URL);
+
+void openAddress(const QString& address)
+{
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(QUrl(address));
+}
+
+std::optional<QString> textData(const QAction* item)
+{
+    if (!item || item->data().typeId() != QMetaType::QString)
+        return std::nullopt;
+    return item->data().toString();
+}
+
+QString creditsText()
+{
+    const QFont credits = uiFont(11);
+    return QStringLiteral("<p style=\"font-size:%1px; color:%2;\">Prints Bluetooth labels with MUNBYN and "
+                          "experimental Phomemo profiles.<br>Unofficial, not affiliated with either "
+                          "manufacturer.</p>")
+        .arg(credits.pixelSize())
+        .arg(QApplication::palette().color(QPalette::PlaceholderText).name());
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(const Options& opts, QObject* parent)
+    : QObject(parent)
+    , m_opts(opts)
+    , m_icons(traySymbol)
+{
+    m_menu.setToolTipsVisible(true);
+    m_item.setContextMenu(&m_menu);
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] {
+        menuNeedsUpdate();
+        menuWillOpen();
+    });
+    connect(&m_item, &QSystemTrayIcon::activated, this, &MenuBarController::activated);
+    updateIcon();
+    QPointer<MenuBarController> weak(this);
+    StatusCenter::shared().observe([weak] {
+        if (weak)
+            weak->statusChanged();
+    });
+    m_item.show();
+    if (m_opts.showMenu)
+        QTimer::singleShot(1000, this, &MenuBarController::popUpAtIcon);
+}
+
+MenuBarController::~MenuBarController()
+{
+    // The header's view belongs to its action; neither may outlive the menu that shows them.
+    m_menu.clear();
+    delete m_headerItem;
+}
+
+void MenuBarController::statusChanged()
+{
+    updateIcon();
+    m_header.setStatus(StatusText::current());
+    fitHeader();
+}
+
+void MenuBarController::updateIcon()
+{
+    const StatusCenter::Snapshot snapshot = StatusCenter::shared().snapshot();
+    const StatusText status = StatusText::current();
+    const StatusIconState state = StatusIconState::of(snapshot, status);
+    if (state != m_shown) {
+        m_item.setIcon(m_icons.icon(state));
+        m_shown = state;
+        ++m_iconsHanded;
+    }
+    m_title = state.percent ? QStringLiteral(" %1%").arg(*state.percent) : QString();
+    m_item.setToolTip(QStringLiteral("Dotwren · ") + QString::fromStdString(status.title) + m_title);
+}
+
+QWidgetAction* MenuBarController::headerItem()
+{
+    if (!m_headerItem) {
+        // Owned here, not by the menu, so that rebuilding the menu keeps it.
+        m_headerItem = new QWidgetAction(this);
+        m_headerView = new HeaderView(m_header);
+        m_headerItem->setDefaultWidget(m_headerView);
+        // Trays that show the menu themselves cannot show a view: they show this line of text.
+        m_headerItem->setEnabled(false);
+        fitHeader();
+    }
+    return m_headerItem;
+}
+
+void MenuBarController::fitHeader()
+{
+    headerItem()->setText(QString::fromStdString(m_header.status().spoken()));
+    m_headerView->adjustSize();
+    if (m_menu.isVisible()) {
+        // An open menu keeps the item sizes it measured: it measures again when told the item changed.
+        QActionEvent changed(QEvent::ActionChanged, m_headerItem);
+        QApplication::sendEvent(&m_menu, &changed);
+    }
+}
+
+void MenuBarController::menuNeedsUpdate()
+{
+    const StatusText status = StatusText::current();
+    m_header.setStatus(StatusText::current());
+    m_menu.clear();
+    qDeleteAll(m_menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+    m_menu.addAction(headerItem());
+    fitHeader();
+    addActionItem(status);
+    m_menu.addSeparator();
+    addItem(m_menu, QStringLiteral("Open Dotwren"), &MenuBarController::openWindow)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* files = addItem(m_menu, QStringLiteral("Print Files…"), &MenuBarController::printFile);
+    files->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    files->setToolTip(QStringLiteral("PDFs and images, with a preview"));
+    addItem(m_menu, QStringLiteral("Print Test Label"), &MenuBarController::printTest)
+        ->setEnabled(!StatusCenter::shared().snapshot().busy());
+    m_menu.addSeparator();
+    addLabelItem();
+    m_menu.addSeparator();
+    addItem(m_menu, QStringLiteral("Settings…"), &MenuBarController::openSettings)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addHelpMenu();
+    addItem(m_menu, QStringLiteral("Quit Dotwren"), &MenuBarController::quit)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void MenuBarController::addActionItem(const StatusText& status)
+{
+    if (!status.action)
+        return;
+    switch (status.action->kind()) {
+    case StatusText::Action::Kind::cancelPrinting:
+        addItem(m_menu, QStringLiteral("Cancel Printing"), &MenuBarController::cancelPrinting);
+        return;
+    case StatusText::Action::Kind::finishSetup:
+        addItem(m_menu, QStringLiteral("Finish Setup…"), &MenuBarController::openSetup);
+        return;
+    case StatusText::Action::Kind::recovery:
+        const Recovery recovery = status.action->recoveryValue();
+        const std::optional<std::string> title = recovery.buttonTitle();
+        if (!title)
+            return;
+        QAction* item = m_menu.addAction(QString::fromStdString(*title));
+        item->setData(QString::fromStdString(recovery.rawValue()));
+        connect(item, &QAction::triggered, this, [this, item] { runRecovery(item); });
+        return;
+    }
+}
+
+void MenuBarController::addLabelItem()
+{
+    const LabelSize loaded = Settings::label();
+    QMenu* sizes = makeLabelSizeMenu(loaded, [this](QAction* item) { setLabel(item); });
+    sizes->setParent(&m_menu, sizes->windowFlags());
+    sizes->setTitle(labelItemTitle(loaded));
+    m_menu.addMenu(sizes)->setToolTip(QStringLiteral("Used for A4 and Letter pages"));
+}
+
+void MenuBarController::addHelpMenu()
+{
+    QMenu* help = m_menu.addMenu(QStringLiteral("Help"));
+    help->setToolTipsVisible(true);
+    addItem(*help, QStringLiteral("Setup Assistant…"), &MenuBarController::openSetup);
+    if (!Setup::printerInstalledCached())
+        addItem(*help, QStringLiteral("Add Printer to Printers & Scanners…"), &MenuBarController::openAddStep);
+    addItem(*help, QStringLiteral("Open Printers & Scanners"), &MenuBarController::openPrinters);
+    addItem(*help, QStringLiteral("Show Log"), &MenuBarController::openLog);
+    help->addSeparator();
+    addItem(*help, QStringLiteral("Dotwren Website"), &MenuBarController::openWebsite)
+        ->setEnabled(!websiteAddress.isEmpty());
+    addItem(*help, QStringLiteral("Contact Support"), &MenuBarController::openSupport)
+        ->setEnabled(!supportAddress.isEmpty());
+    addItem(*help, QStringLiteral("About Dotwren"), &MenuBarController::about);
+}
+
+QAction* MenuBarController::addItem(QMenu& menu, const QString& text, void (MenuBarController::*action)())
+{
+    QAction* item = menu.addAction(text);
+    connect(item, &QAction::triggered, this, action);
+    return item;
+}
+
+void MenuBarController::menuWillOpen()
+{
+    if (StatusCenter::shared().snapshot().hasUnseenError())
+        StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) { snapshot.errorSeen = true; });
+    // The port this process listens on, whatever the setup assistant last used.
+    Setup::refreshPrinterInstalled(m_opts.port);
+}
+
+void MenuBarController::activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    // A tray that reports where the icon is shows our menu; the others show their own on a right click.
+    if (m_item.geometry().isEmpty())
+        openWindow();
+    else
+        popUpAtIcon();
+}
+
+void MenuBarController::popUpAtIcon()
+{
+    const QRect where = m_item.geometry();
+    if (!where.isEmpty())
+        m_menu.popup(where.bottomLeft());
+}
+
+void MenuBarController::openWindow()
+{
+    if (printWindowLink().show)
+        printWindowLink().show(std::nullopt);
+}
+
+void MenuBarController::openSettings()
+{
+    if (printWindowLink().show)
+        printWindowLink().show(Pane::settings);
+}
+
+void MenuBarController::printFile()
+{
+    if (printWindowLink().chooseFiles)
+        printWindowLink().chooseFiles();
+}
+
+void MenuBarController::printTest() { PrinterActions::printTestLabel(); }
+
+void MenuBarController::cancelPrinting() { JobControl::cancel(); }
+
+void MenuBarController::openSetup()
+{
+    if (Setup::isComplete())
+        WizardWindow::shared().show(WizardStep::welcome);
+    else if (!Settings::printerID())
+        WizardWindow::shared().show(WizardStep::connect);
+    else
+        WizardWindow::shared().show(Setup::printerInstalledCached() ? WizardStep::welcome : WizardStep::add);
+}
+
+void MenuBarController::openAddStep() { WizardWindow::shared().show(WizardStep::add); }
+
+void MenuBarController::runRecovery(const QAction* item)
+{
+    const std::optional<QString> raw = textData(item);
+    if (!raw)
+        return;
+    if (const std::optional<Recovery> recovery = Recovery::fromRawValue(raw->toStdString()))
+        handle(*recovery);
+}
+
+void MenuBarController::setLabel(const QAction* item)
+{
+    const std::optional<QString> name = textData(item);
+    if (!name)
+        return;
+    const std::optional<LabelSize> size = parseSize(name->toStdString());
+    if (!size)
+        return;
+    Settings::setLabel(*size);
+    Setup::syncDefaultPageSize();
+    if (printWindowLink().refreshSettings)
+        printWindowLink().refreshSettings();
+}
+
+void MenuBarController::openPrinters() { SystemSettings::openPrinters(); }
+
+void MenuBarController::openLog()
+{
+    // Without a log file the log goes to a terminal; its folder is the next best place to look.
+    const QFileInfo log(QString::fromStdString(logFilePath()));
+    const QString shown = log.exists() ? log.absoluteFilePath() : log.absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(shown));
+}
+
+void MenuBarController::openWebsite() { openAddress(websiteAddress); }
+
+void MenuBarController::openSupport() { openAddress(supportAddress); }
+
+void MenuBarController::about()
+{
+    const QString text = QStringLiteral("<p><b>Dotwren</b><br>Version %1</p>")
+                             .arg(QString::fromUtf8(appVersion.data(), qsizetype(appVersion.size())))
+        + creditsText();
+    QMessageBox::about(nullptr, QStringLiteral("About Dotwren"), text);
+}
+
+void MenuBarController::quit() { requestTermination(); }
+
+void MenuBarController::checkConnection() { PrinterActions::checkConnection(); }
+
+} // namespace dotwren

@@ -1,0 +1,11 @@
+#include "app/tray/PrintWindowLink.h"
+
+namespace dotwren {
+
+PrintWindowLink& printWindowLink()
+{
+    static PrintWindowLink link;
+    return link;
+}
+
+} // namespace dotwren

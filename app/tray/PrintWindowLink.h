@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/models/Pane.h"
+
+#include <functional>
+#include <optional>
+
+namespace dotwren {
+
+// The print window as the status menu reaches it. The print window fills these in when it is made;
+// an empty one does nothing.
+struct PrintWindowLink {
+    // Opens or raises the window, on the given pane or on the one it last showed.
+    std::function<void(std::optional<Pane>)> show;
+    // The window's open panel, raised when it is already open.
+    std::function<void()> chooseFiles;
+    // The window model takes over the stored settings.
+    std::function<void()> refreshSettings;
+};
+
+PrintWindowLink& printWindowLink();
+
+} // namespace dotwren

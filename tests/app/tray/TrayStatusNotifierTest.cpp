@@ -1,0 +1,67 @@
+#include "tests/support/FakeStatusNotifierWatcher.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ServeProcess.h"
+#include "tests/support/StatusNotifierHost.h"
+#include "tests/support/XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace dotwren {
+namespace {
+
+using namespace test;
+
+QStringList labels(const DBusMenuEntry& menu)
+{
+    QStringList texts;
+    for (const DBusMenuEntry& entry : menu.children)
+        if (entry.visible)
+            texts << (entry.type == "separator" ? QStringLiteral("---") : entry.label);
+    return texts;
+}
+
+// The status item where a panel hosts StatusNotifierItems (KDE Plasma, GNOME with the AppIndicator
+// extension): Qt hands the panel the icon, the tooltip and the menu over D-Bus.
+TEST(TrayStatusNotifierTest, ThePanelGetsTheIconTheTooltipAndAWorkingMenu)
+{
+    XDisplay display;
+    if (!display.running())
+        GTEST_SKIP() << "Xvfb cannot start here";
+    PrivateBus bus;
+    FakeStatusNotifierWatcher watcher(bus.address());
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ServeProcess tool(DOTWREN_TRAY_BINARY, {});
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const QString item = watcher.waitForItem();
+    ASSERT_FALSE(item.isEmpty()) << tool.log();
+    const StatusNotifierHost host(item);
+    EXPECT_EQ(host.toolTipTitle(), "Dotwren · No printer connected yet");
+    EXPECT_TRUE(host.iconPixmapSizes().contains(QSize(22, 22)));
+
+    // Panels announce the menu before they read it: the menu is rebuilt then.
+    host.aboutToShow(0);
+    EXPECT_TRUE(tool.waitForLogLine("menu opened, header first: yes, error seen: no")) << tool.log();
+    const DBusMenuEntry menu = host.layout();
+    const QStringList expected = { "No printer connected yet. Choose your printer in the Setup Assistant, then print a "
+                                   "test label.",
+        "Finish Setup…", "---", "Open Dotwren", "Print Files…", "Print Test Label", "---", "Labels: 100 × 150 mm",
+        "---", "Settings…", "Help", "Quit Dotwren" };
+    ASSERT_EQ(labels(menu), expected) << tool.log();
+    // The header's view cannot travel: its text stands in for it, as a line that does nothing.
+    EXPECT_FALSE(menu.children.first().enabled);
+
+    const auto printTest = std::find_if(menu.children.begin(), menu.children.end(),
+        [](const DBusMenuEntry& entry) { return entry.label == "Print Test Label"; });
+    host.click(printTest->id);
+    EXPECT_TRUE(tool.waitForLogLine("labels printed 1")) << tool.log();
+
+    // These panels show the menu on a right click; a left click opens the print window.
+    host.activate();
+    EXPECT_TRUE(tool.waitForLogLine("print window opened")) << tool.log();
+}
+
+} // namespace
+} // namespace dotwren

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QProcess>
+
+#include <string>
+
+namespace dotwren::test {
+
+// An X server of the test's own (Xvfb, 1024 x 768) for programs the test starts: DISPLAY names it while
+// it runs. The server and the programs started on it are stopped by their process ids at the end.
+class XDisplay {
+public:
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool running() const { return !m_name.empty(); }
+    const std::string& name() const { return m_name; }
+
+    // Starts an XEmbed system tray (trayer) along the top right edge; false when none came up.
+    bool startTray();
+
+    // Clicks the mouse button at a point of the screen, as a user does (xdotool).
+    void click(int x, int y, int button);
+    // Presses a key (an X key name such as "Escape").
+    void key(const std::string& name);
+
+private:
+    void xdotool(const QStringList& arguments);
+
+    QProcess m_server;
+    QProcess m_tray;
+    std::string m_name;
+};
+
+} // namespace dotwren::test
