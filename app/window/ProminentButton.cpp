@@ -34,7 +34,7 @@ QSize ProminentButton::sizeHint() const
 QColor ProminentButton::letterColor() const
 {
     if (!isEnabled())
-        return Colors::isDark(palette()) ? Colors::withOpacity(Qt::white, 0.55) : QColor(Qt::white);
+        return Color::isDark(palette()) ? Colors::withOpacity(Qt::white, 0.55) : QColor(Qt::white);
     return Color::brand(palette()).lightnessF() > 0.6 ? QColor(28, 28, 30) : QColor(Qt::white);
 }
 

@@ -1,0 +1,102 @@
+#include "app/window/FilePanel.h"
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QPushButton>
+
+namespace dotwren {
+
+namespace {
+
+QString documentFilter()
+{
+    QStringList names { QStringLiteral("application/pdf") };
+    for (const QByteArray& name : QImageReader::supportedMimeTypes())
+        names.append(QString::fromLatin1(name));
+    const QMimeDatabase database;
+    QStringList patterns;
+    for (const QString& name : names)
+        for (const QString& pattern : database.mimeTypeForName(name).globPatterns())
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+    return QStringLiteral("PDFs and images (%1)").arg(patterns.join(' '));
+}
+
+} // namespace
+
+const QString FilePanel::message
+    = QStringLiteral("Choose the labels to print. You can pick several files or a folder.");
+
+FilePanel::FilePanel(QWidget* window)
+    : QFileDialog(window)
+    , m_message(new QLabel(message))
+{
+    // The desktop's own dialogs cannot take files and folders together.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFiles);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setWindowModality(Qt::WindowModal);
+    setNameFilter(documentFilter());
+    setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+    m_message->setObjectName(QStringLiteral("panelMessage"));
+    m_message->setWordWrap(true);
+    addMessageOnTop();
+    keepAddLabel();
+}
+
+void FilePanel::accept()
+{
+    const QList<QUrl> urls = selectedUrls();
+    if (urls.isEmpty())
+        return;
+    m_chosen = urls;
+    QDialog::accept();
+}
+
+void FilePanel::addMessageOnTop()
+{
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid) {
+        layout()->addWidget(m_message);
+        return;
+    }
+    struct Cell {
+        QLayoutItem* item;
+        int row, column, rows, columns;
+    };
+    std::vector<Cell> cells;
+    while (grid->count() > 0) {
+        Cell cell {};
+        grid->getItemPosition(0, &cell.row, &cell.column, &cell.rows, &cell.columns);
+        cell.item = grid->takeAt(0);
+        cells.push_back(cell);
+    }
+    grid->addWidget(m_message, 0, 0, 1, grid->columnCount());
+    for (const Cell& cell : cells)
+        grid->addItem(cell.item, cell.row + 1, cell.column, cell.rows, cell.columns);
+}
+
+void FilePanel::keepAddLabel()
+{
+    // The dialog names its button "Open" while a folder is selected, which here adds the folder too. These
+    // connections come after the dialog's own, so they have the last word.
+    auto* box = findChild<QDialogButtonBox*>();
+    QPushButton* button = box ? box->button(QDialogButtonBox::Open) : nullptr;
+    if (!button)
+        return;
+    const auto rename = [button] { button->setText(QStringLiteral("Add")); };
+    for (auto* view : findChildren<QAbstractItemView*>())
+        if (view->selectionModel())
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, button, rename);
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, button, rename);
+    connect(this, &QFileDialog::currentChanged, button, rename);
+    connect(this, &QFileDialog::directoryEntered, button, rename);
+}
+
+} // namespace dotwren
