@@ -1,0 +1,126 @@
+#include "app/window/QualitySlider.h"
+
+#include "app/kit/UiFont.h"
+
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <cmath>
+
+namespace dotwren {
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(uiFont(11));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+// The row as assistive technology sees it: a slider named by the title whose value writes through the
+// same rounding as every other real value.
+class QualitySliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit QualitySliderAccessible(QualitySlider* row)
+        : QAccessibleWidget(row, QAccessible::Slider)
+    {
+    }
+
+    QualitySlider* row() const { return static_cast<QualitySlider*>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? row()->title() : QAccessibleWidget::text(kind);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return row()->value(); }
+    void setCurrentValue(const QVariant& value) override { row()->setRealValue(value.toDouble()); }
+    QVariant maximumValue() const override { return row()->slider()->maximum(); }
+    QVariant minimumValue() const override { return row()->slider()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* accessibleRow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("dotwren::QualitySlider") && object && object->isWidgetType())
+        return new QualitySliderAccessible(static_cast<QualitySlider*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, const QString& low, const QString& high,
+    std::function<void(int)> write, QWidget* parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_write(std::move(write))
+    , m_valueLabel(new QLabel(this))
+    , m_low(caption(low, this))
+    , m_slider(new QSlider(Qt::Horizontal, this))
+    , m_high(caption(high, this))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleRow);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(6);
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setFont(uiFont(13));
+    row->addWidget(titleLabel, 0, Qt::AlignVCenter);
+    // The body font's digits share one width, so the title does not shift as the value changes.
+    m_valueLabel->setFont(uiFont(13));
+    m_valueLabel->setForegroundRole(QPalette::PlaceholderText);
+    row->addWidget(m_valueLabel, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    auto* content = new QHBoxLayout;
+    content->setSpacing(8);
+    content->addWidget(m_low, 0, Qt::AlignVCenter);
+    m_slider->setRange(minimum, maximum);
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(1);
+    m_slider->setMinimumWidth(140);
+    m_slider->setMaximumWidth(220);
+    m_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    content->addWidget(m_slider, 1, Qt::AlignVCenter);
+    content->addWidget(m_high, 0, Qt::AlignVCenter);
+    row->addLayout(content, 1);
+
+    setAccessibleName(title);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        m_valueLabel->setNum(value);
+        m_write(value);
+    });
+    m_valueLabel->setNum(m_slider->value());
+}
+
+int QualitySlider::rounded(double value) { return static_cast<int>(std::round(value)); }
+
+void QualitySlider::setValue(int value)
+{
+    const QSignalBlocker blocker(m_slider);
+    m_slider->setValue(value);
+    m_valueLabel->setNum(m_slider->value());
+}
+
+int QualitySlider::value() const { return m_slider->value(); }
+
+void QualitySlider::setRealValue(double value) { m_slider->setValue(rounded(value)); }
+
+} // namespace dotwren
