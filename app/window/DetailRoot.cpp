@@ -4,6 +4,8 @@
 #include "app/models/AppModel.h"
 #include "app/window/BrandTint.h"
 #include "app/window/PrintPane.h"
+#include "app/window/PrinterPane.h"
+#include "app/window/SettingsPane.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -57,11 +59,11 @@ QWidget* DetailRoot::makePane(Pane pane)
     case Pane::print:
         return new PrintPane(m_model, m_batch, m_chooseFiles);
     case Pane::printer:
+        return new PrinterPane(m_model, m_printer);
     case Pane::settings:
-        break;
+        return new SettingsPane(m_model, m_batch);
     }
-    // The printer and settings panes come with their own work; until then the column stays empty.
-    return new QWidget;
+    return new PrintPane(m_model, m_batch, m_chooseFiles);
 }
 
 } // namespace dotwren

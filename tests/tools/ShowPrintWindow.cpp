@@ -1,7 +1,8 @@
 // Shows the print window as a real window, for the tests that look at it on an X server. It reports on
 // standard output: "display D A" (the X display and its authority file) and "window ID" each time the
 // window is shown, and "closed" when it has closed while the process goes on. Lines on standard input:
-// "show" opens the window again, "close" closes it, "quit" ends the program.
+// "show" opens the window again, "close" closes it, "where" reports "geometry X Y W H" as the window
+// knows its place, "quit" ends the program.
 
 #include "app/kit/Appearance.h"
 #include "app/window/MainWindow.h"
@@ -34,7 +35,11 @@ void obey(const std::string& line)
         showWindow();
     else if (line == "close" && MainWindow::shared().window())
         MainWindow::shared().window()->close();
-    else if (line == "quit")
+    else if (line == "where" && MainWindow::shared().window()) {
+        const QRect frame = MainWindow::shared().window()->geometry();
+        report("geometry " + std::to_string(frame.x()) + " " + std::to_string(frame.y()) + " "
+            + std::to_string(frame.width()) + " " + std::to_string(frame.height()));
+    } else if (line == "quit")
         QApplication::quit();
 }
 

@@ -32,6 +32,11 @@ TEST(MainWindowOnXTest, RealWindowClosesWithoutEndingTheProcessAndComesBackInPla
     program.x("xdotool", { "windowmove", "--sync", window, "150", "120" });
     const QPoint place = program.windowPosition(window);
     EXPECT_EQ(place, QPoint(150, 120));
+    // The window takes the move over before it closes and saves its frame.
+    EXPECT_TRUE(processUntil([&] {
+        program.send("where");
+        return program.awaitLine("geometry ") == "150 120 1000 700";
+    }));
 
     program.send("close");
     EXPECT_EQ(program.awaitLine("closed"), "");

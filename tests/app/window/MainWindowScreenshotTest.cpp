@@ -1,8 +1,14 @@
 #include "app/window/DetailRoot.h"
 #include "app/window/FilePanel.h"
+#include "app/window/FormSection.h"
 #include "app/window/MainWindow.h"
+#include "app/window/NearbyPrinterRow.h"
 #include "app/window/PrintBar.h"
 #include "app/window/PrintPane.h"
+#include "app/window/PrinterPane.h"
+#include "app/window/SettingsPane.h"
+#include "app/wizard/WizardWindow.h"
+#include "core/settings/Settings.h"
 #include "app/window/Sidebar.h"
 #include "app/window/SidebarRoot.h"
 #include "tests/support/MainLoop.h"
@@ -99,25 +105,38 @@ TEST_F(MainWindowScreenshotTest, PrintPaneWhilePrinting)
     }
 }
 
-TEST_F(MainWindowScreenshotTest, OtherPanes)
+TEST_F(MainWindowScreenshotTest, PrinterPaneWithThreeFound)
 {
-    const struct {
-        Pane pane;
-        const char* state;
-        QString title;
-    } rows[] = {
-        { Pane::printer, "printer", "Printer" },
-        { Pane::settings, "settings", "Settings" },
-    };
+    const Uuid stored = Uuid::random();
+    Settings::rememberPrinter(stored, "ITPP130B-5C2E", Settings::profile());
+    WizardWindow::shared().model().setConnect({ ConnectState::Found { {
+        { Uuid::random(), "ITPP130B-11F0", -42 },
+        { stored, "ITPP130B-5C2E", -63 },
+        { Uuid::random(), "ITPP130B-9D04", -81 },
+    } } });
     for (Look look : looks) {
-        for (const auto& row : rows) {
-            openIn(look, row.pane);
-            addRendered("Label", 1);
-            shot(row.state, look);
-            EXPECT_EQ(title(), row.title);
-            EXPECT_TRUE(toolbarItems().isEmpty());
-            closeWindow();
-        }
+        openIn(look, Pane::printer);
+        addRendered("Label", 1);
+        shot("printer-found-3", look);
+        EXPECT_EQ(title(), "Printer");
+        EXPECT_TRUE(toolbarItems().isEmpty());
+        auto* pane = qobject_cast<PrinterPane*>(controller().window()->findChild<DetailRoot*>()->pane());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->nearbySection()->findChildren<NearbyPrinterRow*>().size(), 3);
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowScreenshotTest, SettingsPane)
+{
+    for (Look look : looks) {
+        openIn(look, Pane::settings);
+        addRendered("Label", 1);
+        shot("settings", look);
+        EXPECT_EQ(title(), "Settings");
+        EXPECT_TRUE(toolbarItems().isEmpty());
+        EXPECT_NE(qobject_cast<SettingsPane*>(controller().window()->findChild<DetailRoot*>()->pane()), nullptr);
+        closeWindow();
     }
 }
 

@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, ShowKeepsOrSetsThePane)
 
 TEST_F(MainWindowTest, FilesAreAddedBeforeTheTitleUpdates)
 {
-    controller().show(Pane::print, { labelFile("Long report", 40) });
+    controller().show(Pane::print, { labelFile("Report", 3) });
     EXPECT_EQ(title(), "Print labels — Preparing…");
     EXPECT_EQ(toolbarItems(), QStringList({ MainWindow::clearItem, MainWindow::addItem }));
     awaitRendered();
