@@ -47,6 +47,8 @@ FilePanel::FilePanel(QWidget* window)
     m_message->setWordWrap(true);
     addMessageOnTop();
     keepAddLabel();
+    // Wide enough for the size, type and date columns beside the names.
+    resize(800, 520);
 }
 
 void FilePanel::accept()

@@ -113,6 +113,10 @@ void MainWindow::build()
     split->setChildrenCollapsible(false);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    // The sidebar's width is fixed: its edge is a thin line, not a grip.
+    split->setHandleWidth(1);
+    split->handle(1)->setEnabled(false);
+    split->setSizes({ sidebarWidth, contentSize.width() - sidebarWidth });
 
     auto* window = new QMainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -296,9 +296,13 @@ TEST_F(MainWindowTest, WindowSizes)
     ASSERT_NE(detail, nullptr);
     EXPECT_GE(detail->width(), 540);
     EXPECT_EQ(detail->minimumWidth(), 540);
-    window.resize(780, 520);
-    settle();
-    EXPECT_GE(detail->width(), 540);
+    // The detail column starts where the sidebar ends and takes every other pixel.
+    for (const QSize size : { QSize(960, 640), QSize(780, 520), QSize(1400, 800) }) {
+        window.resize(size);
+        settle();
+        EXPECT_EQ(detail->mapTo(&window, QPoint(0, 0)).x(), 221);
+        EXPECT_EQ(detail->width(), size.width() - 221);
+    }
 }
 
 TEST_F(MainWindowTest, ReportsTheWindowId)
