@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace dotwren {
 
@@ -47,8 +49,15 @@ FilePanel::FilePanel(QWidget* window)
     m_message->setWordWrap(true);
     addMessageOnTop();
     keepAddLabel();
-    // Wide enough for the size, type and date columns beside the names.
+    // Wide enough for the size, type and date columns beside the names, each as wide as its contents.
     resize(800, 520);
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 void FilePanel::accept()
