@@ -3,8 +3,8 @@
 // while the panes switch over a 2,000-tile batch, while a print floods progress and while the window is
 // resized from 780 to 1,600 wide; the time of each pane switch; and the time from show to the first
 // painted frame. Prints figures; asserts nothing.
-#include "app/window/DetailRoot.h"
 #include "app/window/MainWindow.h"
+#include "app/window/PrintBar.h"
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
 #include "links/connection/TimeScale.h"
@@ -104,7 +104,8 @@ void firstFrame(MainWindow& controller)
     QElapsedTimer clock;
     clock.start();
     controller.show(Pane::print);
-    FirstPaint watch(controller.window()->findChild<DetailRoot*>());
+    // The pane covers the column; its print bar is the first thing that paints.
+    FirstPaint watch(controller.window()->findChild<PrintBar*>());
     processUntil([&] { return watch.painted; });
     std::printf("show to first painted frame: %.1f ms (goal under 200 ms)\n", double(clock.nsecsElapsed()) / 1e6);
 }
