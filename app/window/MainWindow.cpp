@@ -1,0 +1,282 @@
+#include "app/window/MainWindow.h"
+
+#include "app/kit/Symbol.h"
+#include "app/tray/PrintWindowLink.h"
+#include "app/window/DetailRoot.h"
+#include "app/window/FilePanel.h"
+#include "app/window/SidebarRoot.h"
+#include "app/wizard/WizardWindow.h"
+#include "core/base/Log.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMetaMethod>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <string>
+
+namespace dotwren {
+
+namespace {
+
+constexpr int sidebarWidth = 220;
+constexpr int detailMinimumWidth = 540;
+constexpr QSize contentSize { 960, 640 };
+constexpr QSize minimumContentSize { 780, 520 };
+constexpr int windowIdDelayMs = 1500;
+
+struct ToolbarItem {
+    const QString& identifier;
+    QString label;
+    QString tooltip;
+    QString symbol;
+    QString description;
+};
+
+// The item's button exists once it is on the toolbar; its label and image description are what a screen
+// reader says.
+void describeButton(QToolBar& toolbar, QAction& item)
+{
+    if (QWidget* button = toolbar.widgetForAction(&item)) {
+        button->setAccessibleName(item.text());
+        button->setAccessibleDescription(item.property("accessibleDescription").toString());
+    }
+}
+
+} // namespace
+
+const QString MainWindow::clearItem = QStringLiteral("clear");
+const QString MainWindow::addItem = QStringLiteral("addFiles");
+const QString MainWindow::frameName = QStringLiteral("Dotwren");
+
+MainWindow& MainWindow::shared()
+{
+    static MainWindow* const controller = new MainWindow;
+    return *controller;
+}
+
+MainWindow::MainWindow()
+    : m_frame(frameName)
+{
+    completeCalls();
+}
+
+// The assistant and the status menu reach this window through the calls they leave open.
+void MainWindow::completeCalls()
+{
+    WizardWindow& assistant = WizardWindow::shared();
+    assistant.model().refreshMainSettings = [this] { m_model.refreshSettings(); };
+    assistant.openPrintWindow = [this] { show(); };
+    printWindowLink() = PrintWindowLink {
+        [this](std::optional<Pane> pane) { show(pane); },
+        [this] { chooseFiles(); },
+        [this] { m_model.refreshSettings(); },
+    };
+}
+
+QToolBar* MainWindow::toolbar() const { return m_window ? m_window->findChild<QToolBar*>("Dotwren") : nullptr; }
+
+void MainWindow::show(std::optional<Pane> pane, const QList<QUrl>& urls)
+{
+    if (pane)
+        m_model.setPane(*pane);
+    if (!m_window)
+        build();
+    m_model.refresh();
+    m_model.refreshSettings();
+    if (!urls.isEmpty())
+        m_model.batch().add(urls);
+    updateChrome();
+    bringToFront();
+    // Once more after this turn: a window shown from a menu or a notice can lose the activation to it.
+    QMetaObject::invokeMethod(
+        this, [this] { bringToFront(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::build()
+{
+    WizardModel& printer = WizardWindow::shared().model();
+    auto* split = new QSplitter(Qt::Horizontal);
+    auto* sidebar = new SidebarRoot(m_model, m_model.batch(), printer);
+    sidebar->setFixedWidth(sidebarWidth);
+    auto* detail = new DetailRoot(m_model, m_model.batch(), printer, [controller = QPointer<MainWindow>(this)] {
+        if (controller)
+            controller->chooseFiles();
+    });
+    detail->setMinimumWidth(detailMinimumWidth);
+    split->addWidget(sidebar);
+    split->addWidget(detail);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    // The sidebar's width is fixed: its edge is a thin line, not a grip.
+    split->setHandleWidth(1);
+    split->handle(1)->setEnabled(false);
+    split->setSizes({ sidebarWidth, contentSize.width() - sidebarWidth });
+
+    auto* window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setCentralWidget(split);
+
+    auto* toolbar = new QToolBar(QStringLiteral("Dotwren"));
+    toolbar->setObjectName(QStringLiteral("Dotwren"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar->toggleViewAction()->setVisible(false);
+    // The flexible space: the batch buttons sit at the right end.
+    auto* space = new QWidget;
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(space);
+    window->addToolBar(toolbar);
+
+    window->resize(contentSize);
+    window->setMinimumSize(minimumContentSize);
+    m_frame.restore(*window);
+    window->installEventFilter(this);
+    m_window = window;
+    if (m_observers.empty())
+        observeModels();
+}
+
+// Every change notification of the two models updates the chrome once it has taken effect; made once
+// per process, so they outlive the window.
+void MainWindow::observeModels()
+{
+    const int update = staticMetaObject.indexOfSlot("updateChrome()");
+    const QMetaMethod updateChrome = staticMetaObject.method(update);
+    for (QObject* model : { static_cast<QObject*>(&m_model), static_cast<QObject*>(&m_model.batch()) }) {
+        const QMetaObject* type = model->metaObject();
+        for (int index = type->methodOffset(); index < type->methodCount(); ++index) {
+            const QMetaMethod method = type->method(index);
+            if (method.methodType() == QMetaMethod::Signal)
+                m_observers.push_back(connect(model, method, this, updateChrome, Qt::QueuedConnection));
+        }
+    }
+}
+
+void MainWindow::updateChrome()
+{
+    QToolBar* bar = toolbar();
+    if (!m_window || !bar)
+        return;
+    const bool print = m_model.pane() == Pane::print;
+    const std::optional<std::string> summary = m_model.batch().selectionSummary();
+    const QString title = QString::fromStdString(print ? "Print labels" : m_model.pane().title());
+    const QString subtitle = print && summary ? QString::fromStdString(*summary) : QString();
+    m_window->setWindowTitle(windowTitle(title, subtitle));
+    setBatchButtons(*bar, print && !m_model.batch().files().empty());
+    for (QAction* item : bar->actions())
+        if (item->objectName() == clearItem)
+            item->setEnabled(!m_model.busy());
+    emit chromeUpdated();
+}
+
+void MainWindow::setBatchButtons(QToolBar& toolbar, bool belong)
+{
+    const QList<QAction*> items = toolbar.actions();
+    const bool present
+        = std::any_of(items.begin(), items.end(), [](const QAction* item) { return item->objectName() == addItem; });
+    if (belong && !present) {
+        for (const QString& identifier : { clearItem, addItem })
+            if (QAction* item = toolbarItem(identifier, toolbar)) {
+                toolbar.addAction(item);
+                describeButton(toolbar, *item);
+            }
+    } else if (!belong && present) {
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if ((*item)->objectName() == clearItem || (*item)->objectName() == addItem) {
+                toolbar.removeAction(*item);
+                delete *item;
+            }
+        }
+    }
+}
+
+QAction* MainWindow::toolbarItem(const QString& identifier, QToolBar& toolbar)
+{
+    static const ToolbarItem table[] = {
+        { clearItem, "Clear", "Clear the batch", "trash", "Clear the batch" },
+        { addItem, "Add Files", "Add PDFs and images", "plus", "Add files" },
+    };
+    const auto row = std::find_if(
+        std::begin(table), std::end(table), [&](const ToolbarItem& item) { return item.identifier == identifier; });
+    if (row == std::end(table))
+        return nullptr;
+    auto* item = new QAction(Symbol::icon(row->symbol), row->label, &toolbar);
+    item->setObjectName(identifier);
+    item->setToolTip(row->tooltip);
+    if (identifier == clearItem)
+        connect(item, &QAction::triggered, this, [this] { m_model.batch().clear(); });
+    else
+        connect(item, &QAction::triggered, this, [this] { chooseFiles(); });
+    item->setProperty("accessibleDescription", row->description);
+    return item;
+}
+
+QString MainWindow::windowTitle(const QString& title, const QString& subtitle)
+{
+    return subtitle.isEmpty() ? title : title + QStringLiteral(" — ") + subtitle;
+}
+
+void MainWindow::chooseFiles()
+{
+    if (!m_window || !m_window->isVisible())
+        show(Pane::print);
+    m_model.setPane(Pane::print);
+    if (!m_window)
+        return;
+    if (m_panel) {
+        m_panel->raise();
+        m_panel->activateWindow();
+        return;
+    }
+    auto* panel = new FilePanel(m_window);
+    m_panel = panel;
+    connect(panel, &QDialog::finished, this, [this, panel](int result) {
+        m_panel = nullptr;
+        panel->deleteLater();
+        if (result == QDialog::Accepted)
+            m_model.batch().add(panel->chosen());
+    });
+    panel->open();
+}
+
+void MainWindow::reportWindowID()
+{
+    QTimer::singleShot(windowIdDelayMs, this, [this] {
+        if (m_window)
+            say("window-id " + std::to_string(m_window->winId()));
+    });
+}
+
+void MainWindow::bringToFront()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        windowWillClose();
+    return false;
+}
+
+void MainWindow::windowWillClose()
+{
+    m_frame.save(*m_window);
+    m_model.batch().clear();
+    m_window = nullptr;
+}
+
+} // namespace dotwren
