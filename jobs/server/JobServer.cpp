@@ -2,6 +2,7 @@
 
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
+#include "core/base/ProcessEnd.h"
 #include "jobs/pipeline/DocumentTitle.h"
 #include "jobs/pipeline/DryRunJob.h"
 #include "jobs/pipeline/JobQueue.h"
@@ -29,6 +30,13 @@ constexpr std::chrono::milliseconds acceptRetryPause { 100 };
 constexpr std::size_t readSize = 65536;
 
 std::atomic<std::chrono::milliseconds::rep> receiveTimeoutMs { 120'000 };
+
+// Set at start on the main thread and read there only.
+std::function<void(const std::string&)>& portInUseAlert()
+{
+    static std::function<void(const std::string&)> alert;
+    return alert;
+}
 
 void setReceiveTimeoutOn(int connection)
 {
@@ -78,6 +86,8 @@ std::chrono::milliseconds JobServer::receiveTimeout() { return std::chrono::mill
 
 void JobServer::setReceiveTimeout(std::chrono::milliseconds timeout) { receiveTimeoutMs.store(timeout.count()); }
 
+void JobServer::setPortInUseAlert(std::function<void(const std::string&)> alert) { portInUseAlert() = std::move(alert); }
+
 void JobServer::run()
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -106,8 +116,11 @@ void JobServer::portInUse() const
     if (!isAppMode())
         fail(message);
     say(message);
-    // The desktop application's alert belongs here; the process ends on the main thread.
-    runOnMain([] { std::exit(1); });
+    runOnMain([message] {
+        if (portInUseAlert())
+            portInUseAlert()(message);
+        endProcess(1);
+    });
 }
 
 void JobServer::serve(int listener)

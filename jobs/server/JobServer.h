@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace dotwren {
@@ -22,6 +24,10 @@ public:
     // How long a client may stay silent before its job counts as complete. Only tests shorten it.
     static std::chrono::milliseconds receiveTimeout();
     static void setReceiveTimeout(std::chrono::milliseconds timeout);
+
+    // Shown on the main thread in app mode when the port is taken, with the message; the process ends
+    // with status 1 once it returns. The desktop application installs its alert at start.
+    static void setPortInUseAlert(std::function<void(const std::string& message)> alert);
 
 private:
     void run();

@@ -15,10 +15,12 @@ void installBluezPlatform()
 {
     registerBluezTypes();
     // The next process must not find our links still closing: the process ends once BlueZ reports
-    // them down, whether it returns from main (the application object goes first) or exits early.
+    // them down, whether it returns from main (the application object goes first), exits early or ends
+    // at once.
     static const bool waitsAtEnd = [] {
         qAddPostRoutine(&BluezDisconnections::waitForAll);
-        return std::atexit(&BluezDisconnections::waitForAll) == 0;
+        return std::atexit(&BluezDisconnections::waitForAll) == 0
+            && std::at_quick_exit(&BluezDisconnections::waitForAll) == 0;
     }();
     (void)waitsAtEnd;
     installBlePlatform(std::make_shared<BluezBlePlatform>());

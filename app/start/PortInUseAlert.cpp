@@ -1,0 +1,21 @@
+#include "app/start/PortInUseAlert.h"
+
+#include <QMessageBox>
+
+namespace dotwren {
+
+void showPortInUseAlert(const std::string& message)
+{
+    QMessageBox alert;
+    alert.setWindowTitle("Dotwren");
+    alert.setIcon(QMessageBox::Critical);
+    alert.setText("Dotwren can’t start");
+    alert.setInformativeText(QString::fromStdString(message));
+    alert.setStandardButtons(QMessageBox::Ok);
+    alert.show();
+    alert.raise();
+    alert.activateWindow();
+    alert.exec();
+}
+
+} // namespace dotwren
