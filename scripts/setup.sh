@@ -19,6 +19,7 @@ libcairo2-dev
 libfontconfig-dev
 liblzo2-dev
 libspeechd-dev
+libxcb1-dev
 fonts-urw-base35
 fonts-dejavu-core
 fontconfig
@@ -34,6 +35,7 @@ xauth
 xdotool
 trayer
 x11-apps
+desktop-file-utils
 "
 
 missing=""
