@@ -69,7 +69,9 @@ void handOverToRunningApplication(const Options& opts)
     case ApplicationService::Claim::handedOver:
         endProcess(0);
     case ApplicationService::Claim::unanswered:
-        fail("Dotwren is already running but does not answer. Quit it, then open Dotwren again.");
+        // The bus's thread is running by now: the process ends without tearing it down.
+        say("Error: Dotwren is already running but does not answer. Quit it, then open Dotwren again.");
+        endProcess(1);
     case ApplicationService::Claim::owned:
     case ApplicationService::Claim::noBus:
         return;
