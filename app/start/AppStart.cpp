@@ -6,12 +6,11 @@
 #include "app/start/FirstWindow.h"
 #include "app/start/LogFile.h"
 #include "app/start/PortInUseAlert.h"
+#include "app/start/RecoveryRoutes.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/RecoveryDispatch.h"
 #include "app/tray/Termination.h"
 #include "app/window/MainWindow.h"
-#include "app/window/RecoveryHook.h"
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
 #include "core/settings/Settings.h"
@@ -134,8 +133,7 @@ void startDesktopApplication(const Options& opts)
     if (opts.demoDark)
         Appearance::apply(true);
     Notifier::shared().setUp();
-    Notifier::shared().onRecovery = handle;
-    setRecoveryHook(handle);
+    routeRecoveries();
     if (opts.demoStatus)
         applyDemoStatus(*opts.demoStatus);
     Setup::refreshPrinterInstalled(opts.port);

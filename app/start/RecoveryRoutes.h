@@ -1,0 +1,9 @@
+#pragma once
+
+namespace dotwren {
+
+// Sends the recoveries chosen in a notice and in the print window's notices to the one dispatcher;
+// the status menu calls it directly.
+void routeRecoveries();
+
+} // namespace dotwren
