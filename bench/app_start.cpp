@@ -51,9 +51,10 @@ pid_t spawn(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    // The program's log goes to a file, as in a desktop session.
+    // Its output would mix with the figures.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     posix_spawn(&pid, DOTWREN_BINARY, &actions, nullptr, argv.data(), environ);

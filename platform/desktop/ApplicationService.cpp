@@ -103,11 +103,18 @@ ApplicationService::Claim ApplicationService::claim(const std::vector<std::strin
 
 ApplicationService* ApplicationService::running() { return served(); }
 
+// The caller waits for the answer and ends once it has it: the answer goes out first, and the window
+// opens after, however long adding the files takes.
 void ApplicationService::Activate(const QVariantMap& data)
 {
     takePlatformData(data);
-    if (onActivate)
-        onActivate();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onActivate)
+                onActivate();
+        },
+        Qt::QueuedConnection);
 }
 
 void ApplicationService::Open(const QStringList& uris, const QVariantMap& data)
@@ -116,8 +123,13 @@ void ApplicationService::Open(const QStringList& uris, const QVariantMap& data)
     QList<QUrl> urls;
     for (const QString& uri : uris)
         urls << QUrl(uri);
-    if (onOpen)
-        onOpen(urls);
+    QMetaObject::invokeMethod(
+        this,
+        [this, urls] {
+            if (onOpen)
+                onOpen(urls);
+        },
+        Qt::QueuedConnection);
 }
 
 // The application offers no actions.
