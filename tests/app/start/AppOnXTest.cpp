@@ -21,8 +21,7 @@
 namespace dotwren::test {
 namespace {
 
-// The real program on an X server of the test's own, with a session bus of its own where a panel
-// hosts status items (the fake watcher) and a notification server listens.
+// The real program on an X server of the test's own, each run with a session bus of its own.
 class AppOnXTest : public testing::Test {
 protected:
     void SetUp() override

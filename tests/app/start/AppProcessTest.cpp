@@ -123,7 +123,7 @@ TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
         int renders;
     };
     // A missing file gets a failed tile in the running window, which leaves no trace outside it: the
-    // file after it still opens.
+    // file after it still opens. Without files the running one only comes forward.
     const Row rows[] = {
         { "a file", { document }, 1 },
         { "a missing file before a file", { "gone.pdf", document }, 2 },
