@@ -36,6 +36,7 @@ xdotool
 trayer
 x11-apps
 desktop-file-utils
+x11-utils
 "
 
 missing=""

@@ -125,8 +125,6 @@ void installDelegate()
 
 void startDesktopApplication(const Options& opts)
 {
-    if (!opts.dryRunDir)
-        redirectLogToFile();
     // A tray application goes on when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     installDelegate();
@@ -151,8 +149,12 @@ void runApp(Options opts)
     // Qt keeps its first answer: asked now, the login item still names this program after an update
     // replaced its file.
     QCoreApplication::applicationFilePath();
-    if (!opts.headless)
+    if (!opts.headless) {
         handOverToRunningApplication(opts);
+        // Before the job server's thread starts: its first lines, and a taken port's, belong in the file.
+        if (!opts.dryRunDir)
+            redirectLogToFile();
+    }
     startServing(opts);
     // Headless, the main thread only runs the event loop that the queues post to, until the process is
     // ended; no log file, window, status item or notice exists.

@@ -21,11 +21,12 @@ public:
 
     // Waits up to ten seconds for an item to register; its bus name, empty when none came.
     QString waitForItem() const;
+    // The bus names of the items registered so far.
+    QStringList items() const;
 
 private:
     friend class StatusNotifierWatcherServer;
     void record(const QString& item);
-    QStringList items() const;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;

@@ -1,5 +1,7 @@
 #include "tests/support/ServeProcess.h"
 
+#include "tests/support/StderrCapture.h"
+
 #include <QDeadlineTimer>
 #include <QStringList>
 
@@ -27,6 +29,12 @@ ServeProcess::~ServeProcess()
     }
 }
 
+void ServeProcess::terminate()
+{
+    m_process.terminate();
+    waitForExit();
+}
+
 void ServeProcess::send(const std::string& line)
 {
     m_process.write(QByteArray::fromStdString(line + "\n"));
@@ -40,12 +48,14 @@ bool ServeProcess::waitForLogLine(const std::string& text, int timeoutMs)
     return waitForLogText(text + "\n", timeoutMs);
 }
 
-bool ServeProcess::waitForLogText(const std::string& text, int timeoutMs)
+bool ServeProcess::waitForLogText(const std::string& text, int timeoutMs) { return waitForLogText(text, 1, timeoutMs); }
+
+bool ServeProcess::waitForLogText(const std::string& text, int times, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         readLog();
-        if (m_log.find(text) != std::string::npos)
+        if (occurrences(m_log, text) >= times)
             return true;
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
             return false;

@@ -20,9 +20,13 @@ public:
     bool waitForLogLine(const std::string& text, int timeoutMs = 30000);
     // Waits until the log holds the text anywhere.
     bool waitForLogText(const std::string& text, int timeoutMs = 30000);
+    // Waits until the log holds the text that many times.
+    bool waitForLogText(const std::string& text, int times, int timeoutMs);
     // Waits for the process to end by itself and gives its exit status, -1 when it does not.
     int waitForExit(int timeoutMs = 30000);
     const std::string& log() const { return m_log; }
+    // Ends the program (SIGTERM) and reads the rest of its log.
+    void terminate();
     // Writes a line to the program's standard input.
     void send(const std::string& line);
     qint64 pid() const { return m_process.processId(); }

@@ -123,11 +123,14 @@ DBusMenuEntry StatusNotifierHost::layout() const
     return readEntry(reply.arguments().at(1).value<QDBusArgument>());
 }
 
+// Panels do not wait for the answer: the application answers only once the item's action has run, and
+// an action that asks the user (an alert) holds it up for as long as the alert is shown.
 void StatusNotifierHost::click(int id) const
 {
-    call(m_service, m_menuPath, menuInterface, "Event",
-        { id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)),
-            static_cast<uint>(QDateTime::currentSecsSinceEpoch()) });
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_menuPath, menuInterface, "Event");
+    message.setArguments({ id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)),
+        static_cast<uint>(QDateTime::currentSecsSinceEpoch()) });
+    QDBusConnection::sessionBus().send(message);
 }
 
 } // namespace dotwren::test

@@ -76,12 +76,46 @@ void XDisplay::click(int x, int y, int button)
 
 void XDisplay::key(const std::string& name) { xdotool({ "key", QString::fromStdString(name) }); }
 
-void XDisplay::xdotool(const QStringList& arguments)
+std::string XDisplay::waitForWindow(const std::string& titlePattern, int timeoutMs)
+{
+    const QByteArray found
+        = xdotool({ "search", "--sync", "--onlyvisible", "--name", QString::fromStdString(titlePattern) }, timeoutMs);
+    return found.split('\n').first().toStdString();
+}
+
+bool XDisplay::waitUntilHidden(const std::string& window, int timeoutMs)
+{
+    return processUntil(
+        [&] {
+            QProcess info;
+            info.setProcessEnvironment(withDisplay(m_name));
+            info.start("/usr/bin/xwininfo", { "-id", QString::fromStdString(window) });
+            info.waitForFinished();
+            // xwininfo fails for a window that no longer exists.
+            return info.exitCode() != 0 || info.readAllStandardOutput().contains("IsUnMapped");
+        },
+        std::chrono::milliseconds(timeoutMs));
+}
+
+void XDisplay::keysIn(const std::string& window, const QStringList& keys)
+{
+    // Without a window manager nobody else hands the focus over.
+    xdotool({ "windowfocus", "--sync", QString::fromStdString(window) });
+    for (const QString& key : keys)
+        xdotool({ "key", key });
+}
+
+QByteArray XDisplay::xdotool(const QStringList& arguments, int timeoutMs)
 {
     QProcess tool;
     tool.setProcessEnvironment(withDisplay(m_name));
     tool.start("/usr/bin/xdotool", arguments);
-    tool.waitForFinished();
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return tool.readAllStandardOutput();
 }
 
 } // namespace dotwren::test

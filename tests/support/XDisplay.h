@@ -26,8 +26,16 @@ public:
     // Presses a key (an X key name such as "Escape").
     void key(const std::string& name);
 
+    // Waits until a window whose title matches the pattern (a regular expression) is shown; its id,
+    // empty when none came within the limit.
+    std::string waitForWindow(const std::string& titlePattern, int timeoutMs = 60000);
+    // Waits until the window is hidden or gone; false when it is still shown at the limit.
+    bool waitUntilHidden(const std::string& window, int timeoutMs = 60000);
+    // Gives the window the keyboard focus and presses the keys in turn, as a user types them.
+    void keysIn(const std::string& window, const QStringList& keys);
+
 private:
-    void xdotool(const QStringList& arguments);
+    QByteArray xdotool(const QStringList& arguments, int timeoutMs = 30000);
 
     QProcess m_server;
     QProcess m_tray;

@@ -9,6 +9,7 @@
 #include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/PortHolder.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/SimPrintersTest.h"
 #include "tests/support/StderrCapture.h"
@@ -39,6 +40,7 @@ namespace {
 
 using test::labelPdf;
 using test::occurrences;
+using test::PortHolder;
 using test::StderrCapture;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
@@ -431,29 +433,6 @@ TEST_F(JobServerPrintTest, TheDesktopApplicationPrintsWithThePersistedProfileAHe
     EXPECT_EQ(failed->opts.profile, PrinterProfile::phomemo241);
     EXPECT_EQ(printer->labels().size(), 1u);
 }
-
-// Holds 127.0.0.1 at a port, as another copy of the program would.
-class PortHolder {
-public:
-    PortHolder()
-        : m_socket(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_socket, 1);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~PortHolder() { close(m_socket); }
-    std::uint16_t port() const { return m_port; }
-
-private:
-    int m_socket;
-    std::uint16_t m_port = 0;
-};
 
 // The death tests' child runs the test again and holds a port of its own, so the number is left open.
 testing::Matcher<const std::string&> portInUseLine(const std::string& lead)

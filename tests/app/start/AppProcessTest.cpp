@@ -1,0 +1,169 @@
+#include "core/base/FileBytes.h"
+#include "core/settings/Settings.h"
+#include "tests/support/AppLogFile.h"
+#include "tests/support/BusNameOwner.h"
+#include "tests/support/JobClient.h"
+#include "tests/support/LabelPdf.h"
+#include "tests/support/MainLoop.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ServeProcess.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace dotwren::test {
+namespace {
+
+// The real program started as the desktop application or the job server. Each test that starts the
+// application gives it a session bus of its own, where single instance plays out apart from other tests.
+
+const std::string started = "Dotwren 1.3.4 started";
+
+std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
+
+void setDisplay(bool offscreen)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (offscreen)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
+}
+
+// The process that owns the application's name on the test's session bus; 0 when none does.
+uint applicationOwner() { return busNameOwner(QStringLiteral("org.orvenal.Dotwren")); }
+
+std::vector<std::string> withPort(std::vector<std::string> args, std::uint16_t port)
+{
+    args.insert(args.end(), { "--port", std::to_string(port) });
+    return args;
+}
+
+TEST(AppProcessTest, ADryRunFolderKeepsTheProfileAndTheLogOnStandardError)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        bool offscreen;
+    };
+    const Row rows[] = {
+        { "serve --headless", { "serve", "--headless" }, true },
+        { "serve --headless without any display", { "serve", "--headless" }, false },
+        { "app", { "app" }, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PrivateBus bus;
+        setDisplay(row.offscreen);
+        const std::string folder = makeTempDir("jobs");
+        const std::uint16_t port = freePort();
+        std::vector<std::string> args = row.words;
+        args.insert(args.end(), { "--profile", "phomemo-d520bt", "--dry-run-dir", folder });
+        ServeProcess serve(DOTWREN_BINARY, withPort(args, port));
+        ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+
+        const std::vector<std::uint8_t> document = labelPdf(1);
+        sendJob(port, document);
+        ASSERT_TRUE(serve.waitForLogLine("] Job 1: 1 page(s) saved in " + folder)) << serve.log();
+        EXPECT_EQ(readFileBytes(folder + "/job-1.bin"), document);
+        EXPECT_TRUE(std::filesystem::exists(folder + "/job-1.png"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/job-1.tspl"));
+
+        EXPECT_EQ(Settings::profile(), PrinterProfile::munbyn);
+        EXPECT_FALSE(AppLogFile().exists());
+        EXPECT_EQ(occurrences(serve.log(), started), 0) << serve.log();
+    }
+}
+
+TEST(AppProcessTest, WithoutADisplayTheApplicationPointsToHeadless)
+{
+    setDisplay(false);
+    const std::uint16_t port = freePort();
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>> { {}, { "app" }, { "serve" } }) {
+        const ProgramRun run = runDotwren(withPort(words, port));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(isOneLogLine(run.err,
+            "Error: No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless"))
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(AppLogFile().exists());
+}
+
+// A later start hands its files to the running application over the session bus and ends; the
+// running one renders them, which its log shows.
+TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
+{
+    PrivateBus bus;
+    const std::uint16_t port = freePort();
+    ServeProcess first(DOTWREN_BINARY, withPort({ "app" }, port));
+    const AppLogFile log;
+    ASSERT_TRUE(log.waitFor(listening(port))) << log.text() << first.log();
+    ASSERT_EQ(applicationOwner(), uint(first.pid()));
+
+    // Relative to a working directory that is not the first's.
+    const std::string home = std::getenv("HOME");
+    const std::string folder = makeTempDir("documents");
+    writeFileBytes(folder + "/a.pdf", labelPdf(1));
+    const std::string document = std::filesystem::path(folder).filename().string() + "/a.pdf";
+    ASSERT_TRUE(std::filesystem::current_path() != home);
+    std::filesystem::current_path(home);
+
+    const std::string rendered = "] Print: rendered 1 page(s) in ";
+    struct Row {
+        const char* name;
+        std::vector<std::string> files;
+        int renders;
+    };
+    // A missing file gets a failed tile in the running window, which leaves no trace outside it: the
+    // file after it still opens. Without files the running one only comes forward.
+    const Row rows[] = {
+        { "a file", { document }, 1 },
+        { "a missing file before a file", { "gone.pdf", document }, 2 },
+        { "no file", {}, 2 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = withPort({ "app" }, port);
+        args.insert(args.end(), row.files.begin(), row.files.end());
+        const ProgramRun later = runDotwren(args);
+        EXPECT_EQ(later.status, 0) << later.err;
+        EXPECT_EQ(later.err, "");
+        EXPECT_TRUE(
+            processUntil([&] { return occurrences(log.text(), rendered) == row.renders; }, std::chrono::seconds(60)))
+            << log.text();
+        EXPECT_EQ(applicationOwner(), uint(first.pid()));
+    }
+    // Neither later start got as far as the log file or the job port.
+    EXPECT_EQ(occurrences(log.text(), started), 1) << log.text();
+    EXPECT_EQ(occurrences(log.text(), listening(port)), 1) << log.text();
+}
+
+TEST(AppProcessTest, TwoStartsAtOnceLeaveOneRunningApplication)
+{
+    PrivateBus bus;
+    const std::uint16_t port = freePort();
+    ServeProcess one(DOTWREN_BINARY, withPort({ "app" }, port));
+    ServeProcess other(DOTWREN_BINARY, withPort({ "app" }, port));
+    ASSERT_TRUE(processUntil([] { return applicationOwner() != 0; }, std::chrono::seconds(60)));
+    const bool oneOwns = applicationOwner() == uint(one.pid());
+    ServeProcess& owner = oneOwns ? one : other;
+    ServeProcess& later = oneOwns ? other : one;
+    ASSERT_EQ(applicationOwner(), uint(owner.pid()));
+
+    EXPECT_EQ(later.waitForExit(), 0) << later.log();
+    const AppLogFile log;
+    ASSERT_TRUE(log.waitFor(listening(port))) << log.text() << owner.log();
+    EXPECT_EQ(applicationOwner(), uint(owner.pid()));
+    EXPECT_EQ(occurrences(log.text(), started), 1) << log.text();
+}
+
+} // namespace
+} // namespace dotwren::test
