@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -35,6 +38,8 @@ struct Shot {
     QString title;
     // Prints into a dry-run folder of its own.
     bool printsToFolder = false;
+    // Where the window shows symbols that must stand out from what is behind them.
+    QRect symbols;
 };
 
 struct Look {
@@ -68,6 +73,18 @@ double drawnShare(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             drawn += (image.pixel(x, y) | 0xff000000) != background;
     return double(drawn) / double(image.width() * image.height());
+}
+
+// The largest difference in lightness between a pixel of the area and the area's background.
+double contrast(const QImage& image, const QRect& area)
+{
+    const QImage part = image.copy(area);
+    const double background = lightness(commonestColour(part));
+    double largest = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            largest = std::max(largest, std::abs(lightness(part.pixel(x, y)) - background));
+    return largest;
 }
 
 double meanLightness(const QImage& image)
@@ -178,6 +195,8 @@ protected:
                 EXPECT_GT(background, 0.75) << where;
             else
                 EXPECT_LT(background, 0.35) << where;
+            if (!shot.symbols.isNull())
+                EXPECT_GT(contrast(run.image, shot.symbols), 0.5) << where << ": symbols hardly visible";
             if (shot.printsToFolder)
                 checkPrinted(run.folder, where);
         }
@@ -209,6 +228,9 @@ TEST_F(DemoScreenshotTest, AssistantSteps)
     shoot(shots);
 }
 
+// The toolbar's Clear and Add Files buttons of the print pane.
+const QRect toolbarButtons { 880, 0, 80, 38 };
+
 TEST_F(DemoScreenshotTest, PrintWindowPanes)
 {
     const QSize size { 960, 640 };
@@ -217,7 +239,7 @@ TEST_F(DemoScreenshotTest, PrintWindowPanes)
         { "window-printer-failed", { "--demo-window", "printer-failed" }, Target::reportedWindow, size, "Printer" },
         { "window-settings", { "--demo-window", "settings" }, Target::reportedWindow, size, "Settings" },
         { "window-print", QStringList { "--demo-window", "print" } + fixtureFiles(), Target::reportedWindow, size,
-            "Print labels" },
+            "Print labels", false, toolbarButtons },
     });
 }
 
@@ -226,9 +248,9 @@ TEST_F(DemoScreenshotTest, Batches)
     const QSize size { 960, 640 };
     shoot({
         { "batch", QStringList { "--demo-batch", "show" } + fixtureFiles(), Target::reportedWindow, size,
-            "Print labels" },
+            "Print labels", false, toolbarButtons },
         { "batch-print", QStringList { "--demo-batch", "print" } + fixtureFiles(), Target::reportedWindow, size,
-            "Print labels", true },
+            "Print labels", true, toolbarButtons },
     });
 }
 
