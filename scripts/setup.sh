@@ -34,6 +34,7 @@ xauth
 xdotool
 trayer
 x11-apps
+x11-utils
 "
 
 missing=""
