@@ -1,5 +1,6 @@
 #include "tests/support/DemoProcess.h"
 
+#include "core/base/FileBytes.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/ServeProcess.h"
 #include "tests/support/TempHome.h"
@@ -26,7 +27,7 @@ QStringList lines(const QByteArray& text) { return QString::fromUtf8(text).split
 
 } // namespace
 
-DemoProcess::DemoProcess(const QStringList& arguments, Tray tray)
+DemoProcess::DemoProcess(const QStringList& arguments, Tray tray, const QByteArray& settings)
 {
     for (const char* tool : { "Xvfb", "xdotool", "xwininfo", "xwd", "trayer" })
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
@@ -40,6 +41,9 @@ DemoProcess::DemoProcess(const QStringList& arguments, Tray tray)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : makeHomeFolders(m_home.toStdString()))
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    if (!settings.isEmpty())
+        writeFileBytes((m_home + "/config/com.orvenal.plattix.settings.ini").toStdString(),
+            { reinterpret_cast<const std::uint8_t*>(settings.data()), size_t(settings.size()) });
     environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(m_bus->address()));
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("DISPLAY", m_display);

@@ -20,7 +20,8 @@ class DemoProcess : public XTools {
 public:
     enum class Tray { none, xembed };
 
-    explicit DemoProcess(const QStringList& arguments, Tray tray = Tray::none);
+    // With settings, the program starts with them as its settings file (INI text).
+    explicit DemoProcess(const QStringList& arguments, Tray tray = Tray::none, const QByteArray& settings = {});
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

@@ -1,4 +1,5 @@
 #include "core/base/FileBytes.h"
+#include "core/base/Uuid.h"
 #include "tests/support/DemoProcess.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
@@ -39,7 +40,8 @@ struct Shot {
     // Prints into a dry-run folder of its own.
     bool printsToFolder = false;
     // Where the window shows symbols that must stand out from what is behind them.
-    QRect symbols;
+    QRect symbols; // The settings the program starts with (INI text); none when empty.
+    QByteArray settings;
 };
 
 struct Look {
@@ -146,7 +148,7 @@ protected:
             }
             const DemoProcess::Tray tray
                 = shot.target == Target::menu ? DemoProcess::Tray::xembed : DemoProcess::Tray::none;
-            run.process = std::make_unique<DemoProcess>(arguments, tray);
+            run.process = std::make_unique<DemoProcess>(arguments, tray, shot.settings);
             runs.push_back(std::move(run));
         }
         return runs;
@@ -228,6 +230,13 @@ TEST_F(DemoScreenshotTest, AssistantSteps)
     shoot(shots);
 }
 
+// Settings that remember the first sample printer, which the found printers then include.
+QByteArray rememberedPrinter()
+{
+    return QByteArray("[General]\nprinterID=") + QByteArray::fromStdString(Uuid::random().text())
+        + "\nprinterName=ITPP130B_4F2A\n";
+}
+
 // The toolbar's Clear and Add Files buttons of the print pane.
 const QRect toolbarButtons { 880, 0, 80, 38 };
 
@@ -235,7 +244,9 @@ TEST_F(DemoScreenshotTest, PrintWindowPanes)
 {
     const QSize size { 960, 640 };
     shoot({
-        { "window-printer-found", { "--demo-window", "printer-found" }, Target::reportedWindow, size, "Printer" },
+        // The remembered printer's row ends in its menu of more actions.
+        { "window-printer-found", { "--demo-window", "printer-found" }, Target::reportedWindow, size, "Printer", false,
+            { 900, 160, 30, 32 }, rememberedPrinter() },
         { "window-printer-failed", { "--demo-window", "printer-failed" }, Target::reportedWindow, size, "Printer" },
         { "window-settings", { "--demo-window", "settings" }, Target::reportedWindow, size, "Settings" },
         { "window-print", QStringList { "--demo-window", "print" } + fixtureFiles(), Target::reportedWindow, size,
