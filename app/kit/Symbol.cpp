@@ -43,16 +43,39 @@ const std::vector<Symbol::Row>& Symbol::table()
     return rows;
 }
 
+namespace {
+
+const Symbol::Row* rowNamed(const QString& name)
+{
+    const auto& rows = Symbol::table();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const Symbol::Row& r) { return r.name == name; });
+    return row == rows.end() ? nullptr : &*row;
+}
+
+} // namespace
+
 QIcon Symbol::icon(const QString& name)
 {
-    const auto& rows = table();
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.name == name; });
-    if (row == rows.end())
+    const Row* row = rowNamed(name);
+    if (!row)
         return {};
     QIcon own(QStringLiteral(":/symbols/%1.svg").arg(name));
     if (row->themeName.isEmpty())
         return own;
     return QIcon::fromTheme(row->themeName, own);
+}
+
+QIcon Symbol::icon(const QString& name, const QColor& color)
+{
+    const Row* row = rowNamed(name);
+    if (!row)
+        return {};
+    if (!row->themeName.isEmpty() && QIcon::hasThemeIcon(row->themeName))
+        return QIcon::fromTheme(row->themeName);
+    QIcon drawn;
+    for (const int pixels : { 16, 24, 32, 48, 64 })
+        drawn.addPixmap(tinted(name, pixels, color));
+    return drawn;
 }
 
 QPixmap Symbol::tinted(const QString& name, int pixelSize, const QColor& color, qreal devicePixelRatio)

@@ -25,6 +25,9 @@ public:
 
     // The icon for a name of the table; a name outside it gives a null icon.
     static QIcon icon(const QString& name);
+    // The icon of the desktop's theme; where the theme has none, the project's symbol drawn in the color, so
+    // that it stays visible on a dark window.
+    static QIcon icon(const QString& name, const QColor& color);
 
     // The symbol drawn in one colour (the shape's own alpha, filled with color), pixelSize square,
     // sharp at the given device pixel ratio.

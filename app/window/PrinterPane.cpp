@@ -294,7 +294,7 @@ QToolButton* PrinterPane::makeMoreButton()
 {
     auto* more = new QToolButton;
     more->setObjectName(QStringLiteral("more"));
-    more->setIcon(Symbol::icon(QStringLiteral("ellipsis.circle")));
+    more->setIcon(Symbol::icon(QStringLiteral("ellipsis.circle"), more->palette().color(QPalette::ButtonText)));
     more->setIconSize(QSize(18, 18));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);

@@ -12,22 +12,25 @@ TempHome::TempHome()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary home");
     m_path = pattern;
-    for (const char* folder : {"config", "data", "state", "cache", "runtime"})
-        std::filesystem::create_directories(m_path + "/" + folder);
-    std::filesystem::permissions(m_path + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    setenv("HOME", m_path.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_path + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (m_path + "/data").c_str(), 1);
-    setenv("XDG_STATE_HOME", (m_path + "/state").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (m_path + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (m_path + "/runtime").c_str(), 1);
+    for (const auto& [name, value] : makeHomeFolders(m_path))
+        setenv(name.c_str(), value.c_str(), 1);
 }
 
 TempHome::~TempHome()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+std::vector<std::pair<std::string, std::string>> makeHomeFolders(const std::string& path)
+{
+    for (const char* folder : {"config", "data", "state", "cache", "runtime"})
+        std::filesystem::create_directories(path + "/" + folder);
+    std::filesystem::permissions(path + "/runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    return { { "HOME", path }, { "XDG_CONFIG_HOME", path + "/config" }, { "XDG_DATA_HOME", path + "/data" },
+        { "XDG_STATE_HOME", path + "/state" }, { "XDG_CACHE_HOME", path + "/cache" },
+        { "XDG_RUNTIME_DIR", path + "/runtime" } };
 }
 
 std::string makeTempDir(const std::string& name)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dotwren::test {
 
@@ -17,6 +19,9 @@ public:
 private:
     std::string m_path;
 };
+
+// Makes the folders of a home below path and gives the variables that name them (HOME, XDG_*).
+std::vector<std::pair<std::string, std::string>> makeHomeFolders(const std::string& path);
 
 // A fresh empty folder below the current HOME.
 std::string makeTempDir(const std::string& name);

@@ -1,12 +1,8 @@
 #include "tests/support/XvfbProgram.h"
 
 #include "tests/support/MainLoop.h"
-#include "tests/support/XwdImage.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QRegularExpression>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -29,8 +25,7 @@ bool XvfbProgram::start(const QString& program)
     const QStringList parts = awaitLine("display ").split(' ');
     if (parts.size() != 2)
         return false;
-    m_x.insert("DISPLAY", parts[0]);
-    m_x.insert("XAUTHORITY", parts[1]);
+    useDisplay(parts[0], parts[1]);
     return true;
 }
 
@@ -66,50 +61,5 @@ QString XvfbProgram::awaitLine(const QString& prefix)
 }
 
 void XvfbProgram::send(const QByteArray& line) { m_program.write(line + '\n'); }
-
-QByteArray XvfbProgram::x(const QString& client, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(m_x);
-    process.setProcessEnvironment(environment);
-    process.start(client, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << client.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << client.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
-QSize XvfbProgram::windowSize(const QString& window)
-{
-    const QString info = QString::fromUtf8(x("xwininfo", { "-id", window }));
-    const auto width = QRegularExpression(R"(Width: (\d+))").match(info);
-    const auto height = QRegularExpression(R"(Height: (\d+))").match(info);
-    return { width.captured(1).toInt(), height.captured(1).toInt() };
-}
-
-QPoint XvfbProgram::windowPosition(const QString& window)
-{
-    const QString info = QString::fromUtf8(x("xwininfo", { "-id", window }));
-    const auto left = QRegularExpression(R"(Absolute upper-left X:\s+(-?\d+))").match(info);
-    const auto top = QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info);
-    return { left.captured(1).toInt(), top.captured(1).toInt() };
-}
-
-bool XvfbProgram::becomes(const QString& window, QSize size)
-{
-    return processUntil([&] { return windowSize(window) == size; }, std::chrono::seconds(10));
-}
-
-QImage XvfbProgram::capture(const QString& window)
-{
-    const QString path = QDir::tempPath() + "/capture-" + window + ".xwd";
-    x("xwd", { "-id", window, "-out", path });
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QImage image = readXwd(file.readAll());
-    file.remove();
-    return image;
-}
 
 } // namespace dotwren::test

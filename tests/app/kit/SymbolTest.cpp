@@ -72,6 +72,27 @@ TEST(SymbolTest, TintedSymbolsTakeOnlyTheirColour)
     EXPECT_EQ(opaquePixels(Symbol::tinted("no.such.symbol", 16, Qt::black).toImage()), 0);
 }
 
+// Toolbar buttons show the symbols as icons: without an icon theme, in the colour of the window's text, so
+// that they stay visible on a dark window.
+TEST(SymbolTest, IconsInAColourDrawTheOwnSymbolInIt)
+{
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QString());
+    const QColor light(235, 235, 240);
+    for (const QString name : { "trash", "plus", "ellipsis.circle" }) {
+        SCOPED_TRACE(name.toStdString());
+        for (const int pixels : { 16, 24, 36 }) {
+            const QImage image = Symbol::icon(name, light).pixmap(pixels, pixels).toImage();
+            EXPECT_GT(opaquePixels(image), pixels);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        ASSERT_EQ(QColor(image.pixel(x, y)).rgb(), light.rgb()) << pixels << ": " << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(Symbol::icon("no.such.symbol", light).isNull());
+}
+
 // The whole table on one sheet, in the secondary colour as most views draw them.
 TEST(SymbolTest, SheetOfAllSymbols)
 {
