@@ -130,20 +130,20 @@ private:
     struct LeState {
         LeDevice setup;
         QString path;
-        std::unique_ptr<FakeSocket> writeSocket;
-        std::deque<Queued> queue;
+        std::unique_ptr<FakeSocket> writeSocket {};
+        std::deque<Queued> queue {};
         double credit = 0;
         // Bytes bluetoothd took for writing.
         std::size_t taken = 0;
-        std::chrono::steady_clock::time_point lastDrain;
-        std::unique_ptr<QTimer> drain;
-        std::unique_ptr<QTimer> disconnecting;
+        std::chrono::steady_clock::time_point lastDrain {};
+        std::unique_ptr<QTimer> drain {};
+        std::unique_ptr<QTimer> disconnecting {};
     };
     struct PairedState {
         PairedDevice setup;
         QString path;
-        std::unique_ptr<FakeSocket> serial;
-        std::unique_ptr<QTimer> disconnecting;
+        std::unique_ptr<FakeSocket> serial {};
+        std::unique_ptr<QTimer> disconnecting {};
     };
 
     // Everything below runs on the fake's own thread.

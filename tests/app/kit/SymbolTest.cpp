@@ -86,8 +86,9 @@ TEST(SymbolTest, IconsInAColourDrawTheOwnSymbolInIt)
             EXPECT_GT(opaquePixels(image), pixels);
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) == 255)
+                    if (qAlpha(image.pixel(x, y)) == 255) {
                         ASSERT_EQ(QColor(image.pixel(x, y)).rgb(), light.rgb()) << pixels << ": " << x << "," << y;
+                    }
         }
     }
     EXPECT_TRUE(Symbol::icon("no.such.symbol", light).isNull());

@@ -40,8 +40,9 @@ struct Shot {
     // Prints into a dry-run folder of its own.
     bool printsToFolder = false;
     // Where the window shows symbols that must stand out from what is behind them.
-    QRect symbols; // The settings the program starts with (INI text); none when empty.
-    QByteArray settings;
+    QRect symbols {};
+    // The settings the program starts with (INI text); none when empty.
+    QByteArray settings {};
 };
 
 struct Look {
@@ -180,25 +181,28 @@ protected:
             ASSERT_FALSE(run.image.isNull()) << where;
             const QString file = QString("%1/%2-%3.png").arg(shotFolder, shot.name, looks[index].name);
             EXPECT_TRUE(run.image.save(file)) << file.toStdString();
-            if (shot.target == Target::menu)
+            if (shot.target == Target::menu) {
                 EXPECT_TRUE(process.captureScreen().save(
                     QString("%1/%2-screen-%3.png").arg(shotFolder, shot.name, looks[index].name)));
+            }
 
             if (shot.size.isValid())
                 EXPECT_EQ(run.image.size(), shot.size) << where;
             else
                 EXPECT_TRUE(run.image.width() > 150 && run.image.height() > 150) << where;
             EXPECT_GT(drawnShare(run.image), 0.02) << where << ": nothing drawn";
-            if (!shot.title.isEmpty())
+            if (!shot.title.isEmpty()) {
                 EXPECT_TRUE(QString::fromUtf8(process.x("xdotool", { "getwindowname", window })).startsWith(shot.title))
                     << where;
+            }
             const double background = lightness(commonestColour(run.image));
             if (index == 0)
                 EXPECT_GT(background, 0.75) << where;
             else
                 EXPECT_LT(background, 0.35) << where;
-            if (!shot.symbols.isNull())
+            if (!shot.symbols.isNull()) {
                 EXPECT_GT(contrast(run.image, shot.symbols), 0.5) << where << ": symbols hardly visible";
+            }
             if (shot.printsToFolder)
                 checkPrinted(run.folder, where);
         }

@@ -41,8 +41,9 @@ TEST(DesktopFileTest, EveryTypeOfferedIsOneThePrintWindowReads)
     ASSERT_TRUE(types.contains("image/png"));
     const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
     for (const QString& type : types)
-        if (type != "application/pdf")
+        if (type != "application/pdf") {
             EXPECT_TRUE(readable.contains(type.toUtf8())) << type.toStdString();
+        }
 }
 
 } // namespace

@@ -210,8 +210,9 @@ TEST_F(PanesScreenshotTest, SettingsPane)
             auto* pane = new SettingsPane(*model, *batch);
             host(pane);
             const QImage image = shoot(pane, "settings-pane", state.name, look);
-            if (!state.size.isEmpty())
+            if (!state.size.isEmpty()) {
                 EXPECT_EQ(pane->sizePicker()->currentText(), state.size);
+            }
             EXPECT_EQ(pane->form()->isEnabled(), state.activity.kind() == Activity::Kind::idle);
             for (const FormSection* section : pane->findChildren<FormSection*>())
                 expectPanelsVisible(pane, image, section);

@@ -161,8 +161,9 @@ TEST_F(WizardModelTest, SlowStepsAreLogged)
         settle();
         const std::string text = log.finish();
         EXPECT_EQ(occurrences(text, "Setup assistant:"), row.line.empty() ? 0 : 1) << text;
-        if (!row.line.empty())
+        if (!row.line.empty()) {
             EXPECT_EQ(occurrences(text, row.line), 1) << text;
+        }
     }
 }
 

@@ -153,8 +153,9 @@ TEST_F(WizardSearchTest, StopBeforeOrAfterPrintersShowedEndsIdleAndSilent)
         if (afterFound)
             radio->addDevice(munbyn());
         model->startSearch();
-        if (afterFound)
+        if (afterFound) {
             ASSERT_TRUE(processUntil([&] { return connectIs<ConnectState::Found>(); }));
+        }
         model->stopSearch();
         jobQueue().sync([] {});
         settle();
