@@ -108,14 +108,19 @@ int main(int argc, char** argv)
     });
 
     bool availableShown = false;
+    QRect lastPlace;
+    int steadyTicks = 0;
     QTimer placement;
     QObject::connect(&placement, &QTimer::timeout, [&] {
         if (!availableShown && QSystemTrayIcon::isSystemTrayAvailable()) {
             availableShown = true;
             report("tray available");
         }
+        // The tray moves the icon into its place after it first shows it: the place counts once it holds.
         const QRect where = controller.item().geometry();
-        if (!where.isEmpty()) {
+        steadyTicks = where == lastPlace ? steadyTicks + 1 : 0;
+        lastPlace = where;
+        if (!where.isEmpty() && steadyTicks == 10) {
             report(QString("icon at %1 %2 %3 %4").arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height()));
             placement.stop();
         }
