@@ -18,22 +18,26 @@ namespace {
 
 const std::string firstSampleName = "ITPP130B_4F2A";
 
-ConnectState::Failed notFound()
+// Two MUNBYN printers, the first close by, the second far.
+std::vector<NearbyDevice> lowEnergySamples(Uuid firstID)
 {
-    const UserError& error = UserError::printerNotFound;
-    return { error.title, error.message, error.recovery };
-}
-
-NearbyDevice sample(Uuid id, const std::string& name, int rssi, bool pairedClassic = false)
-{
-    return { id, name, rssi, true, pairedClassic };
+    return { { firstID, firstSampleName, -52, true, false }, { Uuid::random(), "ITPP130B_09C1", -78, true, false } };
 }
 
 std::vector<NearbyDevice> sampleDevices(PrinterProfile profile)
 {
     if (profile.usesClassic())
-        return { sample(Uuid::random(), profile.name() + "_1234", 0, true) };
-    return { sample(Uuid::random(), firstSampleName, -52), sample(Uuid::random(), "ITPP130B_09C1", -78) };
+        return { { Uuid::random(), profile.name() + "_1234", 0, true, true } };
+    return lowEnergySamples(Uuid::random());
+}
+
+// The shared assistant model in demonstration mode, on the process's printer model.
+WizardModel& demoModel()
+{
+    WizardModel& model = WizardWindow::shared().model();
+    model.demo = true;
+    model.setProfile(appOptions().profile);
+    return model;
 }
 
 void updateStatus(const std::string& mode)
@@ -65,7 +69,7 @@ void stageWizard(WizardModel& model, const std::string& mode, const std::vector<
         model.setSelected(devices.front().id);
     } else if (mode == "connect-failed") {
         model.setStep(WizardStep::connect);
-        model.setConnect({ notFound() });
+        model.setConnect({ ConnectState::Failed::of(UserError::printerNotFound) });
     } else if (mode == "labels" || mode == "add") {
         model.setConnect(connected);
         model.setStep(mode == "labels" ? WizardStep::labels : WizardStep::add);
@@ -116,9 +120,7 @@ void applyDemoStatus(const std::string& mode)
 
 void showDemoWizard(const std::string& mode)
 {
-    WizardModel& model = WizardWindow::shared().model();
-    model.demo = true;
-    model.setProfile(appOptions().profile);
+    WizardModel& model = demoModel();
     const std::vector<NearbyDevice> devices = sampleDevices(model.profile());
     if (mode == "walk")
         walk(model, devices);
@@ -137,16 +139,12 @@ void showDemoBatch(const std::string& mode, const std::vector<std::string>& file
 
 void showDemoWindow(const std::string& mode, const std::vector<std::string>& files)
 {
-    WizardModel& model = WizardWindow::shared().model();
-    model.demo = true;
-    model.setProfile(appOptions().profile);
-    const std::vector<NearbyDevice> devices = { sample(Settings::printerID().value_or(Uuid::random()),
-                                                    firstSampleName, -52),
-        sample(Uuid::random(), "ITPP130B_09C1", -78) };
+    WizardModel& model = demoModel();
+    const std::vector<NearbyDevice> devices = lowEnergySamples(Settings::printerID().value_or(Uuid::random()));
     if (mode == "printer-found")
         model.setConnect({ ConnectState::Found { devices } });
     else if (mode == "printer-failed")
-        model.setConnect({ notFound() });
+        model.setConnect({ ConnectState::Failed::of(UserError::printerNotFound) });
     MainWindow& window = MainWindow::shared();
     window.show(paneFor(mode), fileUrls(files));
     window.reportWindowID();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Recovery.h"
+#include "core/base/UserError.h"
 #include "links/connection/NearbyDevice.h"
 
 #include <string>
@@ -40,6 +41,9 @@ struct ConnectState {
         std::string title;
         std::string message;
         Recovery recovery = Recovery::none;
+
+        static Failed of(const UserError& error) { return { error.title, error.message, error.recovery }; }
+
         bool operator==(const Failed&) const = default;
     };
 

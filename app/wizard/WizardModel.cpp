@@ -311,7 +311,7 @@ void WizardModel::finishSearch(const std::vector<NearbyDevice>& matches, const U
 
 void WizardModel::failConnect(const UserError& error)
 {
-    setConnect({ ConnectState::Failed { error.title, error.message, error.recovery } });
+    setConnect({ ConnectState::Failed::of(error) });
     announce(error.errorDescription());
 }
 
