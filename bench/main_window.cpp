@@ -5,6 +5,7 @@
 // painted frame. Prints figures; asserts nothing.
 #include "app/window/MainWindow.h"
 #include "app/window/PrintBar.h"
+#include "bench/MainThreadTiming.h"
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
 #include "links/connection/TimeScale.h"
@@ -26,27 +27,11 @@
 #include <vector>
 
 using namespace dotwren;
+using namespace dotwren::bench;
 
 namespace {
 
 constexpr int tickMs = 5;
-
-bool processUntil(const std::function<bool()>& done, int limitMs = 600000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
 
 // How late a 5 ms timer fires on the main thread while it lives.
 class StallMeter {

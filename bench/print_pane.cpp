@@ -6,6 +6,7 @@
 #include "app/window/LabelTileDelegate.h"
 #include "app/window/PrintBar.h"
 #include "app/window/PrintPane.h"
+#include "bench/MainThreadTiming.h"
 #include "core/settings/Settings.h"
 #include "links/connection/TimeScale.h"
 #include "tests/support/LabelPdf.h"
@@ -26,20 +27,11 @@
 #include <vector>
 
 using namespace dotwren;
+using namespace dotwren::bench;
 
 namespace {
 
 constexpr int tiles = 2000;
-
-// Runs the event loop until done() holds or the limit passes.
-bool processUntil(const std::function<bool()>& done, int limitMs = 600000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // Notes when a widget finishes painting.
 class PaintWatch : public QObject {
@@ -66,14 +58,6 @@ protected:
 private:
     bool m_inside = false;
 };
-
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
 
 void benchGrid(AppModel& model)
 {
