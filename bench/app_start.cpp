@@ -143,8 +143,8 @@ private:
 // The running application answers a call to its object only from its event loop.
 bool eventLoopAnswers()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall("org.orvenal.Dotwren", "/org/orvenal/Dotwren",
-        "org.freedesktop.Application", "ActivateAction");
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        "org.orvenal.Dotwren", "/org/orvenal/Dotwren", "org.freedesktop.Application", "ActivateAction");
     call << QString("none") << QVariantList() << QVariantMap();
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 30000).type() == QDBusMessage::ReplyMessage;
 }
@@ -167,8 +167,7 @@ void firstWindow()
 {
     FirstPaint screen;
     const Clock::time_point start = Clock::now();
-    const pid_t app
-        = spawn({ "dotwren", "app", "--demo-window", "print", "--port", std::to_string(freePort()) });
+    const pid_t app = spawn({ "dotwren", "app", "--demo-window", "print", "--port", std::to_string(freePort()) });
     const std::optional<xcb_window_t> window = screen.awaitMap(start);
     const double mapped = msSince(start);
     if (window && screen.awaitPaint(*window, start))

@@ -29,10 +29,10 @@ int main(int argc, char** argv)
     const MonoBitmap label = test::sampleLabel(800, 1200);
     const auto job = test::sampleTsplJob(label);
 
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     printer.connect(id);
     std::printf("ble_send: %zu-byte job, chunk %d, pacing %.1f ms per 180 bytes, limit %.0f B/s\n", job.size(), chunk,
-                pacingMs, limit);
+        pacingMs, limit);
     double best = 0;
     for (int run = 1; run <= runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -47,6 +47,6 @@ int main(int argc, char** argv)
     const auto labels = munbyn->labels();
     const bool intact = labels.size() == runs && labels.back().bitmap == label && munbyn->problems().empty();
     std::printf("best: %.0f B/s, %.4f of the limit (goal 0.98); labels rebuilt intact: %s\n", best, best / limit,
-                intact ? "yes" : "NO");
+        intact ? "yes" : "NO");
     return intact ? 0 : 1;
 }

@@ -94,9 +94,8 @@ void walk(WizardModel& model, const std::vector<NearbyDevice>& devices)
     setLogAllStepTimes(true);
     model.setConnect({ ConnectState::Connected { devices.front().name } });
     model.setAdd({ AddState::Added {} });
-    const std::vector<std::pair<int, WizardStep>> steps = { { 1500, WizardStep::connect },
-        { 2500, WizardStep::labels }, { 3500, WizardStep::add }, { 4500, WizardStep::test },
-        { 5500, WizardStep::done } };
+    const std::vector<std::pair<int, WizardStep>> steps = { { 1500, WizardStep::connect }, { 2500, WizardStep::labels },
+        { 3500, WizardStep::add }, { 4500, WizardStep::test }, { 5500, WizardStep::done } };
     for (const auto& [ms, step] : steps)
         QTimer::singleShot(ms, &model, [&model, step] { model.go(step); });
 }

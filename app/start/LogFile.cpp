@@ -19,7 +19,7 @@ constexpr off_t logSizeLimit = 1'000'000;
 
 void deleteIfTooBig(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) == 0 && status.st_size > logSizeLimit)
         ::unlink(path.c_str());
 }

@@ -208,8 +208,8 @@ QAction* MainWindow::toolbarItem(const QString& identifier, QToolBar& toolbar)
         std::begin(table), std::end(table), [&](const ToolbarItem& item) { return item.identifier == identifier; });
     if (row == std::end(table))
         return nullptr;
-    auto* item = new QAction(
-        Symbol::icon(row->symbol, toolbar.palette().color(QPalette::ButtonText)), row->label, &toolbar);
+    auto* item
+        = new QAction(Symbol::icon(row->symbol, toolbar.palette().color(QPalette::ButtonText)), row->label, &toolbar);
     item->setObjectName(identifier);
     item->setToolTip(row->tooltip);
     if (identifier == clearItem)

@@ -8,7 +8,10 @@ namespace dotwren {
 // A plain error with one text, for file and tool messages that need no recovery.
 class Failure : public std::exception {
 public:
-    explicit Failure(std::string description) : description(std::move(description)) {}
+    explicit Failure(std::string description)
+        : description(std::move(description))
+    {
+    }
 
     const char* what() const noexcept override { return description.c_str(); }
 

@@ -13,7 +13,7 @@ namespace dotwren {
 std::string LogFormatter::string(std::chrono::system_clock::time_point when) const
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&seconds, &local);
     char text[32];
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);

@@ -7,8 +7,8 @@
 namespace dotwren {
 
 // Holds the process-wide implementation of one platform interface: the Linux one installed at start,
-// a simulated one in tests, or the stand-in it starts with (none when the interface has no stand-in). Readers keep what they got alive while
-// they use it, even if another is installed meanwhile.
+// a simulated one in tests, or the stand-in it starts with (none when the interface has no stand-in). Readers keep what
+// they got alive while they use it, even if another is installed meanwhile.
 template <typename Interface> class PlatformSlot {
 public:
     explicit PlatformSlot(std::shared_ptr<Interface> initial = nullptr)

@@ -12,14 +12,14 @@ struct RecoveryRow {
     const char* buttonTitle;
 };
 
-constexpr std::array<RecoveryRow, 6> rows{{
-    {Recovery::tryAgain, "tryAgain", "Try Again"},
-    {Recovery::openBluetoothSettings, "openBluetoothSettings", "Open Bluetooth Settings…"},
-    {Recovery::openPrivacySettings, "openPrivacySettings", "Open Privacy Settings…"},
-    {Recovery::changePrinter, "changePrinter", "Change Printer…"},
-    {Recovery::runSetup, "runSetup", "Setup Assistant…"},
-    {Recovery::none, "none", nullptr},
-}};
+constexpr std::array<RecoveryRow, 6> rows { {
+    { Recovery::tryAgain, "tryAgain", "Try Again" },
+    { Recovery::openBluetoothSettings, "openBluetoothSettings", "Open Bluetooth Settings…" },
+    { Recovery::openPrivacySettings, "openPrivacySettings", "Open Privacy Settings…" },
+    { Recovery::changePrinter, "changePrinter", "Change Printer…" },
+    { Recovery::runSetup, "runSetup", "Setup Assistant…" },
+    { Recovery::none, "none", nullptr },
+} };
 
 const RecoveryRow& rowOf(Recovery::Value value) { return rows[static_cast<size_t>(value)]; }
 

@@ -12,7 +12,10 @@ class Recovery {
 public:
     enum Value { tryAgain, openBluetoothSettings, openPrivacySettings, changePrinter, runSetup, none };
 
-    constexpr Recovery(Value value) : m_value(value) {}
+    constexpr Recovery(Value value)
+        : m_value(value)
+    {
+    }
     constexpr operator Value() const { return m_value; }
 
     std::string rawValue() const;

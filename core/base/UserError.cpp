@@ -2,9 +2,11 @@
 
 namespace dotwren {
 
-UserError::UserError(std::string title, std::string message, Recovery recovery,
-                     std::optional<std::string> details)
-    : title(std::move(title)), message(std::move(message)), recovery(recovery), details(std::move(details))
+UserError::UserError(std::string title, std::string message, Recovery recovery, std::optional<std::string> details)
+    : title(std::move(title))
+    , message(std::move(message))
+    , recovery(recovery)
+    , details(std::move(details))
 {
 }
 
@@ -33,69 +35,55 @@ const char* UserError::what() const noexcept
 UserError UserError::pairedInSettings(const std::string& deviceName)
 {
     return UserError("Your Mac is paired with the printer",
-                     "Pairing in Bluetooth settings blocks Dotwren. Remove “" + deviceName +
-                         "” in System Settings › Bluetooth, then try again.",
-                     Recovery::openBluetoothSettings);
+        "Pairing in Bluetooth settings blocks Dotwren. Remove “" + deviceName
+            + "” in System Settings › Bluetooth, then try again.",
+        Recovery::openBluetoothSettings);
 }
 
-const UserError UserError::bluetoothOff("Bluetooth is off", "Turn on Bluetooth in Control Center, then try again.",
-                                        Recovery::openBluetoothSettings);
+const UserError UserError::bluetoothOff(
+    "Bluetooth is off", "Turn on Bluetooth in Control Center, then try again.", Recovery::openBluetoothSettings);
 const UserError UserError::bluetoothDenied("Dotwren can’t use Bluetooth",
-                                           "Allow Dotwren in System Settings › Privacy & Security › Bluetooth.",
-                                           Recovery::openPrivacySettings);
-const UserError UserError::bluetoothUnsupported(
-    "This Mac can’t reach the printer",
+    "Allow Dotwren in System Settings › Privacy & Security › Bluetooth.", Recovery::openPrivacySettings);
+const UserError UserError::bluetoothUnsupported("This Mac can’t reach the printer",
     "It doesn’t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN’s driver instead.",
     Recovery::none);
-const UserError UserError::bluetoothNotReady("Bluetooth isn’t responding",
-                                             "Turn Bluetooth off and on in Control Center, then try again.",
-                                             Recovery::tryAgain);
-const UserError UserError::printerNotFound(
-    "Printer not found",
-    "Turn it on and keep it near your Mac. If the printer’s app is open on your phone, close it.",
-    Recovery::tryAgain);
-const UserError UserError::phomemoNeedsPairing(
-    "Pair your Phomemo with this Mac",
+const UserError UserError::bluetoothNotReady(
+    "Bluetooth isn’t responding", "Turn Bluetooth off and on in Control Center, then try again.", Recovery::tryAgain);
+const UserError UserError::printerNotFound("Printer not found",
+    "Turn it on and keep it near your Mac. If the printer’s app is open on your phone, close it.", Recovery::tryAgain);
+const UserError UserError::phomemoNeedsPairing("Pair your Phomemo with this Mac",
     "Pair it in System Settings › Bluetooth, then search again. Check the Bluetooth name on the printer’s "
     "self-test label.",
     Recovery::openBluetoothSettings);
 const UserError UserError::choosePhomemo("Choose your Phomemo",
-                                         "More than one matching printer is paired. Select one in the Setup Assistant.",
-                                         Recovery::changePrinter);
-const UserError UserError::phomemoNoSerialPort(
-    "This printer has no supported Bluetooth port",
+    "More than one matching printer is paired. Select one in the Setup Assistant.", Recovery::changePrinter);
+const UserError UserError::phomemoNoSerialPort("This printer has no supported Bluetooth port",
     "This experimental profile needs Bluetooth Classic serial support. Check the selected model and use USB if "
     "necessary.",
     Recovery::changePrinter);
 const UserError UserError::phomemoRejected("The printer rejected the label",
-                                           "Check the selected Phomemo model, labels and cover, then try again.",
-                                           Recovery::tryAgain);
-const UserError UserError::phomemoCoverOpen("The printer cover is open", "Close the cover, then try again.",
-                                            Recovery::tryAgain);
-const UserError UserError::phomemoUnconfirmed(
-    "Check whether the label printed",
+    "Check the selected Phomemo model, labels and cover, then try again.", Recovery::tryAgain);
+const UserError UserError::phomemoCoverOpen(
+    "The printer cover is open", "Close the cover, then try again.", Recovery::tryAgain);
+const UserError UserError::phomemoUnconfirmed("Check whether the label printed",
     "The data was sent, but the printer didn’t confirm it. Check the label before printing again to avoid a "
     "duplicate.",
     Recovery::none);
-const UserError UserError::noResponse("The printer didn’t respond",
-                                      "Turn the printer off and on again, then try again.", Recovery::tryAgain);
+const UserError UserError::noResponse(
+    "The printer didn’t respond", "Turn the printer off and on again, then try again.", Recovery::tryAgain);
 const UserError UserError::notAPrinter("This isn’t an ITPP130B",
-                                       "The selected device can’t print labels. Choose your printer again.",
-                                       Recovery::changePrinter);
-const UserError UserError::interrupted(
-    "The label didn’t finish printing",
+    "The selected device can’t print labels. Choose your printer again.", Recovery::changePrinter);
+const UserError UserError::interrupted("The label didn’t finish printing",
     "The Bluetooth connection dropped. Move the printer closer, then try again.", Recovery::tryAgain);
 const UserError UserError::stalled("The label didn’t finish printing",
-                                   "Check that labels are loaded and the cover is closed, then try again.",
-                                   Recovery::tryAgain);
-const UserError UserError::unreadable("Can’t print this file", "Dotwren prints PDF, PNG and JPEG files.",
-                                      Recovery::none);
+    "Check that labels are loaded and the cover is closed, then try again.", Recovery::tryAgain);
+const UserError UserError::unreadable(
+    "Can’t print this file", "Dotwren prints PDF, PNG and JPEG files.", Recovery::none);
 const UserError UserError::emptyPDF("This PDF is empty", "Download the label again, then print it.", Recovery::none);
-const UserError UserError::needsSetup("The printer needs to be set up again", "Open the Setup Assistant to fix it.",
-                                      Recovery::runSetup);
+const UserError UserError::needsSetup(
+    "The printer needs to be set up again", "Open the Setup Assistant to fix it.", Recovery::runSetup);
 const UserError UserError::cancelled("Printing cancelled", "The rest of the label wasn’t sent.", Recovery::none);
-const UserError UserError::printerNotAdded(
-    "The printer couldn’t be added",
+const UserError UserError::printerNotAdded("The printer couldn’t be added",
     "macOS didn’t accept it. Try again, or restart your Mac if it keeps failing.", Recovery::tryAgain);
 
 } // namespace dotwren

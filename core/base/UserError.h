@@ -12,8 +12,8 @@ namespace dotwren {
 // Thrown as a value; lower layers attach their failure's text with withDetails.
 class UserError : public std::exception {
 public:
-    UserError(std::string title, std::string message, Recovery recovery,
-              std::optional<std::string> details = std::nullopt);
+    UserError(
+        std::string title, std::string message, Recovery recovery, std::optional<std::string> details = std::nullopt);
 
     std::string title;
     std::string message;

@@ -44,7 +44,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text)
 
 Uuid Uuid::random()
 {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static thread_local std::mt19937_64 generator { std::random_device {}() };
     Uuid uuid;
     for (auto& byte : uuid.bytes)
         byte = static_cast<std::uint8_t>(generator());

@@ -11,7 +11,7 @@ namespace dotwren {
 
 // A 128-bit identifier of a printer; its text form is upper-case and hyphenated (8-4-4-4-12).
 struct Uuid {
-    std::array<std::uint8_t, 16> bytes{};
+    std::array<std::uint8_t, 16> bytes {};
 
     // Accepts the canonical hyphenated form in either case, nothing else.
     static std::optional<Uuid> parse(std::string_view text);

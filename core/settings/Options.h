@@ -13,7 +13,7 @@ namespace dotwren {
 // Every setting of one run or one print job. Options() gives all defaults.
 struct Options {
     std::optional<LabelSize> label;
-    LabelSize fallbackLabel{100, 150};
+    LabelSize fallbackLabel { 100, 150 };
     bool trim = true;
     bool autoRotate = true;
     int density = 8;

@@ -23,13 +23,13 @@ struct ProfileRow {
 
 const std::array<ProfileRow, 3>& table()
 {
-    static const std::array<ProfileRow, 3> rows{{
-        {"munbyn-itpp130b", "MUNBYN ITPP130B", {"ITPP130B"}, 864, -8, false, ""},
-        {"phomemo-pm241bt", "Phomemo PM-241-BT", {"PM-241", "PM241", "QR380A-"}, 816, 0, true,
-         "^(?:PM[-_ ]?241(?:[-_ ]?BT)?(?:$|[-_ ])|QR380A-)"},
-        {"phomemo-d520bt", "Phomemo D520-BT", {"D520", "D52-", "D52_"}, 816, 0, true,
-         "^(?:D520(?:[-_ ]?BT)?(?:$|[-_ ])|D52[-_])"},
-    }};
+    static const std::array<ProfileRow, 3> rows { {
+        { "munbyn-itpp130b", "MUNBYN ITPP130B", { "ITPP130B" }, 864, -8, false, "" },
+        { "phomemo-pm241bt", "Phomemo PM-241-BT", { "PM-241", "PM241", "QR380A-" }, 816, 0, true,
+            "^(?:PM[-_ ]?241(?:[-_ ]?BT)?(?:$|[-_ ])|QR380A-)" },
+        { "phomemo-d520bt", "Phomemo D520-BT", { "D520", "D52-", "D52_" }, 816, 0, true,
+            "^(?:D520(?:[-_ ]?BT)?(?:$|[-_ ])|D52[-_])" },
+    } };
     return rows;
 }
 
@@ -40,10 +40,7 @@ const ProfileRow& rowOf(PrinterProfile::Value value) { return table()[static_cas
 std::string PrinterProfile::rawValue() const { return rowOf(m_value).rawValue; }
 std::string PrinterProfile::name() const { return rowOf(m_value).name; }
 
-std::string PrinterProfile::menuName() const
-{
-    return m_value == munbyn ? name() : name() + " (Experimental)";
-}
+std::string PrinterProfile::menuName() const { return m_value == munbyn ? name() : name() + " (Experimental)"; }
 
 std::vector<std::string> PrinterProfile::namePrefixes() const { return rowOf(m_value).namePrefixes; }
 int PrinterProfile::maxWidthDots() const { return rowOf(m_value).maxWidthDots; }
@@ -73,7 +70,7 @@ std::optional<PrinterProfile> PrinterProfile::fromRawValue(std::string_view raw)
 
 const std::array<PrinterProfile, 3>& PrinterProfile::allCases()
 {
-    static const std::array<PrinterProfile, 3> cases{munbyn, phomemo241, phomemo520};
+    static const std::array<PrinterProfile, 3> cases { munbyn, phomemo241, phomemo520 };
     return cases;
 }
 
@@ -81,7 +78,7 @@ std::optional<Uuid> PrinterProfile::classicID(std::string_view address)
 {
     std::string digits;
     std::copy_if(address.begin(), address.end(), std::back_inserter(digits),
-                 [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
     if (digits.size() != 12)
         return std::nullopt;
     return Uuid::parse("00000000-0000-0000-0000-" + digits);

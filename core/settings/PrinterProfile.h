@@ -16,7 +16,10 @@ class PrinterProfile {
 public:
     enum Value { munbyn, phomemo241, phomemo520 };
 
-    constexpr PrinterProfile(Value value) : m_value(value) {}
+    constexpr PrinterProfile(Value value)
+        : m_value(value)
+    {
+    }
     constexpr operator Value() const { return m_value; }
 
     std::string rawValue() const;

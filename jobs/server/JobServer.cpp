@@ -86,7 +86,10 @@ std::chrono::milliseconds JobServer::receiveTimeout() { return std::chrono::mill
 
 void JobServer::setReceiveTimeout(std::chrono::milliseconds timeout) { receiveTimeoutMs.store(timeout.count()); }
 
-void JobServer::setPortInUseAlert(std::function<void(const std::string&)> alert) { portInUseAlert() = std::move(alert); }
+void JobServer::setPortInUseAlert(std::function<void(const std::string&)> alert)
+{
+    portInUseAlert() = std::move(alert);
+}
 
 void JobServer::run()
 {

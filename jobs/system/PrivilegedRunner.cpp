@@ -24,7 +24,10 @@ public:
 
 } // namespace
 
-std::shared_ptr<PrivilegedRunner> PrivilegedRunner::current() { return platformSlot<PrivilegedRunner, PolkitRunner>().get(); }
+std::shared_ptr<PrivilegedRunner> PrivilegedRunner::current()
+{
+    return platformSlot<PrivilegedRunner, PolkitRunner>().get();
+}
 
 void PrivilegedRunner::install(std::shared_ptr<PrivilegedRunner> runner)
 {

@@ -68,15 +68,14 @@ std::shared_ptr<BleCharacteristic> chooseWriter(const Characteristics& character
     return nullptr;
 }
 
-std::shared_ptr<BleCharacteristic> chooseListener(const Characteristics& characteristics,
-                                                  const BleCharacteristic& writer)
+std::shared_ptr<BleCharacteristic> chooseListener(
+    const Characteristics& characteristics, const BleCharacteristic& writer)
 {
     for (const auto& characteristic : characteristics)
         if (characteristic->uuid() == BLEPrinter::notifyUUID())
             return characteristic;
     for (const auto& characteristic : characteristics)
-        if (characteristic->service() == writer.service()
-            && (characteristic->properties() & BleCharacteristic::notify))
+        if (characteristic->service() == writer.service() && (characteristic->properties() & BleCharacteristic::notify))
             return characteristic;
     return nullptr;
 }
@@ -109,7 +108,9 @@ struct BLEPrinter::StateCallbackSlot {
 };
 
 BLEPrinter::BLEPrinter(const std::vector<std::string>& names)
-    : m_queue("dotwren.ble"), m_names(upperCased(names)), m_onStateChange(std::make_shared<StateCallbackSlot>())
+    : m_queue("dotwren.ble")
+    , m_names(upperCased(names))
+    , m_onStateChange(std::make_shared<StateCallbackSlot>())
 {
     // Made on the queue, so that whatever the central creates lives on the thread of its callbacks.
     m_central = m_queue.sync([this] { return blePlatform()->makeCentral(*this, m_queue); });
@@ -142,7 +143,7 @@ const BleUuid& BLEPrinter::notifyUUID()
 
 const std::set<BleUuid>& BLEPrinter::standardServices()
 {
-    static const std::set<BleUuid> services{BleUuid("1800"), BleUuid("1801"), BleUuid("180A"), BleUuid("180F")};
+    static const std::set<BleUuid> services { BleUuid("1800"), BleUuid("1801"), BleUuid("180A"), BleUuid("180F") };
     return services;
 }
 
@@ -200,7 +201,7 @@ bool BLEPrinter::matches(const std::optional<std::string>& name) const
         return false;
     // A name passes when it begins with or contains an entry; containing covers both.
     return std::any_of(m_names.begin(), m_names.end(),
-                       [&](const std::string& entry) { return upper.find(entry) != std::string::npos; });
+        [&](const std::string& entry) { return upper.find(entry) != std::string::npos; });
 }
 
 void BLEPrinter::ensurePoweredOn()
@@ -228,8 +229,8 @@ void BLEPrinter::stopScan()
     m_queue.sync([this] { m_central->stopScan(); });
 }
 
-std::vector<NearbyDevice> BLEPrinter::scan(double seconds, const DevicesCallback& onUpdate,
-                                           const DevicesTest& stopWhen, const CancelTest& isCancelled)
+std::vector<NearbyDevice> BLEPrinter::scan(
+    double seconds, const DevicesCallback& onUpdate, const DevicesTest& stopWhen, const CancelTest& isCancelled)
 {
     ensurePoweredOn();
     m_queue.sync([this] {
@@ -259,10 +260,9 @@ std::vector<NearbyDevice> BLEPrinter::nearbyList() const
 {
     std::vector<NearbyDevice> list;
     for (const auto& [id, sighting] : m_seen)
-        list.push_back(NearbyDevice{id, sighting.name, sighting.rssi, matches(sighting.name), false});
-    std::stable_sort(list.begin(), list.end(), [](const NearbyDevice& a, const NearbyDevice& b) {
-        return a.match != b.match ? a.match : a.rssi > b.rssi;
-    });
+        list.push_back(NearbyDevice { id, sighting.name, sighting.rssi, matches(sighting.name), false });
+    std::stable_sort(list.begin(), list.end(),
+        [](const NearbyDevice& a, const NearbyDevice& b) { return a.match != b.match ? a.match : a.rssi > b.rssi; });
     return list;
 }
 
@@ -282,7 +282,7 @@ BLEPrinter::Reached BLEPrinter::connect(const std::optional<Uuid>& savedID, doub
     for (const auto& candidate : candidates) {
         try {
             open(candidate);
-            return {candidate->identifier(), candidate->name().value_or("printer")};
+            return { candidate->identifier(), candidate->name().value_or("printer") };
         } catch (const UserError& error) {
             candidateError = error;
         }
@@ -304,7 +304,7 @@ BLEPrinter::Reached BLEPrinter::connect(const std::optional<Uuid>& savedID, doub
         return std::pair(m_discovered, m_discoveredName);
     });
     open(found);
-    return {found->identifier(), foundName ? *foundName : found->name().value_or("printer")};
+    return { found->identifier(), foundName ? *foundName : found->name().value_or("printer") };
 }
 
 UserError BLEPrinter::searchFailure(const std::optional<UserError>& candidateError) const
@@ -355,7 +355,8 @@ UserError BLEPrinter::connectFailure(const ConnectError& error) const
         && (platformError.code == BleError::peerRemovedPairingInformation
             || platformError.code == BleError::encryptionTimedOut);
     if (pairingBroken)
-        return UserError::pairedInSettings(pairedInSettings().value_or("ITPP130B")).withDetails(platformError.description);
+        return UserError::pairedInSettings(pairedInSettings().value_or("ITPP130B"))
+            .withDetails(platformError.description);
     return UserError::noResponse.withDetails(platformError.description);
 }
 
@@ -376,13 +377,13 @@ void BLEPrinter::discover(const std::shared_ptr<BlePeripheral>& peripheral)
     m_writer = writer;
     if (const auto listener = chooseListener(characteristics, *writer))
         m_queue.sync([&] { peripheral->setNotifyValue(true, listener); });
-    const int perWrite = m_queue.sync(
-        [&] { return peripheral->maximumWriteValueLength(BleWriteType::withoutResponse); });
+    const int perWrite
+        = m_queue.sync([&] { return peripheral->maximumWriteValueLength(BleWriteType::withoutResponse); });
     say("Bluetooth channel: " + writer->uuid().text() + ", " + std::to_string(perWrite) + " bytes per write");
 }
 
-void BLEPrinter::send(const Bytes& bytes, int chunk, double pacingMs, const ProgressCallback& progress,
-                      const CancelTest& isCancelled)
+void BLEPrinter::send(
+    const Bytes& bytes, int chunk, double pacingMs, const ProgressCallback& progress, const CancelTest& isCancelled)
 {
     if (!m_peripheral || !m_writer)
         throw UserError::noResponse;
@@ -404,8 +405,8 @@ void BLEPrinter::send(const Bytes& bytes, int chunk, double pacingMs, const Prog
         if (isCancelled && isCancelled())
             throw UserError::cancelled;
         const size_t end = std::min(offset + length, bytes.size());
-        const Bytes slice(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        const Bytes slice(
+            bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(end));
         if (type == BleWriteType::withoutResponse)
             writeWithoutResponse(*peripheral, writer, slice);
         else
@@ -445,8 +446,8 @@ void BLEPrinter::waitUntilSent(BlePeripheral& peripheral, std::size_t bytes)
         throw UserError::interrupted;
 }
 
-void BLEPrinter::writeWithoutResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
-                                      const Bytes& slice)
+void BLEPrinter::writeWithoutResponse(
+    BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer, const Bytes& slice)
 {
     // Waiting for room, checking the link and writing share one block on the queue whenever there is
     // room at once, as there nearly always is: a block per slice is what the paced rate can afford.
@@ -466,8 +467,8 @@ void BLEPrinter::writeWithoutResponse(BlePeripheral& peripheral, const std::shar
         throw UserError::interrupted;
 }
 
-void BLEPrinter::writeWithResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
-                                   const Bytes& slice, int writes)
+void BLEPrinter::writeWithResponse(
+    BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer, const Bytes& slice, int writes)
 {
     m_queue.sync([&] { peripheral.writeValue(slice, writer, BleWriteType::withResponse); });
     std::optional<BleError> error;
@@ -512,12 +513,12 @@ void BLEPrinter::centralManagerDidUpdateState(BleCentralState state)
     });
 }
 
-void BLEPrinter::centralManagerDidDiscover(const std::shared_ptr<BlePeripheral>& peripheral,
-                                          const std::optional<std::string>& localName, int rssi)
+void BLEPrinter::centralManagerDidDiscover(
+    const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<std::string>& localName, int rssi)
 {
     const std::optional<std::string> name = localName ? localName : peripheral->name();
     if (name && !name->empty())
-        m_seen[peripheral->identifier()] = Sighting{*name, rssi};
+        m_seen[peripheral->identifier()] = Sighting { *name, rssi };
     if (!m_discovered && matches(name)) {
         m_discovered = peripheral;
         m_discoveredName = name;
@@ -526,20 +527,20 @@ void BLEPrinter::centralManagerDidDiscover(const std::shared_ptr<BlePeripheral>&
 
 void BLEPrinter::centralManagerDidConnect(const std::shared_ptr<BlePeripheral>&) { m_isConnected = true; }
 
-void BLEPrinter::centralManagerDidFailToConnect(const std::shared_ptr<BlePeripheral>&,
-                                               const std::optional<BleError>& error)
+void BLEPrinter::centralManagerDidFailToConnect(
+    const std::shared_ptr<BlePeripheral>&, const std::optional<BleError>& error)
 {
     m_connectError = error ? ConnectError(*error) : ConnectError(UserError::noResponse);
 }
 
-void BLEPrinter::centralManagerDidDisconnectPeripheral(const std::shared_ptr<BlePeripheral>&,
-                                                      const std::optional<BleError>&)
+void BLEPrinter::centralManagerDidDisconnectPeripheral(
+    const std::shared_ptr<BlePeripheral>&, const std::optional<BleError>&)
 {
     m_isConnected = false;
 }
 
-void BLEPrinter::peripheralDidDiscoverServices(const std::shared_ptr<BlePeripheral>& peripheral,
-                                              const std::optional<BleError>&)
+void BLEPrinter::peripheralDidDiscoverServices(
+    const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>&)
 {
     const auto services = peripheral->services();
     m_servicesLeft = static_cast<int>(services.size());
@@ -547,9 +548,8 @@ void BLEPrinter::peripheralDidDiscoverServices(const std::shared_ptr<BlePeripher
         peripheral->discoverCharacteristics(service);
 }
 
-void BLEPrinter::peripheralDidDiscoverCharacteristicsFor(const std::shared_ptr<BlePeripheral>&,
-                                                        const std::shared_ptr<BleService>& service,
-                                                        const std::optional<BleError>&)
+void BLEPrinter::peripheralDidDiscoverCharacteristicsFor(
+    const std::shared_ptr<BlePeripheral>&, const std::shared_ptr<BleService>& service, const std::optional<BleError>&)
 {
     const auto found = service->characteristics();
     m_characteristics.insert(m_characteristics.end(), found.begin(), found.end());
@@ -557,8 +557,7 @@ void BLEPrinter::peripheralDidDiscoverCharacteristicsFor(const std::shared_ptr<B
 }
 
 void BLEPrinter::peripheralDidWriteValueFor(const std::shared_ptr<BlePeripheral>&,
-                                           const std::shared_ptr<BleCharacteristic>&,
-                                           const std::optional<BleError>& error)
+    const std::shared_ptr<BleCharacteristic>&, const std::optional<BleError>& error)
 {
     if (error)
         m_writeError = error;
@@ -573,8 +572,7 @@ void BLEPrinter::peripheralDidFlushWrites(const std::shared_ptr<BlePeripheral>&,
 }
 
 void BLEPrinter::peripheralDidUpdateValueFor(const std::shared_ptr<BlePeripheral>&,
-                                            const std::shared_ptr<BleCharacteristic>& characteristic,
-                                            const std::optional<BleError>&)
+    const std::shared_ptr<BleCharacteristic>& characteristic, const std::optional<BleError>&)
 {
     const auto value = characteristic->value();
     if (!value.empty())

@@ -51,12 +51,12 @@ public:
 
     // Searches for the given time; returns the last list reported, best candidates first.
     std::vector<NearbyDevice> scan(double seconds, const DevicesCallback& onUpdate = {},
-                                   const DevicesTest& stopWhen = {}, const CancelTest& isCancelled = {});
+        const DevicesTest& stopWhen = {}, const CancelTest& isCancelled = {});
     // Opens the remembered printer, one already connected to the system, or the first one found.
     Reached connect(const std::optional<Uuid>& savedID, double scanSeconds = 20);
     // Writes one job over the open link; pacingMs is the pause in milliseconds per 180 bytes.
     void send(const Bytes& bytes, int chunk, double pacingMs, const ProgressCallback& progress = {},
-              const CancelTest& isCancelled = {});
+        const CancelTest& isCancelled = {});
     void disconnect();
     // A matching device paired in the system's Bluetooth settings, which blocks this transport.
     std::optional<std::string> pairedInSettings() const;
@@ -98,34 +98,31 @@ private:
     void discover(const std::shared_ptr<BlePeripheral>& peripheral);
     UserError connectFailure(const ConnectError& error) const;
     UserError searchFailure(const std::optional<UserError>& candidateError) const;
-    void writeWithoutResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
-                              const Bytes& slice);
-    void writeWithResponse(BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer,
-                           const Bytes& slice, int writes);
+    void writeWithoutResponse(
+        BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer, const Bytes& slice);
+    void writeWithResponse(
+        BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer, const Bytes& slice, int writes);
     void waitUntilSent(BlePeripheral& peripheral, std::size_t bytes);
     void stopScan();
 
     void centralManagerDidUpdateState(BleCentralState state) override;
     void centralManagerDidDiscover(const std::shared_ptr<BlePeripheral>& peripheral,
-                                   const std::optional<std::string>& localName, int rssi) override;
+        const std::optional<std::string>& localName, int rssi) override;
     void centralManagerDidConnect(const std::shared_ptr<BlePeripheral>& peripheral) override;
-    void centralManagerDidFailToConnect(const std::shared_ptr<BlePeripheral>& peripheral,
-                                        const std::optional<BleError>& error) override;
-    void centralManagerDidDisconnectPeripheral(const std::shared_ptr<BlePeripheral>& peripheral,
-                                               const std::optional<BleError>& error) override;
-    void peripheralDidDiscoverServices(const std::shared_ptr<BlePeripheral>& peripheral,
-                                       const std::optional<BleError>& error) override;
+    void centralManagerDidFailToConnect(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>& error) override;
+    void centralManagerDidDisconnectPeripheral(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>& error) override;
+    void peripheralDidDiscoverServices(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>& error) override;
     void peripheralDidDiscoverCharacteristicsFor(const std::shared_ptr<BlePeripheral>& peripheral,
-                                                 const std::shared_ptr<BleService>& service,
-                                                 const std::optional<BleError>& error) override;
+        const std::shared_ptr<BleService>& service, const std::optional<BleError>& error) override;
     void peripheralDidWriteValueFor(const std::shared_ptr<BlePeripheral>& peripheral,
-                                    const std::shared_ptr<BleCharacteristic>& characteristic,
-                                    const std::optional<BleError>& error) override;
-    void peripheralDidFlushWrites(const std::shared_ptr<BlePeripheral>& peripheral,
-                                  const std::optional<BleError>& error) override;
+        const std::shared_ptr<BleCharacteristic>& characteristic, const std::optional<BleError>& error) override;
+    void peripheralDidFlushWrites(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>& error) override;
     void peripheralDidUpdateValueFor(const std::shared_ptr<BlePeripheral>& peripheral,
-                                     const std::shared_ptr<BleCharacteristic>& characteristic,
-                                     const std::optional<BleError>& error) override;
+        const std::shared_ptr<BleCharacteristic>& characteristic, const std::optional<BleError>& error) override;
 
     SerialQueue m_queue;
     const std::vector<std::string> m_names;

@@ -18,15 +18,15 @@ public:
 
     virtual void centralManagerDidUpdateState(BleCentralState state) = 0;
     // One advertisement seen while scanning: the advertised local name, when there is one, and the signal in dBm.
-    virtual void centralManagerDidDiscover(const std::shared_ptr<BlePeripheral>& peripheral,
-                                           const std::optional<std::string>& localName, int rssi)
+    virtual void centralManagerDidDiscover(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<std::string>& localName, int rssi)
         = 0;
     virtual void centralManagerDidConnect(const std::shared_ptr<BlePeripheral>& peripheral) = 0;
-    virtual void centralManagerDidFailToConnect(const std::shared_ptr<BlePeripheral>& peripheral,
-                                                const std::optional<BleError>& error)
+    virtual void centralManagerDidFailToConnect(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>& error)
         = 0;
-    virtual void centralManagerDidDisconnectPeripheral(const std::shared_ptr<BlePeripheral>& peripheral,
-                                                       const std::optional<BleError>& error)
+    virtual void centralManagerDidDisconnectPeripheral(
+        const std::shared_ptr<BlePeripheral>& peripheral, const std::optional<BleError>& error)
         = 0;
 };
 

@@ -41,7 +41,7 @@ public:
     // A write with response is confirmed by peripheralDidWriteValueFor; a write without response
     // reaches it only when it failed.
     virtual void writeValue(const std::vector<std::uint8_t>& bytes,
-                            const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
+        const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
         = 0;
     // Answered by peripheralDidFlushWrites once every write without response made before has left
     // for the device, or at once where the platform cannot tell.

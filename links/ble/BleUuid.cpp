@@ -20,7 +20,10 @@ bool isHex(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-bool onBase(const Uuid& uuid) { return std::equal(uuid.bytes.begin() + 4, uuid.bytes.end(), baseUuid().bytes.begin() + 4); }
+bool onBase(const Uuid& uuid)
+{
+    return std::equal(uuid.bytes.begin() + 4, uuid.bytes.end(), baseUuid().bytes.begin() + 4);
+}
 
 } // namespace
 

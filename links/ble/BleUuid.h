@@ -25,7 +25,10 @@ public:
     auto operator<=>(const BleUuid&) const = default;
 
 private:
-    explicit BleUuid(const Uuid& full) : m_full(full) {}
+    explicit BleUuid(const Uuid& full)
+        : m_full(full)
+    {
+    }
 
     Uuid m_full;
 };

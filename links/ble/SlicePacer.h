@@ -11,13 +11,16 @@ class SlicePacer {
 public:
     using Duration = std::chrono::steady_clock::duration;
 
-    explicit SlicePacer(Duration pause) : m_pause(pause) {}
+    explicit SlicePacer(Duration pause)
+        : m_pause(pause)
+    {
+    }
 
     void pauseAfterSlice();
 
 private:
     Duration m_pause;
-    Duration m_overshoot{};
+    Duration m_overshoot {};
 };
 
 } // namespace dotwren

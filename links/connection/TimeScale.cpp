@@ -5,7 +5,7 @@
 namespace dotwren {
 
 namespace {
-std::atomic<double> factor{1.0};
+std::atomic<double> factor { 1.0 };
 }
 
 double timeScale() { return factor.load(); }

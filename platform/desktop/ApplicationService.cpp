@@ -58,10 +58,9 @@ QStringList fileUris(const std::vector<std::string>& files)
 QDBusMessage handOverCall(const std::vector<std::string>& files)
 {
     if (files.empty())
-        return QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName, "Activate")
-            << platformData();
-    return QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName, "Open") << fileUris(files)
-                                                                                           << platformData();
+        return QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName, "Activate") << platformData();
+    return QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName, "Open")
+        << fileUris(files) << platformData();
 }
 
 bool ownName(QDBusConnection& bus, ApplicationService& service)

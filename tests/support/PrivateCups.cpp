@@ -62,22 +62,22 @@ PrivateCups::PrivateCups()
 
 bool PrivateCups::start()
 {
-    for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "state", "log"})
+    for (const char* folder : { "etc/ppd", "spool/tmp", "cache", "state", "log" })
         fs::create_directories(m_root + "/" + folder);
     ownByLp(m_root + "/spool", fs::perms(0710));
     ownByLp(m_root + "/spool/tmp", fs::perms(01770));
     ownByLp(m_root + "/cache", fs::perms(0770));
 
     writeFile(m_root + "/etc/cups-files.conf",
-              "ServerRoot " + m_root + "/etc\nRequestRoot " + m_root + "/spool\nTempDir " + m_root +
-                  "/spool/tmp\nCacheDir " + m_root + "/cache\nStateDir " + m_root + "/state\nPrintcap " + m_root +
-                  "/state/printcap\nErrorLog " + m_root + "/log/error_log\nAccessLog " + m_root +
-                  "/log/access_log\nPageLog " + m_root + "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n");
+        "ServerRoot " + m_root + "/etc\nRequestRoot " + m_root + "/spool\nTempDir " + m_root + "/spool/tmp\nCacheDir "
+            + m_root + "/cache\nStateDir " + m_root + "/state\nPrintcap " + m_root + "/state/printcap\nErrorLog "
+            + m_root + "/log/error_log\nAccessLog " + m_root + "/log/access_log\nPageLog " + m_root
+            + "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n");
     writeFile(m_root + "/etc/cupsd.conf",
-              "Listen " + socketPath() +
-                  "\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\nLogLevel warn\n"
-                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+        "Listen " + socketPath()
+            + "\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\nLogLevel warn\n"
+              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
 
     if (access("/usr/sbin/cupsd", X_OK) != 0) {
         m_error = "cupsd is not installed";

@@ -8,7 +8,7 @@ namespace dotwren::test {
 
 MonoBitmap sampleLabel(int width, int height)
 {
-    MonoBitmap bitmap{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height))};
+    MonoBitmap bitmap { width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height)) };
     std::uint32_t state = 2463534242u;
     for (auto& dot : bitmap.pixels) {
         // xorshift32: cheap noise with no period a slice length could line up with.
@@ -31,7 +31,8 @@ std::vector<std::uint8_t> sampleTsplJob(const MonoBitmap& bitmap, int copies)
     for (int y = 0; y < bitmap.height; ++y)
         for (int x = 0; x < bitmap.width; ++x)
             if (bitmap.pixels[std::size_t(y) * std::size_t(bitmap.width) + std::size_t(x)] == 0x00)
-                raster[std::size_t(y) * std::size_t(bytesPerRow) + std::size_t(x / 8)] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+                raster[std::size_t(y) * std::size_t(bytesPerRow) + std::size_t(x / 8)]
+                    &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
     job.insert(job.end(), raster.begin(), raster.end());
     const std::string trailer = "\nPRINT 1," + std::to_string(copies) + "\n";
     job.insert(job.end(), trailer.begin(), trailer.end());

@@ -10,7 +10,9 @@
 namespace dotwren::test {
 
 SimBleCentral::SimBleCentral(std::shared_ptr<SimBleRadio> radio, BleCentralDelegate& delegate, SerialQueue& queue)
-    : m_radio(std::move(radio)), m_delegate(delegate), m_queue(queue)
+    : m_radio(std::move(radio))
+    , m_delegate(delegate)
+    , m_queue(queue)
 {
     requireQueue();
     m_radio->attach(*this);
@@ -62,7 +64,7 @@ std::vector<std::shared_ptr<BlePeripheral>> SimBleCentral::retrievePeripherals(c
     requireQueue();
     if (!m_radio->isKnown(identifier))
         return {};
-    return {peripheral(identifier)};
+    return { peripheral(identifier) };
 }
 
 std::vector<std::shared_ptr<BlePeripheral>> SimBleCentral::retrieveConnectedPeripherals(const BleUuid& service)
@@ -106,8 +108,8 @@ void SimBleCentral::reportDiscovery(const Uuid& id, const std::optional<std::str
     post([this, id, localName, rssi] { m_delegate.centralManagerDidDiscover(peripheral(id), localName, rssi); });
 }
 
-void SimBleCentral::reportNotification(const Uuid& id, const BleUuid& characteristic,
-                                       const std::vector<std::uint8_t>& bytes)
+void SimBleCentral::reportNotification(
+    const Uuid& id, const BleUuid& characteristic, const std::vector<std::uint8_t>& bytes)
 {
     post([this, id, characteristic, bytes] { peripheral(id)->receiveNotification(characteristic, bytes); });
 }

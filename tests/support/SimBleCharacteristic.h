@@ -8,7 +8,9 @@ namespace dotwren::test {
 class SimBleCharacteristic : public BleCharacteristic {
 public:
     SimBleCharacteristic(BleUuid uuid, std::uint8_t properties, std::weak_ptr<BleService> service)
-        : m_uuid(uuid), m_properties(properties), m_service(std::move(service))
+        : m_uuid(uuid)
+        , m_properties(properties)
+        , m_service(std::move(service))
     {
     }
 

@@ -33,10 +33,10 @@ struct SimConnect {
     // With fails: the platform error reported, or none at all.
     std::optional<BleError> error;
 
-    static SimConnect answer() { return {answers, std::nullopt}; }
-    static SimConnect silent() { return {staysSilent, std::nullopt}; }
+    static SimConnect answer() { return { answers, std::nullopt }; }
+    static SimConnect silent() { return { staysSilent, std::nullopt }; }
     static SimConnect failing(int code, const std::string& description);
-    static SimConnect failingWithoutError() { return {fails, std::nullopt}; }
+    static SimConnect failingWithoutError() { return { fails, std::nullopt }; }
 };
 
 // One Bluetooth LE device within reach of the simulated radio, and how it behaves.
@@ -69,7 +69,7 @@ struct SimBleDevice {
 
     // Receives every byte written to printerInput.
     std::shared_ptr<SimulatedMunbyn> printer;
-    BleUuid printerInput{"49535343-8841-43F4-A8D4-ECBE34729BB3"};
+    BleUuid printerInput { "49535343-8841-43F4-A8D4-ECBE34729BB3" };
 
     // The printer's serial data service beside the standard services of such a device.
     static std::vector<SimGattService> munbynServices();

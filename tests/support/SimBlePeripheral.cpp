@@ -8,7 +8,9 @@
 namespace dotwren::test {
 
 SimBlePeripheral::SimBlePeripheral(SimBleCentral& central, Uuid id)
-    : m_central(central), m_radio(central.radio()), m_id(id)
+    : m_central(central)
+    , m_radio(central.radio())
+    , m_id(id)
 {
 }
 
@@ -40,7 +42,7 @@ void SimBlePeripheral::discoverServices()
 std::vector<std::shared_ptr<BleService>> SimBlePeripheral::services() const
 {
     m_central.requireQueue();
-    return {m_services.begin(), m_services.end()};
+    return { m_services.begin(), m_services.end() };
 }
 
 void SimBlePeripheral::discoverCharacteristics(const std::shared_ptr<BleService>& service)
@@ -69,8 +71,8 @@ bool SimBlePeripheral::canSendWriteWithoutResponse() const
     return m_radio->hasRoom(m_id);
 }
 
-void SimBlePeripheral::writeValue(const std::vector<std::uint8_t>& bytes,
-                                  const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
+void SimBlePeripheral::writeValue(
+    const std::vector<std::uint8_t>& bytes, const std::shared_ptr<BleCharacteristic>& characteristic, BleWriteType type)
 {
     m_central.requireQueue();
     const auto outcome = m_radio->write(m_id, m_central, characteristic->uuid(), type, bytes);
@@ -83,7 +85,7 @@ void SimBlePeripheral::writeValue(const std::vector<std::uint8_t>& bytes,
     if (outcome.linkLost)
         m_central.post([this, self] {
             m_central.delegate().centralManagerDidDisconnectPeripheral(
-                self, BleError{BleError::centralDomain, 6, "The connection has timed out unexpectedly."});
+                self, BleError { BleError::centralDomain, 6, "The connection has timed out unexpectedly." });
         });
 }
 

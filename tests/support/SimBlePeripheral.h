@@ -25,7 +25,7 @@ public:
     int maximumWriteValueLength(BleWriteType type) const override;
     bool canSendWriteWithoutResponse() const override;
     void writeValue(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<BleCharacteristic>& characteristic,
-                    BleWriteType type) override;
+        BleWriteType type) override;
     void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) override;
     // The simulated radio holds no queue: what was written has left.
     void flushWrites() override;

@@ -39,7 +39,8 @@ void SimBleRadio::setPairedDeviceNames(std::vector<std::optional<std::string>> n
 Uuid SimBleRadio::addDevice(SimBleDevice device)
 {
     std::lock_guard guard(m_lock);
-    if (std::any_of(m_devices.begin(), m_devices.end(), [&](const Entry& known) { return known.config.id == device.id; }))
+    if (std::any_of(
+            m_devices.begin(), m_devices.end(), [&](const Entry& known) { return known.config.id == device.id; }))
         throw std::invalid_argument("a simulated device with this identifier is already in reach");
     Entry added;
     added.config = std::move(device);
@@ -187,7 +188,7 @@ bool SimBleRadio::isKnown(const Uuid& id) const
 {
     std::lock_guard guard(m_lock);
     return std::any_of(m_devices.begin(), m_devices.end(),
-                       [&](const Entry& device) { return device.config.id == id && device.config.known; });
+        [&](const Entry& device) { return device.config.id == id && device.config.known; });
 }
 
 std::vector<Uuid> SimBleRadio::connectedOffering(const BleUuid& service) const
@@ -257,8 +258,7 @@ bool SimBleRadio::stalled(const Entry& device) const
 }
 
 SimBleRadio::WriteOutcome SimBleRadio::write(const Uuid& id, const SimBleCentral& central,
-                                             const BleUuid& characteristic, BleWriteType type,
-                                             const std::vector<std::uint8_t>& bytes)
+    const BleUuid& characteristic, BleWriteType type, const std::vector<std::uint8_t>& bytes)
 {
     std::lock_guard guard(m_lock);
     Entry& device = entry(id);
@@ -268,19 +268,19 @@ SimBleRadio::WriteOutcome SimBleRadio::write(const Uuid& id, const SimBleCentral
     const bool withResponse = type == BleWriteType::withResponse;
     const bool confirmable = !stalled(device);
     device.received += bytes.size();
-    device.writes.push_back(SimWrite{characteristic, withResponse, bytes});
+    device.writes.push_back(SimWrite { characteristic, withResponse, bytes });
     if (device.config.printer && characteristic == device.config.printerInput)
         device.config.printer->receive(bytes);
     if (device.config.dropAfterBytes && device.received >= *device.config.dropAfterBytes) {
         device.link = nullptr;
-        return {false, std::nullopt, true};
+        return { false, std::nullopt, true };
     }
     if (!withResponse || !confirmable)
         return {};
     ++device.writesWithResponse;
     if (device.config.writeErrorOnWrite == device.writesWithResponse)
-        return {true, BleError{BleError::centralDomain, 3, "Writing is not permitted."}, false};
-    return {true, std::nullopt, false};
+        return { true, BleError { BleError::centralDomain, 3, "Writing is not permitted." }, false };
+    return { true, std::nullopt, false };
 }
 
 void SimBleRadio::setNotifying(const Uuid& id, const BleUuid& characteristic, bool enabled)
@@ -293,15 +293,12 @@ void SimBleRadio::setNotifying(const Uuid& id, const BleUuid& characteristic, bo
         device.notifying.erase(characteristic);
 }
 
-SimBleRadio::Entry& SimBleRadio::entry(const Uuid& id)
-{
-    return const_cast<Entry&>(std::as_const(*this).entry(id));
-}
+SimBleRadio::Entry& SimBleRadio::entry(const Uuid& id) { return const_cast<Entry&>(std::as_const(*this).entry(id)); }
 
 const SimBleRadio::Entry& SimBleRadio::entry(const Uuid& id) const
 {
-    const auto found = std::find_if(m_devices.begin(), m_devices.end(),
-                                    [&](const Entry& device) { return device.config.id == id; });
+    const auto found
+        = std::find_if(m_devices.begin(), m_devices.end(), [&](const Entry& device) { return device.config.id == id; });
     if (found == m_devices.end())
         throw std::out_of_range("no simulated device " + id.text());
     return *found;

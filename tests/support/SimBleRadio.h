@@ -68,7 +68,7 @@ public:
     SimBleDevice device(const Uuid& id) const;
     bool hasRoom(const Uuid& id) const;
     WriteOutcome write(const Uuid& id, const SimBleCentral& central, const BleUuid& characteristic, BleWriteType type,
-                       const std::vector<std::uint8_t>& bytes);
+        const std::vector<std::uint8_t>& bytes);
     void setNotifying(const Uuid& id, const BleUuid& characteristic, bool enabled);
 
 private:

@@ -9,12 +9,15 @@ namespace dotwren::test {
 // A service as the simulated peripheral reports it: its characteristics appear once discovered.
 class SimBleService : public BleService, public std::enable_shared_from_this<SimBleService> {
 public:
-    explicit SimBleService(SimGattService layout) : m_layout(std::move(layout)) {}
+    explicit SimBleService(SimGattService layout)
+        : m_layout(std::move(layout))
+    {
+    }
 
     std::optional<BleUuid> uuid() const override { return m_layout.uuid; }
     std::vector<std::shared_ptr<BleCharacteristic>> characteristics() const override
     {
-        return {m_characteristics.begin(), m_characteristics.end()};
+        return { m_characteristics.begin(), m_characteristics.end() };
     }
     const std::vector<std::shared_ptr<SimBleCharacteristic>>& simulated() const { return m_characteristics; }
 

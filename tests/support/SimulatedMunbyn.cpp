@@ -33,7 +33,7 @@ std::optional<int> integer(const std::string& text)
 
 const std::set<std::string>& settingCommands()
 {
-    static const std::set<std::string> commands{"SIZE", "GAP", "DIRECTION", "SPEED", "DENSITY", "REFERENCE"};
+    static const std::set<std::string> commands { "SIZE", "GAP", "DIRECTION", "SPEED", "DENSITY", "REFERENCE" };
     return commands;
 }
 
@@ -48,8 +48,8 @@ void SimulatedMunbyn::receive(const std::vector<std::uint8_t>& bytes)
             takeText(*next++);
             continue;
         }
-        const auto take = static_cast<std::ptrdiff_t>(
-            std::min(m_rasterLeft, static_cast<std::size_t>(bytes.end() - next)));
+        const auto take
+            = static_cast<std::ptrdiff_t>(std::min(m_rasterLeft, static_cast<std::size_t>(bytes.end() - next)));
         m_raster.insert(m_raster.end(), next, next + take);
         next += take;
         m_rasterLeft -= static_cast<std::size_t>(take);
@@ -99,7 +99,7 @@ void SimulatedMunbyn::startBitmap()
 void SimulatedMunbyn::finishBitmap()
 {
     m_inRaster = false;
-    MonoBitmap image{m_bytesPerRow * 8, m_rows, std::vector<std::uint8_t>(std::size_t(m_bytesPerRow) * 8 * m_rows)};
+    MonoBitmap image { m_bytesPerRow * 8, m_rows, std::vector<std::uint8_t>(std::size_t(m_bytesPerRow) * 8 * m_rows) };
     for (std::size_t dot = 0; dot < image.pixels.size(); ++dot) {
         const bool white = m_raster[dot / 8] & (0x80 >> (dot % 8));
         image.pixels[dot] = white ? 0xFF : 0x00;
@@ -136,7 +136,7 @@ void SimulatedMunbyn::print(const std::string& arguments)
         m_problems.push_back("PRINT without a bitmap");
         return;
     }
-    m_labels.push_back(Label{m_image, m_x, m_y, *sets, *copies, m_settings});
+    m_labels.push_back(Label { m_image, m_x, m_y, *sets, *copies, m_settings });
 }
 
 std::vector<SimulatedMunbyn::Label> SimulatedMunbyn::labels() const

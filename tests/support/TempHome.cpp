@@ -24,10 +24,10 @@ TempHome::~TempHome()
 
 std::vector<std::pair<std::string, std::string>> makeHomeFolders(const std::string& path)
 {
-    for (const char* folder : {"config", "data", "state", "cache", "runtime"})
+    for (const char* folder : { "config", "data", "state", "cache", "runtime" })
         std::filesystem::create_directories(path + "/" + folder);
-    std::filesystem::permissions(path + "/runtime", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    std::filesystem::permissions(
+        path + "/runtime", std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     return { { "HOME", path }, { "XDG_CONFIG_HOME", path + "/config" }, { "XDG_DATA_HOME", path + "/data" },
         { "XDG_STATE_HOME", path + "/state" }, { "XDG_CACHE_HOME", path + "/cache" },
         { "XDG_RUNTIME_DIR", path + "/runtime" } };

@@ -104,8 +104,7 @@ TEST(DemoModesTest, WizardModesStageTheAssistantWithoutEnteringTheSteps)
     const WizardRow rows[] = {
         { "connect", WizardStep::connect, untouched, {}, {}, false },
         { "connect-found", WizardStep::connect, foundBoth, {}, {}, true },
-        { "connect-failed", WizardStep::connect, failedNotFound,
-            {}, {}, false },
+        { "connect-failed", WizardStep::connect, failedNotFound, {}, {}, false },
         { "labels", WizardStep::labels, connectedToFirst, {}, {}, false },
         { "add", WizardStep::add, connectedToFirst, {}, {}, false },
         { "test", WizardStep::test, connectedToFirst, { AddState::Added {} }, { TestState::Ask {} }, false },

@@ -28,10 +28,7 @@ TEST(DesktopFileTest, TheDesktopAcceptsIt)
 }
 
 // A file manager hands every chosen document to the running application through this command.
-TEST(DesktopFileTest, DocumentsOpenInTheApplication)
-{
-    EXPECT_EQ(entry("Exec"), "dotwren app %F");
-}
+TEST(DesktopFileTest, DocumentsOpenInTheApplication) { EXPECT_EQ(entry("Exec"), "dotwren app %F"); }
 
 // The desktop offers "Open With Dotwren" only for documents the print window can read.
 TEST(DesktopFileTest, EveryTypeOfferedIsOneThePrintWindowReads)

@@ -2,11 +2,11 @@
 
 #include "app/window/MainWindow.h"
 #include "app/wizard/WizardWindow.h"
+#include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
 #include "jobs/system/Setup.h"
-#include "tests/support/MainLoop.h"
-#include "core/base/FileBytes.h"
 #include "tests/support/LabelPdf.h"
+#include "tests/support/MainLoop.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -29,10 +29,15 @@ TEST(RecoveryRoutesTest, NoticesAndThePrintWindowReachTheDispatcher)
     };
     const Row rows[] = {
         { "a click on a not-found notice",
-            [] { Notifier::shared().didReceive({ "default", { { "recovery", "changePrinter" } } }); },
+            [] {
+                Notifier::shared().didReceive({ "default", { { "recovery", "changePrinter" } } });
+            },
             WizardStep::connect },
         { "Troubleshoot on a notice whose remedy is trying again",
-            [] { Notifier::shared().didReceive({ "fix", { { "recovery", "tryAgain" } } }); }, WizardStep::labels },
+            [] {
+                Notifier::shared().didReceive({ "fix", { { "recovery", "tryAgain" } } });
+            },
+            WizardStep::labels },
         { "the print window's notice", [] { runRecovery(Recovery::changePrinter); }, WizardStep::connect },
     };
     routeRecoveries();

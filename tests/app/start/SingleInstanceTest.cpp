@@ -25,8 +25,8 @@ TEST(SingleInstanceTest, AStartFailsWhenTheNamesOwnerDoesNotAnswer)
     const std::uint16_t port = freePort();
     const ProgramRun run = runDotwren({ "app", "--port", std::to_string(port) });
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(isOneLogLine(run.err,
-        "Error: Dotwren is already running but does not answer. Quit it, then open Dotwren again."))
+    EXPECT_TRUE(isOneLogLine(
+        run.err, "Error: Dotwren is already running but does not answer. Quit it, then open Dotwren again."))
         << run.err;
     // It ended before it touched the settings or the job port.
     EXPECT_EQ(run.err.find("Listening"), std::string::npos);

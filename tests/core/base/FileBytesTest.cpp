@@ -1,5 +1,5 @@
-#include "core/base/Failure.h"
 #include "core/base/FileBytes.h"
+#include "core/base/Failure.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -51,7 +51,11 @@ TEST(LogTest, NumWritesWholeValuesWithoutDecimals)
 TEST(LogTest, TwoDecimalsKeepsDecimalsOnWholeValues)
 {
     const std::pair<double, const char*> rows[] = {
-        {612, "612.00"}, {283.4645669, "283.46"}, {425.1968504, "425.20"}, {175.748, "175.75"}, {0, "0.00"},
+        { 612, "612.00" },
+        { 283.4645669, "283.46" },
+        { 425.1968504, "425.20" },
+        { 175.748, "175.75" },
+        { 0, "0.00" },
     };
     for (const auto& [value, text] : rows)
         EXPECT_EQ(twoDecimals(value), text) << value;

@@ -1,5 +1,5 @@
-#include "core/base/Failure.h"
 #include "core/base/UserError.h"
+#include "core/base/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,9 @@ TEST(UserErrorTest, PairedInSettingsQuotesTheNameWithCurlyMarks)
 {
     const UserError error = UserError::pairedInSettings("D520BT");
     EXPECT_EQ(error.title, "Your Mac is paired with the printer");
-    EXPECT_EQ(error.message, "Pairing in Bluetooth settings blocks Dotwren. Remove \u201CD520BT\u201D in System "
-                             "Settings \u203A Bluetooth, then try again.");
+    EXPECT_EQ(error.message,
+        "Pairing in Bluetooth settings blocks Dotwren. Remove \u201CD520BT\u201D in System "
+        "Settings \u203A Bluetooth, then try again.");
     EXPECT_EQ(error.recovery, Recovery::openBluetoothSettings);
     EXPECT_EQ(UserError::pairedInSettings(" a ").message.find("\u201C a \u201D") != std::string::npos, true);
 }
@@ -38,53 +39,55 @@ TEST(UserErrorTest, CatalogueTextsAndRecoveries)
         Recovery recovery;
     };
     const Row rows[] = {
-        {UserError::bluetoothOff, "Bluetooth is off", "Turn on Bluetooth in Control Center, then try again.",
-         Recovery::openBluetoothSettings},
-        {UserError::bluetoothDenied, "Dotwren can\u2019t use Bluetooth",
-         "Allow Dotwren in System Settings \u203A Privacy & Security \u203A Bluetooth.", Recovery::openPrivacySettings},
-        {UserError::bluetoothUnsupported, "This Mac can\u2019t reach the printer",
-         "It doesn\u2019t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN\u2019s driver "
-         "instead.",
-         Recovery::none},
-        {UserError::bluetoothNotReady, "Bluetooth isn\u2019t responding",
-         "Turn Bluetooth off and on in Control Center, then try again.", Recovery::tryAgain},
-        {UserError::printerNotFound, "Printer not found",
-         "Turn it on and keep it near your Mac. If the printer\u2019s app is open on your phone, close it.",
-         Recovery::tryAgain},
-        {UserError::phomemoNeedsPairing, "Pair your Phomemo with this Mac",
-         "Pair it in System Settings \u203A Bluetooth, then search again. Check the Bluetooth name on the "
-         "printer\u2019s self-test label.",
-         Recovery::openBluetoothSettings},
-        {UserError::choosePhomemo, "Choose your Phomemo",
-         "More than one matching printer is paired. Select one in the Setup Assistant.", Recovery::changePrinter},
-        {UserError::phomemoNoSerialPort, "This printer has no supported Bluetooth port",
-         "This experimental profile needs Bluetooth Classic serial support. Check the selected model and use USB "
-         "if necessary.",
-         Recovery::changePrinter},
-        {UserError::phomemoRejected, "The printer rejected the label",
-         "Check the selected Phomemo model, labels and cover, then try again.", Recovery::tryAgain},
-        {UserError::phomemoCoverOpen, "The printer cover is open", "Close the cover, then try again.",
-         Recovery::tryAgain},
-        {UserError::phomemoUnconfirmed, "Check whether the label printed",
-         "The data was sent, but the printer didn\u2019t confirm it. Check the label before printing again to avoid "
-         "a duplicate.",
-         Recovery::none},
-        {UserError::noResponse, "The printer didn\u2019t respond",
-         "Turn the printer off and on again, then try again.", Recovery::tryAgain},
-        {UserError::notAPrinter, "This isn\u2019t an ITPP130B",
-         "The selected device can\u2019t print labels. Choose your printer again.", Recovery::changePrinter},
-        {UserError::interrupted, "The label didn\u2019t finish printing",
-         "The Bluetooth connection dropped. Move the printer closer, then try again.", Recovery::tryAgain},
-        {UserError::stalled, "The label didn\u2019t finish printing",
-         "Check that labels are loaded and the cover is closed, then try again.", Recovery::tryAgain},
-        {UserError::unreadable, "Can\u2019t print this file", "Dotwren prints PDF, PNG and JPEG files.",
-         Recovery::none},
-        {UserError::emptyPDF, "This PDF is empty", "Download the label again, then print it.", Recovery::none},
-        {UserError::needsSetup, "The printer needs to be set up again", "Open the Setup Assistant to fix it.",
-         Recovery::runSetup},
-        {UserError::cancelled, "Printing cancelled", "The rest of the label wasn\u2019t sent.", Recovery::none},
-        {UserError::printerNotAdded, "The printer couldn\u2019t be added",
-         "macOS didn\u2019t accept it. Try again, or restart your Mac if it keeps failing.", Recovery::tryAgain},
+        { UserError::bluetoothOff, "Bluetooth is off", "Turn on Bluetooth in Control Center, then try again.",
+            Recovery::openBluetoothSettings },
+        { UserError::bluetoothDenied, "Dotwren can\u2019t use Bluetooth",
+            "Allow Dotwren in System Settings \u203A Privacy & Security \u203A Bluetooth.",
+            Recovery::openPrivacySettings },
+        { UserError::bluetoothUnsupported, "This Mac can\u2019t reach the printer",
+            "It doesn\u2019t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN\u2019s "
+            "driver "
+            "instead.",
+            Recovery::none },
+        { UserError::bluetoothNotReady, "Bluetooth isn\u2019t responding",
+            "Turn Bluetooth off and on in Control Center, then try again.", Recovery::tryAgain },
+        { UserError::printerNotFound, "Printer not found",
+            "Turn it on and keep it near your Mac. If the printer\u2019s app is open on your phone, close it.",
+            Recovery::tryAgain },
+        { UserError::phomemoNeedsPairing, "Pair your Phomemo with this Mac",
+            "Pair it in System Settings \u203A Bluetooth, then search again. Check the Bluetooth name on the "
+            "printer\u2019s self-test label.",
+            Recovery::openBluetoothSettings },
+        { UserError::choosePhomemo, "Choose your Phomemo",
+            "More than one matching printer is paired. Select one in the Setup Assistant.", Recovery::changePrinter },
+        { UserError::phomemoNoSerialPort, "This printer has no supported Bluetooth port",
+            "This experimental profile needs Bluetooth Classic serial support. Check the selected model and use USB "
+            "if necessary.",
+            Recovery::changePrinter },
+        { UserError::phomemoRejected, "The printer rejected the label",
+            "Check the selected Phomemo model, labels and cover, then try again.", Recovery::tryAgain },
+        { UserError::phomemoCoverOpen, "The printer cover is open", "Close the cover, then try again.",
+            Recovery::tryAgain },
+        { UserError::phomemoUnconfirmed, "Check whether the label printed",
+            "The data was sent, but the printer didn\u2019t confirm it. Check the label before printing again to avoid "
+            "a duplicate.",
+            Recovery::none },
+        { UserError::noResponse, "The printer didn\u2019t respond",
+            "Turn the printer off and on again, then try again.", Recovery::tryAgain },
+        { UserError::notAPrinter, "This isn\u2019t an ITPP130B",
+            "The selected device can\u2019t print labels. Choose your printer again.", Recovery::changePrinter },
+        { UserError::interrupted, "The label didn\u2019t finish printing",
+            "The Bluetooth connection dropped. Move the printer closer, then try again.", Recovery::tryAgain },
+        { UserError::stalled, "The label didn\u2019t finish printing",
+            "Check that labels are loaded and the cover is closed, then try again.", Recovery::tryAgain },
+        { UserError::unreadable, "Can\u2019t print this file", "Dotwren prints PDF, PNG and JPEG files.",
+            Recovery::none },
+        { UserError::emptyPDF, "This PDF is empty", "Download the label again, then print it.", Recovery::none },
+        { UserError::needsSetup, "The printer needs to be set up again", "Open the Setup Assistant to fix it.",
+            Recovery::runSetup },
+        { UserError::cancelled, "Printing cancelled", "The rest of the label wasn\u2019t sent.", Recovery::none },
+        { UserError::printerNotAdded, "The printer couldn\u2019t be added",
+            "macOS didn\u2019t accept it. Try again, or restart your Mac if it keeps failing.", Recovery::tryAgain },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
@@ -103,12 +106,12 @@ TEST(UserErrorTest, RecoveryRawValuesAndButtonTitles)
         std::optional<std::string> title;
     };
     const Row rows[] = {
-        {Recovery::tryAgain, "tryAgain", "Try Again"},
-        {Recovery::openBluetoothSettings, "openBluetoothSettings", "Open Bluetooth Settings\u2026"},
-        {Recovery::openPrivacySettings, "openPrivacySettings", "Open Privacy Settings\u2026"},
-        {Recovery::changePrinter, "changePrinter", "Change Printer\u2026"},
-        {Recovery::runSetup, "runSetup", "Setup Assistant\u2026"},
-        {Recovery::none, "none", std::nullopt},
+        { Recovery::tryAgain, "tryAgain", "Try Again" },
+        { Recovery::openBluetoothSettings, "openBluetoothSettings", "Open Bluetooth Settings\u2026" },
+        { Recovery::openPrivacySettings, "openPrivacySettings", "Open Privacy Settings\u2026" },
+        { Recovery::changePrinter, "changePrinter", "Change Printer\u2026" },
+        { Recovery::runSetup, "runSetup", "Setup Assistant\u2026" },
+        { Recovery::none, "none", std::nullopt },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.raw);
@@ -116,7 +119,7 @@ TEST(UserErrorTest, RecoveryRawValuesAndButtonTitles)
         EXPECT_EQ(row.recovery.buttonTitle(), row.title);
         EXPECT_EQ(Recovery::fromRawValue(row.raw), row.recovery);
     }
-    for (const char* unknown : {"retry", "TryAgain", "", "none "})
+    for (const char* unknown : { "retry", "TryAgain", "", "none " })
         EXPECT_FALSE(Recovery::fromRawValue(unknown).has_value()) << unknown;
 }
 

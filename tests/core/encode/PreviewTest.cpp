@@ -1,5 +1,5 @@
-#include "core/base/Failure.h"
 #include "core/encode/Preview.h"
+#include "core/base/Failure.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestBitmaps.h"
 

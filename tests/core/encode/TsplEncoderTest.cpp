@@ -1,5 +1,5 @@
-#include "core/encode/PhomemoEncoder.h"
 #include "core/encode/TsplEncoder.h"
+#include "core/encode/PhomemoEncoder.h"
 #include "tests/support/HexDump.h"
 #include "tests/support/TestBitmaps.h"
 

@@ -1,5 +1,5 @@
-#include "core/base/UserError.h"
 #include "core/render/Pages.h"
+#include "core/base/UserError.h"
 #include "tests/support/PdfFixtures.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
+#include "core/render/Renderer.h"
 #include "core/render/ContentBounds.h"
 #include "core/render/Pages.h"
-#include "core/render/Renderer.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/PdfFixtures.h"
 

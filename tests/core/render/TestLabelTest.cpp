@@ -1,6 +1,6 @@
+#include "core/render/TestLabel.h"
 #include "core/render/MonoBitmap.h"
 #include "core/render/Renderer.h"
-#include "core/render/TestLabel.h"
 
 #include <poppler.h>
 

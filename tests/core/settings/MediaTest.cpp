@@ -1,5 +1,5 @@
-#include "core/base/Version.h"
 #include "core/settings/Media.h"
+#include "core/base/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,18 @@ TEST(MediaTest, LabelMediaKeysNamesAndSizes)
         double hMM;
     };
     const Row rows[] = {
-        {"w283h425", "100x150 mm", 100, 150},       {"w288h432", "4x6 in", 101.6, 152.4},
-        {"w298h420", "105x148 mm (A6)", 105, 148},  {"w283h283", "100x100 mm", 100, 100},
-        {"w288h288", "4x4 in", 101.6, 101.6},       {"w283h198", "100x70 mm", 100, 70},
-        {"w283h142", "100x50 mm", 100, 50},         {"w216h144", "3x2 in", 76.2, 50.8},
-        {"w170h113", "60x40 mm", 60, 40},           {"w142h85", "50x30 mm", 50, 30},
-        {"w162h90", "2.25x1.25 in", 57.15, 31.75},  {"w113h85", "40x30 mm", 40, 30},
+        { "w283h425", "100x150 mm", 100, 150 },
+        { "w288h432", "4x6 in", 101.6, 152.4 },
+        { "w298h420", "105x148 mm (A6)", 105, 148 },
+        { "w283h283", "100x100 mm", 100, 100 },
+        { "w288h288", "4x4 in", 101.6, 101.6 },
+        { "w283h198", "100x70 mm", 100, 70 },
+        { "w283h142", "100x50 mm", 100, 50 },
+        { "w216h144", "3x2 in", 76.2, 50.8 },
+        { "w170h113", "60x40 mm", 60, 40 },
+        { "w142h85", "50x30 mm", 50, 30 },
+        { "w162h90", "2.25x1.25 in", 57.15, 31.75 },
+        { "w113h85", "40x30 mm", 40, 30 },
     };
     const std::vector<Media>& media = labelMedia();
     ASSERT_EQ(media.size(), std::size(rows));

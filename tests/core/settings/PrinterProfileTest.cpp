@@ -17,9 +17,9 @@ TEST(PrinterProfileTest, TableRows)
     EXPECT_EQ(munbyn.menuName(), "MUNBYN ITPP130B");
     EXPECT_EQ(pm241.menuName(), "Phomemo PM-241-BT (Experimental)");
     EXPECT_EQ(d520.menuName(), "Phomemo D520-BT (Experimental)");
-    EXPECT_EQ(munbyn.namePrefixes(), std::vector<std::string>{"ITPP130B"});
-    EXPECT_EQ(pm241.namePrefixes(), (std::vector<std::string>{"PM-241", "PM241", "QR380A-"}));
-    EXPECT_EQ(d520.namePrefixes(), (std::vector<std::string>{"D520", "D52-", "D52_"}));
+    EXPECT_EQ(munbyn.namePrefixes(), std::vector<std::string> { "ITPP130B" });
+    EXPECT_EQ(pm241.namePrefixes(), (std::vector<std::string> { "PM-241", "PM241", "QR380A-" }));
+    EXPECT_EQ(d520.namePrefixes(), (std::vector<std::string> { "D520", "D52-", "D52_" }));
     EXPECT_EQ(munbyn.maxWidthDots(), 864);
     EXPECT_EQ(d520.maxWidthDots(), 816);
     EXPECT_EQ(munbyn.defaultXOffset(), -8);
@@ -34,7 +34,7 @@ TEST(PrinterProfileTest, RawValuesAreExact)
 {
     for (PrinterProfile profile : PrinterProfile::allCases())
         EXPECT_EQ(PrinterProfile::fromRawValue(profile.rawValue()), profile);
-    for (const char* text : {"Munbyn-ITPP130B", " munbyn-itpp130b", "munbyn", ""})
+    for (const char* text : { "Munbyn-ITPP130B", " munbyn-itpp130b", "munbyn", "" })
         EXPECT_FALSE(PrinterProfile::fromRawValue(text).has_value()) << text;
 }
 
@@ -46,29 +46,29 @@ TEST(PrinterProfileTest, MatchesNames)
         bool matches;
     };
     const Row rows[] = {
-        {PrinterProfile::munbyn, "itpp130b-a1b2", true},
-        {PrinterProfile::munbyn, "My ITPP130B", true},
-        {PrinterProfile::munbyn, "ITPP130", false},
-        {PrinterProfile::phomemo241, "PM-241-BT", true},
-        {PrinterProfile::phomemo241, "PM241", true},
-        {PrinterProfile::phomemo241, "pm 241 bt 1234", true},
-        {PrinterProfile::phomemo241, "QR380A-1F2E", true},
-        {PrinterProfile::phomemo241, "PM_241_BT", true},
-        {PrinterProfile::phomemo241, "PM2410", false},
-        {PrinterProfile::phomemo241, "M241", false},
-        {PrinterProfile::phomemo241, "X PM241", false},
-        {PrinterProfile::phomemo241, "PM241 PRO", false},
-        {PrinterProfile::phomemo241, "D520BT", false},
-        {PrinterProfile::phomemo520, "D520BT", true},
-        {PrinterProfile::phomemo520, "D520-BT_5C3A", true},
-        {PrinterProfile::phomemo520, "D52-ABCD", true},
-        {PrinterProfile::phomemo520, "d52_abcd", true},
-        {PrinterProfile::phomemo520, "D520", true},
-        {PrinterProfile::phomemo520, "D5201", false},
-        {PrinterProfile::phomemo520, "D520WF", false},
-        {PrinterProfile::phomemo520, "D520BT PRO", false},
-        {PrinterProfile::phomemo520, "D520-BTwf", false},
-        {PrinterProfile::phomemo520, "PM241", false},
+        { PrinterProfile::munbyn, "itpp130b-a1b2", true },
+        { PrinterProfile::munbyn, "My ITPP130B", true },
+        { PrinterProfile::munbyn, "ITPP130", false },
+        { PrinterProfile::phomemo241, "PM-241-BT", true },
+        { PrinterProfile::phomemo241, "PM241", true },
+        { PrinterProfile::phomemo241, "pm 241 bt 1234", true },
+        { PrinterProfile::phomemo241, "QR380A-1F2E", true },
+        { PrinterProfile::phomemo241, "PM_241_BT", true },
+        { PrinterProfile::phomemo241, "PM2410", false },
+        { PrinterProfile::phomemo241, "M241", false },
+        { PrinterProfile::phomemo241, "X PM241", false },
+        { PrinterProfile::phomemo241, "PM241 PRO", false },
+        { PrinterProfile::phomemo241, "D520BT", false },
+        { PrinterProfile::phomemo520, "D520BT", true },
+        { PrinterProfile::phomemo520, "D520-BT_5C3A", true },
+        { PrinterProfile::phomemo520, "D52-ABCD", true },
+        { PrinterProfile::phomemo520, "d52_abcd", true },
+        { PrinterProfile::phomemo520, "D520", true },
+        { PrinterProfile::phomemo520, "D5201", false },
+        { PrinterProfile::phomemo520, "D520WF", false },
+        { PrinterProfile::phomemo520, "D520BT PRO", false },
+        { PrinterProfile::phomemo520, "D520-BTwf", false },
+        { PrinterProfile::phomemo520, "PM241", false },
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.profile.matches(std::string(row.name)), row.matches) << row.profile.rawValue() << " " << row.name;

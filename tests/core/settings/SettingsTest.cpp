@@ -1,6 +1,6 @@
+#include "core/settings/Settings.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Options.h"
-#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,7 @@
 namespace dotwren {
 namespace {
 
-void writeSettingsFile(const std::string& text)
-{
-    std::ofstream(SettingsStore::path()) << "[General]\n" << text;
-}
+void writeSettingsFile(const std::string& text) { std::ofstream(SettingsStore::path()) << "[General]\n" << text; }
 
 TEST(SettingsTest, ParseSizeTable)
 {
@@ -25,26 +22,26 @@ TEST(SettingsTest, ParseSizeTable)
         std::optional<LabelSize> size;
     };
     const Row rows[] = {
-        {"100x150", LabelSize{100, 150}},
-        {"100 x 150 mm", LabelSize{100, 150}},
-        {"100X150MM", LabelSize{100, 150}},
-        {"4x6in", LabelSize{101.6, 152.4}},
-        {"x100xx150x", LabelSize{100, 150}},
-        {"+100x1e2", LabelSize{100, 100}},
-        {"101.60x152.40", LabelSize{101.6, 152.4}},
-        {"4 x 6 inch", std::nullopt},
-        {"100x0", std::nullopt},
-        {"100x-5", std::nullopt},
-        {"100x150x2", std::nullopt},
-        {"100*150", std::nullopt},
-        {"100x150mmin", std::nullopt},
-        {"100\tx150", std::nullopt},
-        {"100,5x150", std::nullopt},
-        {"infx150", std::nullopt},
-        {"100xnan", std::nullopt},
-        {"1e400x150", std::nullopt},
-        {"", std::nullopt},
-        {"x", std::nullopt},
+        { "100x150", LabelSize { 100, 150 } },
+        { "100 x 150 mm", LabelSize { 100, 150 } },
+        { "100X150MM", LabelSize { 100, 150 } },
+        { "4x6in", LabelSize { 101.6, 152.4 } },
+        { "x100xx150x", LabelSize { 100, 150 } },
+        { "+100x1e2", LabelSize { 100, 100 } },
+        { "101.60x152.40", LabelSize { 101.6, 152.4 } },
+        { "4 x 6 inch", std::nullopt },
+        { "100x0", std::nullopt },
+        { "100x-5", std::nullopt },
+        { "100x150x2", std::nullopt },
+        { "100*150", std::nullopt },
+        { "100x150mmin", std::nullopt },
+        { "100\tx150", std::nullopt },
+        { "100,5x150", std::nullopt },
+        { "infx150", std::nullopt },
+        { "100xnan", std::nullopt },
+        { "1e400x150", std::nullopt },
+        { "", std::nullopt },
+        { "x", std::nullopt },
     };
     for (const Row& row : rows) {
         const std::optional<LabelSize> size = parseSize(row.text);
@@ -58,9 +55,9 @@ TEST(SettingsTest, ParseSizeTable)
 
 TEST(SettingsTest, SizeNameUsesTwoDecimalsForFractions)
 {
-    EXPECT_EQ(sizeName({100, 150}), "100x150");
-    EXPECT_EQ(sizeName({101.6, 152.4}), "101.60x152.40");
-    EXPECT_EQ(sizeName({100.004, 150}), "100.00x150");
+    EXPECT_EQ(sizeName({ 100, 150 }), "100x150");
+    EXPECT_EQ(sizeName({ 101.6, 152.4 }), "101.60x152.40");
+    EXPECT_EQ(sizeName({ 100.004, 150 }), "100.00x150");
 }
 
 TEST(SettingsTest, DefaultsWhenNothingIsStored)
@@ -131,15 +128,15 @@ TEST(SettingsTest, WritesAreStoredAtOnceInTheirStoredForms)
     Settings::setSpeed(2);
     Settings::setDither(true);
     Settings::setSetupFinished(true);
-    Settings::setLabel({57.15, 31.75});
+    Settings::setLabel({ 57.15, 31.75 });
     std::ifstream file(SettingsStore::path());
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (const char* line : {"profile=phomemo-pm241bt", "trim=false", "density=12", "speed=2", "dither=true",
-                             "setupFinished=true", "label=57.15x31.75"})
+    for (const char* line : { "profile=phomemo-pm241bt", "trim=false", "density=12", "speed=2", "dither=true",
+             "setupFinished=true", "label=57.15x31.75" })
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     const Options options = Options::fromSettings();
     EXPECT_EQ(options.profile, PrinterProfile::phomemo241);
-    EXPECT_EQ(options.fallbackLabel, (LabelSize{57.15, 31.75}));
+    EXPECT_EQ(options.fallbackLabel, (LabelSize { 57.15, 31.75 }));
     EXPECT_FALSE(options.trim);
     EXPECT_EQ(options.density, 12);
     EXPECT_EQ(options.speed, 2);
@@ -156,9 +153,9 @@ TEST(SettingsTest, LabelRoundTrips)
     Settings::setLabel(size);
     EXPECT_EQ(Settings::store().string("label"), "101.60x152.40");
 
-    Settings::setLabel({100.004, 150});
+    Settings::setLabel({ 100.004, 150 });
     EXPECT_EQ(Settings::store().string("label"), "100.00x150");
-    EXPECT_EQ(Settings::label(), (LabelSize{100, 150}));
+    EXPECT_EQ(Settings::label(), (LabelSize { 100, 150 }));
 }
 
 TEST(SettingsTest, RememberedPrinterFollowsTheProfile)
@@ -213,20 +210,20 @@ TEST(SettingsTest, ConcurrentProcessesLoseNoKeys)
 {
     Settings::setDensity(5);
     std::vector<std::unique_ptr<QProcess>> writers;
-    for (const char* prefix : {"a", "b", "c"}) {
+    for (const char* prefix : { "a", "b", "c" }) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DOTWREN_SETTINGS_WRITER", prefix);
         environment.insert("DOTWREN_SETTINGS_DIR", std::getenv("XDG_CONFIG_HOME"));
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral("/proc/self/exe"), {"--gtest_filter=SettingsTest.WriterChild"});
+        process->start(QStringLiteral("/proc/self/exe"), { "--gtest_filter=SettingsTest.WriterChild" });
         writers.push_back(std::move(process));
     }
     for (auto& process : writers) {
         ASSERT_TRUE(process->waitForFinished(60000));
         ASSERT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().toStdString();
     }
-    for (const char* prefix : {"a", "b", "c"})
+    for (const char* prefix : { "a", "b", "c" })
         for (int i = 0; i < 40; ++i)
             EXPECT_EQ(Settings::store().string(std::string(prefix) + std::to_string(i)), "v") << prefix << i;
     EXPECT_EQ(Settings::density(), 5);
@@ -248,14 +245,14 @@ void expectDefaultLabelInLocale(const char* locale, LabelSize expected)
 
 TEST(SettingsTest, DefaultLabelFollowsTheMeasurementSystem)
 {
-    expectDefaultLabelInLocale("en_US.UTF-8", LabelSize{101.6, 152.4});
-    expectDefaultLabelInLocale("de_DE.UTF-8", LabelSize{100, 150});
+    expectDefaultLabelInLocale("en_US.UTF-8", LabelSize { 101.6, 152.4 });
+    expectDefaultLabelInLocale("de_DE.UTF-8", LabelSize { 100, 150 });
 }
 
 TEST(OptionsTest, DefaultsAndXOffset)
 {
     Options options;
-    EXPECT_EQ(options.fallbackLabel, (LabelSize{100, 150}));
+    EXPECT_EQ(options.fallbackLabel, (LabelSize { 100, 150 }));
     EXPECT_EQ(options.threshold, 155);
     EXPECT_EQ(options.chunk, 180);
     EXPECT_EQ(options.pacingMs, 8.0);
@@ -274,7 +271,7 @@ TEST(OptionsTest, AppOptionsAreReplacedWhole)
 {
     EXPECT_TRUE(appOptions().names.empty());
     Options options;
-    options.names = {"ITPP130B-9"};
+    options.names = { "ITPP130B-9" };
     options.dryRunDir = "/tmp/out";
     setAppOptions(options);
     EXPECT_EQ(appOptions().names, options.names);

@@ -1,5 +1,5 @@
-#include "core/base/Failure.h"
 #include "jobs/cli/CommandLine.h"
+#include "core/base/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "jobs/pipeline/JobPipeline.h"
 #include "core/encode/TsplEncoder.h"
 #include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
-#include "jobs/pipeline/JobPipeline.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/JobControl.h"

@@ -1,5 +1,5 @@
-#include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"
+#include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/JobControl.h"

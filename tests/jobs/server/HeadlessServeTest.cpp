@@ -171,8 +171,8 @@ TEST(HeadlessServeTest, ThePersistedProfileFollowsTheRunWithoutDryRunFolder)
         ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
         EXPECT_EQ(Settings::profile(), PrinterProfile::munbyn);
     }
-    ServeProcess serve(
-        DOTWREN_SIMULATED_BINARY, { "serve", "--headless", "--profile", "phomemo-d520bt", "--port", std::to_string(port) });
+    ServeProcess serve(DOTWREN_SIMULATED_BINARY,
+        { "serve", "--headless", "--profile", "phomemo-d520bt", "--port", std::to_string(port) });
     ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
     EXPECT_EQ(Settings::profile(), PrinterProfile::phomemo520);
 }

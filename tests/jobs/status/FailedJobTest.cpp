@@ -1,5 +1,5 @@
-#include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
+#include "jobs/status/AppMode.h"
 
 #include <gtest/gtest.h>
 

@@ -109,9 +109,9 @@ TEST(SetupCommandTest, QuotesEveryVaryingValue)
 {
     EXPECT_EQ(shellQuoted("it's"), "'it'\\''s'");
     EXPECT_EQ(Setup::installCommand("A \"B\" (Bluetooth)", 9100, "/h/it's/munbyn.ppd"),
-              "/usr/sbin/lpadmin -x MUNBYN_ITPP130B 2>/dev/null; /usr/sbin/lpadmin -p MUNBYN_ITPP130B -E "
-              "-D 'A \"B\" (Bluetooth)' -L 'Bluetooth' -v socket://127.0.0.1:9100/?snmp=false "
-              "-P '/h/it'\\''s/munbyn.ppd' -o printer-is-shared=false");
+        "/usr/sbin/lpadmin -x MUNBYN_ITPP130B 2>/dev/null; /usr/sbin/lpadmin -p MUNBYN_ITPP130B -E "
+        "-D 'A \"B\" (Bluetooth)' -L 'Bluetooth' -v socket://127.0.0.1:9100/?snmp=false "
+        "-P '/h/it'\\''s/munbyn.ppd' -o printer-is-shared=false");
 }
 
 TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
@@ -122,12 +122,12 @@ TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
         const char* pageSize; // nullptr: nothing is set
     };
     const Row rows[] = {
-        {{100, 150}, "PageSize=w283h425"},
-        {{40, 30}, "PageSize=w113h85"},
-        {{100.4, 150}, "PageSize=w283h425"},
-        {{101.6, 152.4}, "PageSize=w288h432"},
-        {{100.5, 150}, nullptr},
-        {{150, 100}, nullptr},
+        { { 100, 150 }, "PageSize=w283h425" },
+        { { 40, 30 }, "PageSize=w113h85" },
+        { { 100.4, 150 }, "PageSize=w283h425" },
+        { { 101.6, 152.4 }, "PageSize=w288h432" },
+        { { 100.5, 150 }, nullptr },
+        { { 150, 100 }, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(sizeName(row.label));
@@ -135,8 +135,7 @@ TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
         Settings::setLabel(row.label);
         Setup::syncDefaultPageSize();
         QThreadPool::globalInstance()->waitForDone();
-        EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos)
-            << lpoptions();
+        EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos) << lpoptions();
     }
 }
 
@@ -177,7 +176,7 @@ TEST(SetupCacheTest, CompletionNeedsARememberedPrinterAndAnOverrideFreezesTheFla
 
 TEST(SetupToolTest, RunMergesOutputAndReportsLaunchFailures)
 {
-    const Setup::ToolResult result = Setup::run("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
+    const Setup::ToolResult result = Setup::run("/bin/sh", { "-c", "echo out; echo err >&2; exit 3" });
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.output.find("out"), std::string::npos);
     EXPECT_NE(result.output.find("err"), std::string::npos);

@@ -7,8 +7,7 @@ namespace {
 using BLEPrinterConnectTest = SimBleTest;
 
 // The error an operation threw; fails the test when it threw none.
-template <typename Operation>
-UserError failureOf(Operation operation)
+template <typename Operation> UserError failureOf(Operation operation)
 {
     try {
         operation();
@@ -32,7 +31,7 @@ TEST_F(BLEPrinterConnectTest, TriesTheRememberedPrinterWhateverItsName)
     SimBleDevice nameless = remembered(munbyn());
     nameless.name.reset();
     const Uuid namelessID = radio->addDevice(nameless);
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     const auto reached = printer.connect(id);
     EXPECT_EQ(reached.id, id);
@@ -52,7 +51,7 @@ TEST_F(BLEPrinterConnectTest, TriesAMatchingPrinterConnectedToTheSystemBeforeSea
     connected.advertising = false;
     const Uuid connectedID = radio->addDevice(connected);
     radio->addDevice(munbyn("ITPP130B-NEAR"));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     const auto reached = printer.connect(std::nullopt);
 
@@ -68,7 +67,7 @@ TEST_F(BLEPrinterConnectTest, SearchesForTheFirstMatchingPrinter)
     SimBleDevice device = munbyn("ITPP130B-LE");
     device.name = "Printer";
     const Uuid id = radio->addDevice(device);
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     const auto reached = printer.connect(std::nullopt);
 
@@ -81,7 +80,7 @@ TEST_F(BLEPrinterConnectTest, SearchesForTheFirstMatchingPrinter)
 
 TEST_F(BLEPrinterConnectTest, FindsAPrinterThatIsSwitchedOnDuringTheSearch)
 {
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     std::thread later([&] {
         std::this_thread::sleep_for(scaled(3));
         radio->addDevice(munbyn());
@@ -104,22 +103,22 @@ TEST_F(BLEPrinterConnectTest, ErrorsAfterAFailedSearch)
     SimBleDevice battery = remembered(munbyn());
     battery.services = SimBleDevice::batteryOnlyServices();
     SimBleDevice silent = remembered(munbyn());
-    silent.connects = {SimConnect::silent()};
+    silent.connects = { SimConnect::silent() };
     SimBleDevice refusing = remembered(munbyn());
-    refusing.connects = {SimConnect::failing(7, "The specified device has disconnected from us.")};
+    refusing.connects = { SimConnect::failing(7, "The specified device has disconnected from us.") };
     const Row rows[] = {
-        {"not a printer", battery, std::nullopt, UserError::notAPrinter},
-        {"no response", silent, std::nullopt, UserError::printerNotFound},
-        {"platform error", refusing, std::nullopt, UserError::printerNotFound},
-        {"not a printer, paired", battery, "ITPP130B-PAIRED", UserError::pairedInSettings("ITPP130B-PAIRED")},
-        {"no response, paired", silent, "ITPP130B-PAIRED", UserError::pairedInSettings("ITPP130B-PAIRED")},
+        { "not a printer", battery, std::nullopt, UserError::notAPrinter },
+        { "no response", silent, std::nullopt, UserError::printerNotFound },
+        { "platform error", refusing, std::nullopt, UserError::printerNotFound },
+        { "not a printer, paired", battery, "ITPP130B-PAIRED", UserError::pairedInSettings("ITPP130B-PAIRED") },
+        { "no response, paired", silent, "ITPP130B-PAIRED", UserError::pairedInSettings("ITPP130B-PAIRED") },
     };
     for (const Row& row : rows) {
         SimBleDevice device = row.rememberedDevice;
         device.id = Uuid::random();
         const Uuid id = radio->addDevice(device);
-        radio->setPairedDeviceNames({row.paired});
-        BLEPrinter printer({"ITPP130B"});
+        radio->setPairedDeviceNames({ row.paired });
+        BLEPrinter printer({ "ITPP130B" });
 
         const UserError error = failureOf([&] { printer.connect(id, 1); });
 
@@ -134,16 +133,16 @@ TEST_F(BLEPrinterConnectTest, ErrorsAfterAFailedSearch)
 TEST_F(BLEPrinterConnectTest, PairingErrorsEndTheAttemptsAtOnce)
 {
     const std::tuple<int, std::optional<std::string>, std::string> rows[] = {
-        {14, std::nullopt, "ITPP130B"},
-        {15, std::nullopt, "ITPP130B"},
-        {14, "itpp130b-7f", "itpp130b-7f"},
+        { 14, std::nullopt, "ITPP130B" },
+        { 15, std::nullopt, "ITPP130B" },
+        { 14, "itpp130b-7f", "itpp130b-7f" },
     };
     for (const auto& [code, paired, shownName] : rows) {
         SimBleDevice device = munbyn();
-        device.connects = {SimConnect::failing(code, "Peer removed pairing information")};
+        device.connects = { SimConnect::failing(code, "Peer removed pairing information") };
         const Uuid id = radio->addDevice(device);
-        radio->setPairedDeviceNames({paired});
-        BLEPrinter printer({"ITPP130B"});
+        radio->setPairedDeviceNames({ paired });
+        BLEPrinter printer({ "ITPP130B" });
 
         const UserError error = failureOf([&] { printer.connect(std::nullopt); });
 
@@ -169,17 +168,17 @@ TEST_F(BLEPrinterConnectTest, RetriesAConnectionThatFails)
     const SimConnect otherError = SimConnect::failing(7, "Connection failed.");
     const SimConnect noError = SimConnect::failingWithoutError();
     const Row rows[] = {
-        {"silent", {silent}, 3, UserError::noResponse},
-        {"platform error", {otherError}, 3, UserError::noResponse.withDetails("Connection failed.")},
-        {"failure without an error", {noError}, 3, UserError::noResponse},
-        {"answers at the third attempt", {silent, otherError, SimConnect::answer()}, 3, std::nullopt},
-        {"answers at the second attempt", {silent, SimConnect::answer()}, 2, std::nullopt},
+        { "silent", { silent }, 3, UserError::noResponse },
+        { "platform error", { otherError }, 3, UserError::noResponse.withDetails("Connection failed.") },
+        { "failure without an error", { noError }, 3, UserError::noResponse },
+        { "answers at the third attempt", { silent, otherError, SimConnect::answer() }, 3, std::nullopt },
+        { "answers at the second attempt", { silent, SimConnect::answer() }, 2, std::nullopt },
     };
     for (const Row& row : rows) {
         SimBleDevice device = munbyn();
         device.connects = row.connects;
         const Uuid id = radio->addDevice(device);
-        BLEPrinter printer({"ITPP130B"});
+        BLEPrinter printer({ "ITPP130B" });
 
         if (row.expected) {
             const UserError error = failureOf([&] { printer.connect(std::nullopt); });
@@ -204,10 +203,10 @@ TEST_F(BLEPrinterConnectTest, ADeviceWithoutAPrintChannelIsNotAPrinter)
     SimBleDevice empty = munbyn();
     empty.services = {};
     SimBleDevice anonymous = munbyn();
-    anonymous.services = {{std::nullopt, {{BleUuid("FFE1"), 0x04}}}};
-    for (const SimBleDevice& device : {battery, mute, empty, anonymous}) {
+    anonymous.services = { { std::nullopt, { { BleUuid("FFE1"), 0x04 } } } };
+    for (const SimBleDevice& device : { battery, mute, empty, anonymous }) {
         const Uuid id = radio->addDevice(device);
-        BLEPrinter printer({"ITPP130B"});
+        BLEPrinter printer({ "ITPP130B" });
 
         EXPECT_EQ(failureOf([&] { printer.connect(std::nullopt); }).title, UserError::notAPrinter.title);
         // Every attempt connects and discovers again.
@@ -230,36 +229,32 @@ TEST_F(BLEPrinterConnectTest, ChoosesTheCharacteristicsToWriteToAndListenTo)
         std::set<BleUuid> listeners;
     };
     const Row rows[] = {
-        {"the printer's own", SimBleDevice::munbynServices(), write, {notify}},
-        {"the write identifier whatever its properties",
-         {{BleUuid("FFE0"), {{BleUuid("FFE1"), 0x04}}}, {service, {{BleUuid("AAAA"), 0x04}, {write, 0x02}}}},
-         write,
-         {}},
-        {"a writable one of the printer's service before others",
-         {{BleUuid("FFE0"), {{BleUuid("FFE1"), 0x04}}}, {service, {{BleUuid("AAAA"), 0x08}, {BleUuid("BBBB"), 0x10}}}},
-         BleUuid("AAAA"),
-         {BleUuid("BBBB")}},
-        {"any writable one outside the standard services",
-         {{BleUuid("1800"), {{BleUuid("2A00"), 0x08}}},
-          {BleUuid("180F"), {{BleUuid("2A19"), 0x14}}},
-          {BleUuid("FFE0"), {{BleUuid("FFE2"), 0x10}, {BleUuid("FFE1"), 0x04}}}},
-         BleUuid("FFE1"),
-         {BleUuid("FFE2")}},
-        {"the notify identifier in another service",
-         {{BleUuid("FFE0"), {{BleUuid("FFE1"), 0x08}}}, {BleUuid("FFF0"), {{notify, 0x10}}}},
-         BleUuid("FFE1"),
-         {notify}},
-        {"no listener in the writer's service",
-         {{BleUuid("FFE0"), {{BleUuid("FFE1"), 0x08}}}, {BleUuid("FFF0"), {{BleUuid("FFF1"), 0x10}}}},
-         BleUuid("FFE1"),
-         {}},
+        { "the printer's own", SimBleDevice::munbynServices(), write, { notify } },
+        { "the write identifier whatever its properties",
+            { { BleUuid("FFE0"), { { BleUuid("FFE1"), 0x04 } } },
+                { service, { { BleUuid("AAAA"), 0x04 }, { write, 0x02 } } } },
+            write, {} },
+        { "a writable one of the printer's service before others",
+            { { BleUuid("FFE0"), { { BleUuid("FFE1"), 0x04 } } },
+                { service, { { BleUuid("AAAA"), 0x08 }, { BleUuid("BBBB"), 0x10 } } } },
+            BleUuid("AAAA"), { BleUuid("BBBB") } },
+        { "any writable one outside the standard services",
+            { { BleUuid("1800"), { { BleUuid("2A00"), 0x08 } } }, { BleUuid("180F"), { { BleUuid("2A19"), 0x14 } } },
+                { BleUuid("FFE0"), { { BleUuid("FFE2"), 0x10 }, { BleUuid("FFE1"), 0x04 } } } },
+            BleUuid("FFE1"), { BleUuid("FFE2") } },
+        { "the notify identifier in another service",
+            { { BleUuid("FFE0"), { { BleUuid("FFE1"), 0x08 } } }, { BleUuid("FFF0"), { { notify, 0x10 } } } },
+            BleUuid("FFE1"), { notify } },
+        { "no listener in the writer's service",
+            { { BleUuid("FFE0"), { { BleUuid("FFE1"), 0x08 } } }, { BleUuid("FFF0"), { { BleUuid("FFF1"), 0x10 } } } },
+            BleUuid("FFE1"), {} },
     };
     for (const Row& row : rows) {
         SimBleDevice device = munbyn();
         device.services = row.services;
         device.printer.reset();
         const Uuid id = radio->addDevice(device);
-        BLEPrinter printer({"ITPP130B"});
+        BLEPrinter printer({ "ITPP130B" });
 
         printer.connect(std::nullopt);
         printer.send(BLEPrinter::Bytes(30, 0x41), 180, 0);
@@ -278,18 +273,18 @@ TEST_F(BLEPrinterConnectTest, LogsTheChannelAndWhatThePrinterSends)
     SimBleDevice device = munbyn();
     device.maxWriteWithoutResponse = 182;
     const Uuid id = radio->addDevice(device);
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     testing::internal::CaptureStderr();
 
     printer.connect(std::nullopt);
-    radio->sendFromPrinter(id, {0x4F, 0x4B});
+    radio->sendFromPrinter(id, { 0x4F, 0x4B });
     radio->sendFromPrinter(id, {});
     // A round trip through the queue, behind the notifications.
     printer.scan(0);
 
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("] Bluetooth channel: 49535343-8841-43F4-A8D4-ECBE34729BB3, 182 bytes per write\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("] Bluetooth channel: 49535343-8841-43F4-A8D4-ECBE34729BB3, 182 bytes per write\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("] From printer: 4F 4B\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("From printer: \n"), std::string::npos) << log;
@@ -299,7 +294,7 @@ TEST_F(BLEPrinterConnectTest, BluetoothMustBeOn)
 {
     radio->setState(BleCentralState::poweredOff);
     const Uuid id = radio->addDevice(remembered(munbyn()));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     EXPECT_EQ(failureOf([&] { printer.connect(id); }).title, UserError::bluetoothOff.title);
     EXPECT_EQ(radio->connectAttempts(id), 0);
@@ -309,7 +304,7 @@ TEST_F(BLEPrinterConnectTest, BluetoothMustBeOn)
 TEST_F(BLEPrinterConnectTest, NothingFoundIsPrinterNotFound)
 {
     radio->addDevice(munbyn("Phone"));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     EXPECT_EQ(failureOf([&] { printer.connect(std::nullopt, 1); }).title, UserError::printerNotFound.title);
     EXPECT_FALSE(radio->isScanning());

@@ -35,12 +35,12 @@ TEST_F(BLEPrinterScanTest, ListsMatchingDevicesFirstThenByStrongerSignal)
     radio->addDevice(named("ITPP130B-AAAA", "ITPP130B-AAAA", -50));
     radio->addDevice(named("itpp130b-bbbb", std::nullopt, -70));
     radio->addDevice(named("MY ITPP130B", "MY ITPP130B", -45));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     const auto list = printer.scan(1);
 
     EXPECT_EQ(namesOf(list),
-              (std::vector<std::string>{"MY ITPP130B", "ITPP130B-AAAA", "itpp130b-bbbb", "Phone", "Speaker"}));
+        (std::vector<std::string> { "MY ITPP130B", "ITPP130B-AAAA", "itpp130b-bbbb", "Phone", "Speaker" }));
     for (const auto& device : list)
         EXPECT_EQ(device.match, device.name != "Phone" && device.name != "Speaker") << device.name;
     EXPECT_FALSE(list.front().isPairedClassic);
@@ -53,13 +53,13 @@ TEST_F(BLEPrinterScanTest, NamesComeFromTheAdvertisementElseThePeripheral)
     radio->addDevice(named(std::nullopt, "", -30));
     radio->addDevice(named(std::nullopt, std::nullopt, -30));
     radio->addDevice(named("", std::nullopt, -30));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     const auto list = printer.scan(1);
 
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], (NearbyDevice{advertised, "ITPP130B-LE", -50, true, false}));
-    EXPECT_EQ(list[1], (NearbyDevice{peripheralOnly, "ITPP130B-GATT", -60, true, false}));
+    EXPECT_EQ(list[0], (NearbyDevice { advertised, "ITPP130B-LE", -50, true, false }));
+    EXPECT_EQ(list[1], (NearbyDevice { peripheralOnly, "ITPP130B-GATT", -60, true, false }));
 }
 
 TEST_F(BLEPrinterScanTest, NameTest)
@@ -70,15 +70,15 @@ TEST_F(BLEPrinterScanTest, NameTest)
         bool passes;
     };
     const Row rows[] = {
-        {{"ITPP130B"}, "ITPP130B", true},
-        {{"ITPP130B"}, "itpp130b_le", true},
-        {{"itpp130b"}, "Printer ITPP130B", true},
-        {{"ITPP130B"}, "ITPP13", false},
-        {{"ITPP130B_LE"}, "ITPP130B", false},
-        {{"D520", "ITPP"}, "ITPP130B", true},
-        {{""}, "Anything", true},
-        {{"straße"}, "STRASSE-1", true},
-        {{}, "ITPP130B", false},
+        { { "ITPP130B" }, "ITPP130B", true },
+        { { "ITPP130B" }, "itpp130b_le", true },
+        { { "itpp130b" }, "Printer ITPP130B", true },
+        { { "ITPP130B" }, "ITPP13", false },
+        { { "ITPP130B_LE" }, "ITPP130B", false },
+        { { "D520", "ITPP" }, "ITPP130B", true },
+        { { "" }, "Anything", true },
+        { { "straße" }, "STRASSE-1", true },
+        { {}, "ITPP130B", false },
     };
     for (const Row& row : rows) {
         const Uuid id = radio->addDevice(named(row.device, row.device, -50));
@@ -95,7 +95,7 @@ TEST_F(BLEPrinterScanTest, NameTest)
 TEST_F(BLEPrinterScanTest, KeepsTheLatestNameAndSignalOfEachDevice)
 {
     const Uuid id = radio->addDevice(named("ITPP130B", "ITPP130B", -80));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     std::vector<std::vector<NearbyDevice>> updates;
 
     printer.scan(
@@ -111,8 +111,8 @@ TEST_F(BLEPrinterScanTest, KeepsTheLatestNameAndSignalOfEachDevice)
         [](const auto& list) { return list.front().rssi == -40; });
 
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(updates[0], (std::vector<NearbyDevice>{{id, "ITPP130B", -80, true, false}}));
-    EXPECT_EQ(updates[1], (std::vector<NearbyDevice>{{id, "ITPP130B-NEW", -40, true, false}}));
+    EXPECT_EQ(updates[0], (std::vector<NearbyDevice> { { id, "ITPP130B", -80, true, false } }));
+    EXPECT_EQ(updates[1], (std::vector<NearbyDevice> { { id, "ITPP130B-NEW", -40, true, false } }));
 }
 
 TEST_F(BLEPrinterScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
@@ -120,7 +120,7 @@ TEST_F(BLEPrinterScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
     // Counting reports needs the pauses long beside the work between them.
     setTimeScale(0.2);
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     int updates = 0;
 
     const auto list = printer.scan(2.2, [&](const auto&) { ++updates; });
@@ -135,7 +135,7 @@ TEST_F(BLEPrinterScanTest, ReportsEveryHalfSecondUntilTheTimeIsUp)
 TEST_F(BLEPrinterScanTest, ZeroSecondsReturnsNothingAndStillStopsScanning)
 {
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     bool updated = false;
 
     const auto list = printer.scan(0, [&](const auto&) { updated = true; });
@@ -149,10 +149,11 @@ TEST_F(BLEPrinterScanTest, ZeroSecondsReturnsNothingAndStillStopsScanning)
 TEST_F(BLEPrinterScanTest, StopsEarlyWhenAskedOrCancelled)
 {
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     int updates = 0;
 
-    auto list = printer.scan(100, [&](const auto&) { ++updates; }, [](const auto& list) { return !list.empty(); });
+    auto list = printer.scan(
+        100, [&](const auto&) { ++updates; }, [](const auto& list) { return !list.empty(); });
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(list.size(), 1u);
 
@@ -165,7 +166,7 @@ TEST_F(BLEPrinterScanTest, StopsEarlyWhenAskedOrCancelled)
 
 TEST_F(BLEPrinterScanTest, AFailingCallbackStillStopsScanning)
 {
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
 
     EXPECT_THROW(printer.scan(10, [](const auto&) { throw std::runtime_error("window gone"); }), std::runtime_error);
     EXPECT_FALSE(radio->isScanning());
@@ -174,15 +175,15 @@ TEST_F(BLEPrinterScanTest, AFailingCallbackStillStopsScanning)
 TEST_F(BLEPrinterScanTest, BluetoothMustBeOn)
 {
     const std::pair<BleCentralState, UserError> rows[] = {
-        {BleCentralState::poweredOff, UserError::bluetoothOff},
-        {BleCentralState::unsupported, UserError::bluetoothUnsupported},
-        {BleCentralState::unauthorized, UserError::bluetoothDenied},
-        {BleCentralState::resetting, UserError::bluetoothNotReady},
-        {BleCentralState::unknown, UserError::bluetoothNotReady},
+        { BleCentralState::poweredOff, UserError::bluetoothOff },
+        { BleCentralState::unsupported, UserError::bluetoothUnsupported },
+        { BleCentralState::unauthorized, UserError::bluetoothDenied },
+        { BleCentralState::resetting, UserError::bluetoothNotReady },
+        { BleCentralState::unknown, UserError::bluetoothNotReady },
     };
     for (const auto& [state, expected] : rows) {
         radio->setState(state);
-        BLEPrinter printer({"ITPP130B"});
+        BLEPrinter printer({ "ITPP130B" });
         try {
             printer.scan(1);
             ADD_FAILURE() << expected.title;
@@ -198,7 +199,7 @@ TEST_F(BLEPrinterScanTest, WaitsForTheCentralToSettle)
 {
     radio->setState(BleCentralState::resetting);
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     std::thread later([&] {
         std::this_thread::sleep_for(scaled(2));
         radio->setState(BleCentralState::poweredOn);
@@ -215,7 +216,7 @@ TEST_F(BLEPrinterScanTest, LogsADeniedPermission)
     radio->setState(BleCentralState::unauthorized);
     testing::internal::CaptureStderr();
     {
-        BLEPrinter printer({"ITPP130B"});
+        BLEPrinter printer({ "ITPP130B" });
         EXPECT_THROW(printer.scan(1), UserError);
     }
     EXPECT_NE(testing::internal::GetCapturedStderr().find("] Bluetooth permission denied\n"), std::string::npos);
@@ -223,7 +224,7 @@ TEST_F(BLEPrinterScanTest, LogsADeniedPermission)
 
 TEST_F(BLEPrinterScanTest, StateChangesReachTheCallbackOnTheMainThread)
 {
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     std::vector<BleCentralState> states;
     bool onMainThread = true;
     printer.setOnStateChange([&](BleCentralState state) {
@@ -237,7 +238,7 @@ TEST_F(BLEPrinterScanTest, StateChangesReachTheCallbackOnTheMainThread)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     // The first report was made before the callback was set, but it is read when the report runs.
-    EXPECT_EQ(states, (std::vector<BleCentralState>{BleCentralState::poweredOn, BleCentralState::poweredOff}));
+    EXPECT_EQ(states, (std::vector<BleCentralState> { BleCentralState::poweredOn, BleCentralState::poweredOff }));
     EXPECT_TRUE(onMainThread);
     EXPECT_TRUE(printer.onStateChange());
 }
@@ -246,7 +247,7 @@ TEST_F(BLEPrinterScanTest, AReleasedTransportReportsNoMore)
 {
     bool called = false;
     {
-        BLEPrinter printer({"ITPP130B"});
+        BLEPrinter printer({ "ITPP130B" });
         printer.setOnStateChange([&](BleCentralState) { called = true; });
         // The report reaches the main thread's queue, but runs only after the transport is gone.
         printer.scan(0);
@@ -261,10 +262,10 @@ TEST_F(BLEPrinterScanTest, AReleasedTransportReportsNoMore)
 TEST_F(BLEPrinterScanTest, AuthorizationTests)
 {
     const std::tuple<BleAuthorization, bool, bool> rows[] = {
-        {BleAuthorization::allowedAlways, true, false},
-        {BleAuthorization::notDetermined, false, false},
-        {BleAuthorization::denied, false, true},
-        {BleAuthorization::restricted, false, true},
+        { BleAuthorization::allowedAlways, true, false },
+        { BleAuthorization::notDetermined, false, false },
+        { BleAuthorization::denied, false, true },
+        { BleAuthorization::restricted, false, true },
     };
     for (const auto& [authorization, authorized, denied] : rows) {
         radio->setAuthorization(authorization);
@@ -275,17 +276,17 @@ TEST_F(BLEPrinterScanTest, AuthorizationTests)
 
 TEST_F(BLEPrinterScanTest, PairedInSettingsNamesTheFirstMatchingPairedDevice)
 {
-    BLEPrinter printer({"ITPP130B"});
+    BLEPrinter printer({ "ITPP130B" });
     EXPECT_EQ(printer.pairedInSettings(), std::nullopt);
 
-    radio->setPairedDeviceNames({std::nullopt, "Keyboard", "itpp130b-7f", "ITPP130B-80"});
+    radio->setPairedDeviceNames({ std::nullopt, "Keyboard", "itpp130b-7f", "ITPP130B-80" });
     EXPECT_EQ(printer.pairedInSettings(), "itpp130b-7f");
 }
 
 TEST_F(BLEPrinterScanTest, UpperCasesTheNameFilter)
 {
-    BLEPrinter printer({"itpp130b_le", "Straße"});
-    EXPECT_EQ(printer.names(), (std::vector<std::string>{"ITPP130B_LE", "STRASSE"}));
+    BLEPrinter printer({ "itpp130b_le", "Straße" });
+    EXPECT_EQ(printer.names(), (std::vector<std::string> { "ITPP130B_LE", "STRASSE" }));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         SimBleTest::SetUp();
-        transport = std::make_unique<BLEPrinter>(std::vector<std::string>{"ITPP130B"});
+        transport = std::make_unique<BLEPrinter>(std::vector<std::string> { "ITPP130B" });
     }
 
     void TearDown() override
@@ -37,7 +37,7 @@ protected:
     SimBleDevice confirming()
     {
         SimBleDevice device = munbyn();
-        device.services = {{BLEPrinter::serviceUUID(), {{BLEPrinter::writeUUID(), 0x08}}}};
+        device.services = { { BLEPrinter::serviceUUID(), { { BLEPrinter::writeUUID(), 0x08 } } } };
         return device;
     }
 
@@ -84,7 +84,7 @@ TEST_F(BLEPrinterSendTest, TheLabelComesOutAsItWasRendered)
     transport->send(sampleTsplJob(fourBySix), 180, 8, [&](double fraction) { reports.push_back(fraction); });
     transport->send(sampleTsplJob(oddWidth, 2), 180, 8);
 
-    EXPECT_EQ(printer->problems(), std::vector<std::string>{});
+    EXPECT_EQ(printer->problems(), std::vector<std::string> {});
     const auto labels = printer->labels();
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_TRUE(labels[0].bitmap == fourBySix);
@@ -112,14 +112,14 @@ TEST_F(BLEPrinterSendTest, SlicesFollowTheLinksLimitCappedByTheChunk)
         std::vector<std::size_t> slices;
     };
     const Row rows[] = {
-        {244, 512, false, 180, 400, {180, 180, 40}},
-        {100, 512, false, 180, 250, {100, 100, 50}},
-        {244, 512, false, 10, 50, {20, 20, 10}},
-        {15, 512, false, 180, 45, {20, 20, 5}},
-        {21, 512, false, 180, 42, {21, 21}},
-        {244, 512, false, 0, 40, {20, 20}},
-        {244, 64, true, 180, 100, {64, 36}},
-        {244, 512, true, 10, 30, {20, 10}},
+        { 244, 512, false, 180, 400, { 180, 180, 40 } },
+        { 100, 512, false, 180, 250, { 100, 100, 50 } },
+        { 244, 512, false, 10, 50, { 20, 20, 10 } },
+        { 15, 512, false, 180, 45, { 20, 20, 5 } },
+        { 21, 512, false, 180, 42, { 21, 21 } },
+        { 244, 512, false, 0, 40, { 20, 20 } },
+        { 244, 64, true, 180, 100, { 64, 36 } },
+        { 244, 512, true, 10, 30, { 20, 10 } },
     };
     for (const Row& row : rows) {
         SimBleDevice device = row.withResponse ? confirming() : munbyn();
@@ -129,7 +129,7 @@ TEST_F(BLEPrinterSendTest, SlicesFollowTheLinksLimitCappedByTheChunk)
         device.known = true;
         device.advertising = false;
         const Uuid id = radio->addDevice(device);
-        BLEPrinter link({"ITPP130B"});
+        BLEPrinter link({ "ITPP130B" });
         link.connect(id);
 
         link.send(Bytes(row.jobSize, 0x55), row.chunk, 0);
@@ -144,8 +144,15 @@ TEST_F(BLEPrinterSendTest, PausePerSlice)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::tuple<int, double, std::uint32_t> rows[] = {
-        {180, 8, 8000},     {120, 8, 5333}, {20, 8, 888},   {244, 8, 10844},   {180, 0, 0},
-        {180, 0.5, 500},    {180, -1, 0},   {180, nan, 0},  {180, 1e12, 4294967295u},
+        { 180, 8, 8000 },
+        { 120, 8, 5333 },
+        { 20, 8, 888 },
+        { 244, 8, 10844 },
+        { 180, 0, 0 },
+        { 180, 0.5, 500 },
+        { 180, -1, 0 },
+        { 180, nan, 0 },
+        { 180, 1e12, 4294967295u },
     };
     for (const auto& [length, pacingMs, micros] : rows)
         EXPECT_EQ(BLEPrinter::slicePauseMicroseconds(length, pacingMs), micros) << length << " " << pacingMs;
@@ -161,7 +168,7 @@ TEST_F(BLEPrinterSendTest, CancellationStopsBeforeTheNextSlice)
 
     int asked = 0;
     EXPECT_EQ(failureOfSend(job, [&] { return ++asked == 3; }).title, UserError::cancelled.title);
-    EXPECT_EQ(sliceSizes(id), (std::vector<std::size_t>{180, 180}));
+    EXPECT_EQ(sliceSizes(id), (std::vector<std::size_t> { 180, 180 }));
 }
 
 TEST_F(BLEPrinterSendTest, LinkFailures)
@@ -183,17 +190,17 @@ TEST_F(BLEPrinterSendTest, LinkFailures)
         return device;
     };
     const Row rows[] = {
-        {"no room", with([](auto& d) { d.stallAfterBytes = 360; }), UserError::stalled, 2},
-        {"no confirmation", confirmingWith([](auto& d) { d.stallAfterBytes = 360; }), UserError::stalled, 3},
-        {"link lost", with([](auto& d) { d.dropAfterBytes = 500; }), UserError::interrupted, 3},
-        {"link lost awaiting confirmation", confirmingWith([](auto& d) { d.dropAfterBytes = 500; }),
-         UserError::interrupted, 3},
-        {"write error", confirmingWith([](auto& d) { d.writeErrorOnWrite = 2; }),
-         UserError::interrupted.withDetails("Writing is not permitted."), 2},
+        { "no room", with([](auto& d) { d.stallAfterBytes = 360; }), UserError::stalled, 2 },
+        { "no confirmation", confirmingWith([](auto& d) { d.stallAfterBytes = 360; }), UserError::stalled, 3 },
+        { "link lost", with([](auto& d) { d.dropAfterBytes = 500; }), UserError::interrupted, 3 },
+        { "link lost awaiting confirmation", confirmingWith([](auto& d) { d.dropAfterBytes = 500; }),
+            UserError::interrupted, 3 },
+        { "write error", confirmingWith([](auto& d) { d.writeErrorOnWrite = 2; }),
+            UserError::interrupted.withDetails("Writing is not permitted."), 2 },
     };
     for (const Row& row : rows) {
         const Uuid id = radio->addDevice(row.device);
-        BLEPrinter link({"ITPP130B"});
+        BLEPrinter link({ "ITPP130B" });
         link.connect(id);
 
         try {
@@ -245,10 +252,10 @@ TEST_F(BLEPrinterSendTest, ShortJobsReportOnlyTheEnd)
     // Without pauses and with the time between reports stretched to minutes, a job finishes within
     // it however busy the machine is.
     setTimeScale(1000);
-    for (const std::size_t size : {0, 1000, 36000}) {
+    for (const std::size_t size : { 0, 1000, 36000 }) {
         std::vector<double> reports;
         transport->send(Bytes(size, 0x20), 180, 0, [&](double fraction) { reports.push_back(fraction); });
-        EXPECT_EQ(reports, std::vector<double>{1.0}) << size;
+        EXPECT_EQ(reports, std::vector<double> { 1.0 }) << size;
     }
     EXPECT_EQ(radio->writes(id).size(), 6u + 200u);
 }

@@ -1,5 +1,5 @@
-#include "core/base/UserError.h"
 #include "links/classic/BluetoothRunLoop.h"
+#include "core/base/UserError.h"
 
 #include <QThread>
 #include <QTimer>
