@@ -4,7 +4,7 @@ RELEASE := build/release
 TEST := build/test
 TSAN := build/tsan
 
-.PHONY: setup example test tsan release clean
+.PHONY: setup format check-format example test tsan release clean
 
 setup:
 	sh scripts/setup.sh
@@ -22,7 +22,16 @@ example: release
 	@echo "TSPL job for the printer: $(EXAMPLE)/shipping-label.tspl"
 	@echo "Preview of the label:     $(EXAMPLE)/shipping-label.png"
 
-test: setup
+# The C++ sources as .clang-format lays them out; `make format` lays them out so.
+SOURCES = git ls-files '*.cpp' '*.h'
+
+format:
+	$(SOURCES) | xargs clang-format -i
+
+check-format: setup
+	$(SOURCES) | xargs clang-format --dry-run --Werror
+
+test: setup check-format
 	cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_SANITIZE=ON -DDOTWREN_BENCH=OFF
 	cmake --build $(TEST) -j $(JOBS)
 	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)

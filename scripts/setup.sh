@@ -10,6 +10,7 @@ ninja-build
 pkg-config
 libgtest-dev
 libgmock-dev
+clang-format
 qt6-base-dev
 libqt6opengl6-dev
 qt6-svg-dev

@@ -10,7 +10,7 @@ namespace dotwren {
 
 namespace {
 
-constexpr int horizontalPadding = 6;
+constexpr int badgePadding = 6;
 constexpr int verticalPadding = 1;
 
 } // namespace
@@ -38,7 +38,7 @@ QSize CountBadge::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int height = metrics.height() + 2 * verticalPadding;
-    return QSize(std::max(height, metrics.horizontalAdvance(text()) + 2 * horizontalPadding), height);
+    return QSize(std::max(height, metrics.horizontalAdvance(text()) + 2 * badgePadding), height);
 }
 
 void CountBadge::paintEvent(QPaintEvent*)

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int inset = 8;
 constexpr double lineWidth = 2;
-constexpr double cornerRadius = 12;
+constexpr double highlightRadius = 12;
 
 } // namespace
 
@@ -32,7 +32,7 @@ void DropHighlight::paintEvent(QPaintEvent*)
     const double half = lineWidth / 2;
     QPainterPath shape;
     shape.addRoundedRect(
-        QRectF(outline()).adjusted(half, half, -half, -half), cornerRadius - half, cornerRadius - half);
+        QRectF(outline()).adjusted(half, half, -half, -half), highlightRadius - half, highlightRadius - half);
     painter.strokePath(shape, QPen(Color::brand(palette()), lineWidth));
 }
 

@@ -15,7 +15,7 @@ namespace dotwren {
 namespace {
 
 constexpr int margin = 32;
-constexpr int extraBelow = 40;
+constexpr int emptyExtraBelow = 40;
 constexpr int textWidth = 340;
 
 } // namespace
@@ -26,7 +26,7 @@ EmptyBatch::EmptyBatch(std::function<void()> chooseFiles, std::function<void()> 
     , m_testLabel(new QPushButton(QStringLiteral("Prepare a Test Label"), this))
 {
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(margin, margin, margin, margin + extraBelow);
+    stack->setContentsMargins(margin, margin, margin, margin + emptyExtraBelow);
     stack->setSpacing(12);
     stack->addStretch(1);
 

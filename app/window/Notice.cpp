@@ -21,7 +21,7 @@ namespace {
 
 constexpr int padding = 12;
 constexpr int spaceBelow = 12;
-constexpr int cornerRadius = 10;
+constexpr int noticeRadius = 10;
 constexpr int symbolBoxWidth = 18;
 
 } // namespace
@@ -84,7 +84,7 @@ void Notice::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(backgroundRect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(backgroundRect()), noticeRadius, noticeRadius);
     painter.fillPath(shape, Colors::withOpacity(m_tint, 0.1));
 }
 

@@ -35,9 +35,7 @@ namespace dotwren {
 
 namespace {
 
-const QString warningSymbol = QStringLiteral("exclamationmark.triangle.fill");
-
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+const QString problemSymbol = QStringLiteral("exclamationmark.triangle.fill");
 
 // The name of the printer remembered for the current model; none unless both its id and name are stored.
 std::optional<QString> rememberedName()
@@ -45,10 +43,10 @@ std::optional<QString> rememberedName()
     const std::optional<std::string> name = Settings::printerName();
     if (!Settings::printerID() || !name)
         return std::nullopt;
-    return fromStd(*name);
+    return QString::fromStdString(*name);
 }
 
-QPushButton* button(const QString& title, std::function<void()> action)
+QPushButton* actionButton(const QString& title, std::function<void()> action)
 {
     auto* button = new QPushButton(title);
     button->setFont(uiFont(13));
@@ -61,7 +59,8 @@ QPushButton* recoveryButton(Recovery recovery)
 {
     if (recovery != Recovery::openBluetoothSettings && recovery != Recovery::openPrivacySettings)
         return nullptr;
-    return button(fromStd(*recovery.buttonTitle()), [recovery] { SystemSettings::open(recovery); });
+    return actionButton(
+        QString::fromStdString(*recovery.buttonTitle()), [recovery] { SystemSettings::open(recovery); });
 }
 
 // A symbol beside a row label, as the leading side of a row.
@@ -136,7 +135,7 @@ void PrinterPane::buildModelSection()
     m_profilePicker->setAccessibleName(title->text());
     title->setBuddy(m_profilePicker);
     for (const PrinterProfile profile : PrinterProfile::allCases())
-        m_profilePicker->addItem(fromStd(profile.menuName()));
+        m_profilePicker->addItem(QString::fromStdString(profile.menuName()));
     connect(m_profilePicker, &QComboBox::activated, this, &PrinterPane::chooseProfile);
     auto* row = new FormRow(title);
     row->addControl(m_profilePicker);
@@ -154,7 +153,7 @@ void PrinterPane::buildAppsSection()
     m_queueAdded->setFont(uiFont(13));
     m_queueAdded->setForegroundRole(QPalette::PlaceholderText);
     queue->addControl(m_queueAdded);
-    m_addPrinter = button(QStringLiteral("Add Printer…"), [] { WizardWindow::shared().show(WizardStep::add); });
+    m_addPrinter = actionButton(QStringLiteral("Add Printer…"), [] { WizardWindow::shared().show(WizardStep::add); });
     queue->addControl(m_addPrinter);
     m_apps->addRow(queue);
 
@@ -186,12 +185,12 @@ std::optional<PrinterPane::Failure> PrinterPane::failure() const
 {
     if (const auto* failed = std::get_if<ConnectState::Failed>(&m_printer.connect().value)) {
         WizardModel* printer = &m_printer;
-        return Failure { fromStd(failed->title), fromStd(failed->message), failed->recovery,
-            [printer] { printer->startSearch(); } };
+        return Failure { QString::fromStdString(failed->title), QString::fromStdString(failed->message),
+            failed->recovery, [printer] { printer->startSearch(); } };
     }
     if (m_model.lastError() && !m_model.busy()) {
         const UserError& error = *m_model.lastError();
-        return Failure { fromStd(error.title), fromStd(error.message), error.recovery,
+        return Failure { QString::fromStdString(error.title), QString::fromStdString(error.message), error.recovery,
             [] { PrinterActions::checkConnection(); } };
     }
     return std::nullopt;
@@ -220,7 +219,7 @@ void PrinterPane::redraw()
     redrawConnection();
     redrawNearby();
 
-    const QString queue = fromStd(Setup::queueTitle());
+    const QString queue = QString::fromStdString(Setup::queueTitle());
     const bool installed = m_model.installed();
     m_queueLabel->detailLabel()->setText(installed ? "“" + queue + "” is in the print dialog of every app"
                                                    : "Adds “" + queue + "” to the print dialog of every app");
@@ -236,9 +235,9 @@ QString PrinterPane::connectionKey() const
         QString::number(m_printer.connect().value.index()), QString::number(m_printer.profile().usesClassic()),
         QString::number(m_model.busy()) };
     if (const std::optional<Failure> problem = failure())
-        key << problem->title << problem->message << fromStd(problem->recovery.rawValue());
+        key << problem->title << problem->message << QString::fromStdString(problem->recovery.rawValue());
     if (const auto* connecting = std::get_if<ConnectState::Connecting>(&m_printer.connect().value))
-        key << fromStd(connecting->deviceName);
+        key << QString::fromStdString(connecting->deviceName);
     return key.join(QLatin1Char('\n'));
 }
 
@@ -260,9 +259,9 @@ void PrinterPane::redrawConnection()
 
 QWidget* PrinterPane::makeRememberedRow(const QString& name)
 {
-    const QString profile = fromStd(m_printer.profile().name());
+    const QString profile = QString::fromStdString(m_printer.profile().name());
     const std::optional<Failure> problem = failure();
-    auto* label = problem ? iconLabel(warningSymbol, orange,
+    auto* label = problem ? iconLabel(problemSymbol, orange,
                       new RowLabel(profile + " · " + problem->title, name + " · " + problem->message))
                           : iconLabel(QStringLiteral("checkmark.circle.fill"), brand,
                               new RowLabel(profile, name + " · Connects when you print"));
@@ -275,11 +274,11 @@ QWidget* PrinterPane::makeRememberedRow(const QString& name)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     if (!problem) {
-        line->addWidget(button(QStringLiteral("Check Connection"), [] { PrinterActions::checkConnection(); }));
+        line->addWidget(actionButton(QStringLiteral("Check Connection"), [] { PrinterActions::checkConnection(); }));
     } else {
         if (QPushButton* recovery = recoveryButton(problem->recovery))
             line->addWidget(recovery);
-        line->addWidget(button(QStringLiteral("Try Again"), problem->retry));
+        line->addWidget(actionButton(QStringLiteral("Try Again"), problem->retry));
     }
     line->addWidget(makeMoreButton());
     const auto& connect = m_printer.connect().value;
@@ -316,21 +315,22 @@ QWidget* PrinterPane::makeSearchRow()
         QHBoxLayout* line = nullptr;
         QWidget* row = busyLine(QStringLiteral("Looking for printers…"), line);
         line->addStretch(1);
-        line->addWidget(button(QStringLiteral("Stop"), [printer = &m_printer] { printer->stopSearch(); }));
+        line->addWidget(actionButton(QStringLiteral("Stop"), [printer = &m_printer] { printer->stopSearch(); }));
         row->setObjectName(QStringLiteral("searching"));
         row->setAccessibleName(QStringLiteral("Looking for printers…"));
         return row;
     }
     if (const auto* connecting = std::get_if<ConnectState::Connecting>(&state)) {
         QHBoxLayout* line = nullptr;
-        QWidget* row = busyLine("Connecting to " + fromStd(connecting->deviceName) + "…", line);
+        QWidget* row = busyLine("Connecting to " + QString::fromStdString(connecting->deviceName) + "…", line);
         line->addStretch(1);
         row->setObjectName(QStringLiteral("connecting"));
         return row;
     }
     const auto* failed = std::get_if<ConnectState::Failed>(&state);
     if (failed && !rememberedName())
-        return makeFailedSearchRow(fromStd(failed->title), fromStd(failed->message), failed->recovery);
+        return makeFailedSearchRow(
+            QString::fromStdString(failed->title), QString::fromStdString(failed->message), failed->recovery);
     return makeSearchPrompt();
 }
 
@@ -341,13 +341,13 @@ QWidget* PrinterPane::makeFailedSearchRow(const QString& title, const QString& m
     auto* stack = new QVBoxLayout(row);
     stack->setContentsMargins(12, 10, 12, 10);
     stack->setSpacing(8);
-    stack->addWidget(iconLabel(warningSymbol, orange, new RowLabel(title, message)));
+    stack->addWidget(iconLabel(problemSymbol, orange, new RowLabel(title, message)));
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(28, 0, 0, 0);
     controls->setSpacing(8);
     if (QPushButton* open = recoveryButton(recovery))
         controls->addWidget(open);
-    controls->addWidget(button(QStringLiteral("Try Again"), [printer = &m_printer] { printer->startSearch(); }));
+    controls->addWidget(actionButton(QStringLiteral("Try Again"), [printer = &m_printer] { printer->startSearch(); }));
     controls->addStretch(1);
     stack->addLayout(controls);
     return row;
@@ -362,9 +362,9 @@ QWidget* PrinterPane::makeSearchPrompt()
     auto* row = new FormRow(iconLabel(QStringLiteral("magnifyingglass"), secondary, label));
     row->setObjectName(QStringLiteral("prompt"));
     if (m_printer.profile().usesClassic())
-        row->addControl(button(
+        row->addControl(actionButton(
             QStringLiteral("Bluetooth Settings…"), [] { SystemSettings::open(Recovery::openBluetoothSettings); }));
-    QPushButton* search = button(remembered ? QStringLiteral("Search Again") : QStringLiteral("Find My Printer"),
+    QPushButton* search = actionButton(remembered ? QStringLiteral("Search Again") : QStringLiteral("Find My Printer"),
         [printer = &m_printer] { printer->startSearch(); });
     search->setEnabled(!m_model.busy());
     row->addControl(search);
@@ -375,10 +375,11 @@ void PrinterPane::redrawNearby()
 {
     const auto* found = std::get_if<ConnectState::Found>(&m_printer.connect().value);
     const std::optional<Uuid> stored = Settings::printerID();
-    QStringList key { stored ? fromStd(stored->text()) : QString() };
+    QStringList key { stored ? QString::fromStdString(stored->text()) : QString() };
     if (found)
         for (const NearbyDevice& device : found->devices)
-            key << fromStd(device.id.text()) << fromStd(device.name) << fromStd(device.signal());
+            key << QString::fromStdString(device.id.text()) << QString::fromStdString(device.name)
+                << QString::fromStdString(device.signal());
     m_nearby->setVisible(found != nullptr);
     if (key.join(QLatin1Char('\n')) == m_nearbyKey)
         return;

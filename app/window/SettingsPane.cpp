@@ -22,7 +22,7 @@ namespace dotwren {
 
 namespace {
 
-const QString customKey = QStringLiteral("custom");
+const QString customSizeKey = QStringLiteral("custom");
 
 FormRow* switchRow(const QString& title, const QString& detail, SwitchToggle* toggle)
 {
@@ -127,8 +127,8 @@ void SettingsPane::redrawSizePicker()
     m_sizePicker->clear();
     for (const Media& media : labelMedia())
         m_sizePicker->addItem(QString::fromStdString(displayName(media)), QString::fromStdString(media.key));
-    if (key == customKey)
-        m_sizePicker->addItem(PrintBar::customName(m_batch.label()), customKey);
+    if (key == customSizeKey)
+        m_sizePicker->addItem(PrintBar::customName(m_batch.label()), customSizeKey);
     m_sizePicker->setCurrentIndex(m_sizePicker->findData(key));
 }
 

@@ -36,8 +36,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), stripBackground(palette())); }
 };
 
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
 WizardView::FooterItem spacer()
 {
     WizardView::FooterItem item;
@@ -92,7 +90,8 @@ std::vector<WizardView::FooterItem> connectButtons(WizardModel& model)
     std::vector<WizardView::FooterItem> buttons;
     const Recovery recovery = std::get<ConnectState::Failed>(state).recovery;
     if (recovery == Recovery::openBluetoothSettings || recovery == Recovery::openPrivacySettings)
-        buttons.push_back(button(fromStd(*recovery.buttonTitle()), [recovery] { SystemSettings::open(recovery); }));
+        buttons.push_back(
+            button(QString::fromStdString(*recovery.buttonTitle()), [recovery] { SystemSettings::open(recovery); }));
     buttons.push_back(primaryButton("Try Again", search));
     return buttons;
 }
@@ -233,7 +232,7 @@ QString WizardView::heading(const WizardModel& model)
             return "Connecting…";
         if (std::holds_alternative<ConnectState::Connected>(state))
             return "Your printer is connected";
-        return fromStd(std::get<ConnectState::Failed>(state).title);
+        return QString::fromStdString(std::get<ConnectState::Failed>(state).title);
     }
     case WizardStep::labels:
         return "Which labels are in your printer?";
@@ -256,7 +255,7 @@ QString WizardView::heading(const WizardModel& model)
         if (std::holds_alternative<TestState::Nothing>(state))
             return "Nothing came out?";
         if (const auto* failed = std::get_if<TestState::Failed>(&state))
-            return fromStd(failed->title);
+            return QString::fromStdString(failed->title);
         return "How does it look?";
     }
     case WizardStep::done:

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> joined(std::initializer_list<std::vector<std::uint8_t>
     return bytes;
 }
 
-std::string hexDump(std::span<const std::uint8_t> bytes)
+std::string hexPairs(std::span<const std::uint8_t> bytes)
 {
     std::string text;
     for (std::uint8_t byte : bytes) {

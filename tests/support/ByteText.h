@@ -16,6 +16,6 @@ std::vector<std::uint8_t> textBytes(std::string_view text);
 // The parts one after another.
 std::vector<std::uint8_t> joined(std::initializer_list<std::vector<std::uint8_t>> parts);
 // Bytes as upper-case hex pairs separated by blanks, for failure messages.
-std::string hexDump(std::span<const std::uint8_t> bytes);
+std::string hexPairs(std::span<const std::uint8_t> bytes);
 
 } // namespace dotwren::test

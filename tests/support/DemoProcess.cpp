@@ -15,7 +15,7 @@ namespace dotwren::test {
 
 namespace {
 
-void stop(QProcess& process)
+void killProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -57,9 +57,9 @@ DemoProcess::DemoProcess(const QStringList& arguments, Tray tray, const QByteArr
 
 DemoProcess::~DemoProcess()
 {
-    stop(m_program);
-    stop(m_tray);
-    stop(m_server);
+    killProcess(m_program);
+    killProcess(m_tray);
+    killProcess(m_server);
 }
 
 bool DemoProcess::startServer()

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> compressed(std::span<const std::uint8_t> input)
     return out;
 }
 
-void append(std::vector<std::uint8_t>& job, const std::string& text)
+void appendText(std::vector<std::uint8_t>& job, const std::string& text)
 {
     job.insert(job.end(), text.begin(), text.end());
 }
@@ -51,14 +51,14 @@ std::vector<std::uint8_t> phomemoTestJob(const MonoBitmap& label, bool segmented
     const std::vector<std::uint8_t> raster = packed(label);
     const int bytesPerRow = (label.width + 7) / 8;
     std::vector<std::uint8_t> job;
-    append(job, "\r\nDENSITY 8\r\nSPEED 4\r\nREFERENCE 0,0\r\nOFFSET 0 mm\r\n");
-    append(job,
+    appendText(job, "\r\nDENSITY 8\r\nSPEED 4\r\nREFERENCE 0,0\r\nOFFSET 0 mm\r\n");
+    appendText(job,
         "SIZE " + std::to_string(std::lround(label.width * 0.125)) + " mm,"
             + std::to_string(std::lround(label.height * 0.125)) + " mm\r\n");
-    append(job, "GAP 2.00 mm,0.00 mm\r\nDIRECTION 0,0\r\nCLS\r\n");
-    append(job, "BITMAP 0,0," + std::to_string(bytesPerRow) + "," + std::to_string(label.height) + ",");
+    appendText(job, "GAP 2.00 mm,0.00 mm\r\nDIRECTION 0,0\r\nCLS\r\n");
+    appendText(job, "BITMAP 0,0," + std::to_string(bytesPerRow) + "," + std::to_string(label.height) + ",");
     if (segmented) {
-        append(job, "4,");
+        appendText(job, "4,");
         for (std::size_t start = 0; start < raster.size(); start += 4096) {
             const auto slice
                 = compressed(std::span(raster).subspan(start, std::min<std::size_t>(4096, raster.size() - start)));
@@ -68,10 +68,10 @@ std::vector<std::uint8_t> phomemoTestJob(const MonoBitmap& label, bool segmented
         appendLength(job, 0);
     } else {
         const auto block = compressed(raster);
-        append(job, "3," + std::to_string(block.size()) + ",");
+        appendText(job, "3," + std::to_string(block.size()) + ",");
         job.insert(job.end(), block.begin(), block.end());
     }
-    append(job, "\r\nPRINT 1,1\r\n");
+    appendText(job, "\r\nPRINT 1,1\r\n");
     return job;
 }
 

@@ -8,6 +8,7 @@ class QWidget;
 namespace dotwren::test {
 
 enum class Look { light, dark };
+inline constexpr Look looks[] = { Look::light, Look::dark };
 
 // "light" or "dark".
 QString lookName(Look look);

@@ -62,4 +62,10 @@ int occurrences(const std::string& log, const std::string& text)
     return count;
 }
 
+bool contains(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+
+std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
+
+const std::string started = "Dotwren 1.3.4 started";
+
 } // namespace dotwren::test

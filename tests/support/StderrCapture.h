@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace dotwren::test {
@@ -30,5 +31,11 @@ private:
 
 // How often the text occurs in the log text.
 int occurrences(const std::string& log, const std::string& text);
+// Whether the log text holds the text anywhere.
+bool contains(const std::string& log, const std::string& text);
+
+// The log line of a job server that took the port, and the application's first line.
+std::string listening(std::uint16_t port);
+extern const std::string started;
 
 } // namespace dotwren::test

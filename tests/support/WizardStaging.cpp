@@ -9,9 +9,12 @@
 
 namespace dotwren::test {
 
-namespace {
+ConnectState failedWith(const UserError& error)
+{
+    return { ConnectState::Failed { error.title, error.message, error.recovery } };
+}
 
-ConnectState::Failed failedWith(const UserError& error) { return { error.title, error.message, error.recovery }; }
+namespace {
 
 std::function<void(WizardModel&)> connectState(ConnectState state, PrinterProfile profile = PrinterProfile::munbyn)
 {

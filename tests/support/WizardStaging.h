@@ -14,6 +14,9 @@ class WizardView;
 
 namespace dotwren::test {
 
+// The connect state a search ends in when it fails with the error.
+ConnectState failedWith(const UserError& error);
+
 // A printer as a search lists it.
 NearbyDevice nearbyPrinter(const std::string& name, int rssi = -55, bool pairedClassic = false);
 // n MUNBYN printers, the first the closest.

@@ -11,7 +11,7 @@ namespace dotwren::test {
 
 namespace {
 
-void stop(QProcess& process)
+void stopProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -49,14 +49,14 @@ XDisplay::XDisplay()
             setenv("DISPLAY", m_name.c_str(), 1);
             return;
         }
-        stop(m_server);
+        stopProcess(m_server);
     }
 }
 
 XDisplay::~XDisplay()
 {
-    stop(m_tray);
-    stop(m_server);
+    stopProcess(m_tray);
+    stopProcess(m_server);
     unsetenv("DISPLAY");
 }
 

@@ -26,8 +26,6 @@ namespace {
 
 constexpr int rowHeight = 36;
 
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
 // One row of the found list: the printer symbol, the name, and how close it is.
 class DeviceRow : public QWidget {
 public:
@@ -96,7 +94,7 @@ ConnectStep::ConnectStep(WizardModel& model, QWidget* parent)
 QString ConnectStep::proximity(const NearbyDevice& device, std::size_t index, std::size_t count)
 {
     const bool closest = count >= 2 && index == 0 && !device.isPairedClassic;
-    return fromStd(device.signal()) + (closest ? " · closest" : "");
+    return QString::fromStdString(device.signal()) + (closest ? " · closest" : "");
 }
 
 int ConnectStep::listHeight(std::size_t count)
@@ -116,7 +114,7 @@ void ConnectStep::buildPicker(QVBoxLayout* stack)
     m_picker->setAccessibleName("Printer Model");
     label->setBuddy(m_picker);
     for (const PrinterProfile profile : PrinterProfile::allCases())
-        m_picker->addItem(fromStd(profile.menuName()));
+        m_picker->addItem(QString::fromStdString(profile.menuName()));
     connect(m_picker, &QComboBox::activated, this, &ConnectStep::choose);
     row->addWidget(label);
     row->addWidget(m_picker);
@@ -176,13 +174,13 @@ QString ConnectStep::contentKey() const
     QString key = QString::number(state.index()) + (classic ? ":classic" : ":le");
     if (const auto* devices = foundDevices(m_model)) {
         for (const auto& device : *devices)
-            key += ":" + fromStd(device.id.text());
+            key += ":" + QString::fromStdString(device.id.text());
     } else if (const auto* connecting = std::get_if<ConnectState::Connecting>(&state)) {
-        key += ":" + fromStd(connecting->deviceName);
+        key += ":" + QString::fromStdString(connecting->deviceName);
     } else if (const auto* connected = std::get_if<ConnectState::Connected>(&state)) {
-        key += ":" + fromStd(connected->printerName);
+        key += ":" + QString::fromStdString(connected->printerName);
     } else if (const auto* failed = std::get_if<ConnectState::Failed>(&state)) {
-        key += ":" + fromStd(failed->title) + ":" + fromStd(failed->message);
+        key += ":" + QString::fromStdString(failed->title) + ":" + QString::fromStdString(failed->message);
     }
     return key;
 }
@@ -206,15 +204,15 @@ void ConnectStep::rebuildContent()
     } else if (const auto* found = std::get_if<ConnectState::Found>(&state)) {
         buildFound(stack, found->devices);
     } else if (const auto* connecting = std::get_if<ConnectState::Connecting>(&state)) {
-        stack->addWidget(busyRow("Connecting to " + fromStd(connecting->deviceName) + "…"));
+        stack->addWidget(busyRow("Connecting to " + QString::fromStdString(connecting->deviceName) + "…"));
     } else if (const auto* connected = std::get_if<ConnectState::Connected>(&state)) {
-        const QString name = fromStd(connected->printerName);
+        const QString name = QString::fromStdString(connected->printerName);
         stack->addWidget(new Paragraph(classic
                 ? "Connected to " + name + ". Continue to print a test label and check this experimental profile."
                 : name + " is ready. Dotwren will connect to it whenever you print."));
     } else if (const auto* failed = std::get_if<ConnectState::Failed>(&state)) {
         if (failed->title != UserError::printerNotFound.title) {
-            stack->addWidget(new Paragraph(fromStd(failed->message)));
+            stack->addWidget(new Paragraph(QString::fromStdString(failed->message)));
             return;
         }
         stack->addWidget(new Paragraph("Check these, then try again:"));
@@ -254,7 +252,7 @@ void ConnectStep::showFoundRows(const std::vector<NearbyDevice>& devices)
 {
     for (std::size_t index = 0; index < devices.size(); ++index) {
         QListWidgetItem* item = m_list->item(static_cast<int>(index));
-        const QString name = fromStd(devices[index].name);
+        const QString name = QString::fromStdString(devices[index].name);
         const QString near = proximity(devices[index], index, devices.size());
         static_cast<DeviceRow*>(m_list->itemWidget(item))->show(name, near);
         item->setData(Qt::AccessibleTextRole, name + ", " + near);

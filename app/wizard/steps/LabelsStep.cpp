@@ -27,8 +27,6 @@ bool within(const LabelSize& size, const LabelSize& label)
     return std::abs(size.w - label.w) < 0.5 && std::abs(size.h - label.h) < 0.5;
 }
 
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
 } // namespace
 
 LabelsStep::LabelsStep(WizardModel& model, QWidget* parent)
@@ -72,7 +70,7 @@ LabelsStep::LabelsStep(WizardModel& model, QWidget* parent)
     m_size->setAccessibleName("Size");
     m_size->setFont(uiFont(13));
     for (const auto& media : others())
-        m_size->addItem(fromStd(displayName(media)));
+        m_size->addItem(QString::fromStdString(displayName(media)));
     connect(m_size, &QComboBox::activated, this, &LabelsStep::pickOther);
     // The label and its menu share the 240 of the picker.
     auto* picker = new QWidget;
@@ -118,7 +116,7 @@ bool LabelsStep::isOther(const LabelSize& label)
 
 QString LabelsStep::entryText(const Media& media)
 {
-    const QString name = fromStd(displayName(media));
+    const QString name = QString::fromStdString(displayName(media));
     if (media.key == "w283h425")
         return name + "  ·  most shipping labels in Europe";
     if (media.key == "w288h432")

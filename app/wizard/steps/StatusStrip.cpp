@@ -22,8 +22,6 @@ constexpr int nodeWidth = 140;
 constexpr int linkWidth = 170;
 constexpr QSize symbolFrame(52, 40);
 
-QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
 // A badge symbol on a window-coloured disc one pixel larger on every side.
 class Badge : public SymbolView {
 public:
@@ -220,20 +218,20 @@ StatusStrip::NodeState StatusStrip::printerState(
     const auto& state = connect.value;
     if (std::holds_alternative<ConnectState::Idle>(state)) {
         if (storedName)
-            return { Kind::ok, fromStd(*storedName) };
+            return { Kind::ok, QString::fromStdString(*storedName) };
         return { Kind::neutral, "Turn it on" };
     }
     if (std::holds_alternative<ConnectState::Searching>(state))
         return { Kind::busy, "Looking…" };
     if (const auto* found = std::get_if<ConnectState::Found>(&state)) {
         if (found->devices.size() == 1)
-            return { Kind::busy, fromStd(found->devices.front().name) };
+            return { Kind::busy, QString::fromStdString(found->devices.front().name) };
         return { Kind::busy, QString::number(found->devices.size()) + " found" };
     }
     if (const auto* connecting = std::get_if<ConnectState::Connecting>(&state))
-        return { Kind::busy, fromStd(connecting->deviceName) };
+        return { Kind::busy, QString::fromStdString(connecting->deviceName) };
     if (const auto* connected = std::get_if<ConnectState::Connected>(&state))
-        return { Kind::ok, fromStd(connected->printerName) };
+        return { Kind::ok, QString::fromStdString(connected->printerName) };
     return { Kind::problem, "Not connected" };
 }
 

@@ -16,10 +16,6 @@ namespace {
 
 // Where the real application's log goes, by what its standard error is and what lies at the log's place.
 
-const std::string started = "Dotwren 1.3.4 started";
-
-std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
-
 void write(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -23,10 +23,6 @@ namespace {
 // The real program started as the desktop application or the job server. Each test that starts the
 // application gives it a session bus of its own, where single instance plays out apart from other tests.
 
-const std::string started = "Dotwren 1.3.4 started";
-
-std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
-
 void setDisplay(bool offscreen)
 {
     unsetenv("DISPLAY");

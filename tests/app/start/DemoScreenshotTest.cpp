@@ -45,12 +45,12 @@ struct Shot {
     QByteArray settings {};
 };
 
-struct Look {
+struct DemoLook {
     const char* name;
     QStringList arguments;
 };
 
-const Look looks[] = { { "light", {} }, { "dark", { "--demo-dark" } } };
+const DemoLook demoLooks[] = { { "light", {} }, { "dark", { "--demo-dark" } } };
 
 double lightness(QRgb colour) { return QColor(colour).lightnessF(); }
 
@@ -113,7 +113,7 @@ QStringList fixtureFiles()
 }
 
 // One look of one shot: the program, its dry-run folder and what it showed.
-struct LookRun {
+struct DemoLookRun {
     std::unique_ptr<DemoProcess> process;
     QString folder;
     QImage image;
@@ -128,7 +128,7 @@ protected:
     {
         constexpr size_t shotsAtOnce = 2;
         for (size_t first = 0; first < shots.size(); first += shotsAtOnce) {
-            std::vector<std::vector<LookRun>> runs;
+            std::vector<std::vector<DemoLookRun>> runs;
             const size_t end = std::min(shots.size(), first + shotsAtOnce);
             for (size_t index = first; index < end; ++index)
                 runs.push_back(start(shots[index]));
@@ -137,11 +137,11 @@ protected:
         }
     }
 
-    static std::vector<LookRun> start(const Shot& shot)
+    static std::vector<DemoLookRun> start(const Shot& shot)
     {
-        std::vector<LookRun> runs;
-        for (const Look& look : looks) {
-            LookRun run;
+        std::vector<DemoLookRun> runs;
+        for (const DemoLook& look : demoLooks) {
+            DemoLookRun run;
             QStringList arguments = shot.arguments + look.arguments;
             if (shot.printsToFolder) {
                 run.folder = QString::fromStdString(makeTempDir("dry-run"));
@@ -168,22 +168,22 @@ protected:
         return {};
     }
 
-    static void check(const Shot& shot, std::vector<LookRun>& runs)
+    static void check(const Shot& shot, std::vector<DemoLookRun>& runs)
     {
         for (size_t index = 0; index < runs.size(); ++index) {
-            LookRun& run = runs[index];
-            const std::string where = shot.name.toStdString() + " " + looks[index].name;
+            DemoLookRun& run = runs[index];
+            const std::string where = shot.name.toStdString() + " " + demoLooks[index].name;
             ASSERT_TRUE(run.process->started()) << where;
             DemoProcess& process = *run.process;
             const QString window = findTarget(shot, process);
             ASSERT_FALSE(window.isEmpty()) << where << ": no window\n" << process.log().toStdString();
             run.image = process.settledCapture(window);
             ASSERT_FALSE(run.image.isNull()) << where;
-            const QString file = QString("%1/%2-%3.png").arg(shotFolder, shot.name, looks[index].name);
+            const QString file = QString("%1/%2-%3.png").arg(shotFolder, shot.name, demoLooks[index].name);
             EXPECT_TRUE(run.image.save(file)) << file.toStdString();
             if (shot.target == Target::menu) {
                 EXPECT_TRUE(process.captureScreen().save(
-                    QString("%1/%2-screen-%3.png").arg(shotFolder, shot.name, looks[index].name)));
+                    QString("%1/%2-screen-%3.png").arg(shotFolder, shot.name, demoLooks[index].name)));
             }
 
             if (shot.size.isValid())

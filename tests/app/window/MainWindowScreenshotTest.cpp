@@ -25,8 +25,6 @@
 namespace dotwren::test {
 namespace {
 
-const Look looks[] = { Look::light, Look::dark };
-
 // The whole print window in each pane and state, grabbed in both looks for a person to check, each with
 // what it must show.
 class MainWindowScreenshotTest : public MainWindowFixture {

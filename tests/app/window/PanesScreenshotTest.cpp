@@ -20,7 +20,6 @@
 namespace dotwren::test {
 namespace {
 
-const Look looks[] = { Look::light, Look::dark };
 constexpr QSize tallDetail { 740, 900 };
 
 // The printer and settings panes in every state worth a look, grabbed in both looks for a person to check,

@@ -25,8 +25,6 @@
 namespace dotwren::test {
 namespace {
 
-const Look looks[] = { Look::light, Look::dark };
-
 // Every state of the print window's first pane and sidebar, grabbed in both looks for a person to check,
 // each with what the state must show.
 class PrintWindowScreenshotTest : public PrintWindowTest {

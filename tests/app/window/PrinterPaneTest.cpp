@@ -12,6 +12,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/PaneQuery.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/WizardStaging.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,11 +89,6 @@ struct StateCase {
     QStringList searchButtons;
     bool searchEnabled;
 };
-
-ConnectState failedWith(const UserError& error)
-{
-    return { ConnectState::Failed { error.title, error.message, error.recovery } };
-}
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 

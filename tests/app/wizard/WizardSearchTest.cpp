@@ -12,11 +12,6 @@ namespace {
 
 const std::string searching = "Searching for your printer. Make sure it’s on.";
 
-ConnectState failedWith(const UserError& error)
-{
-    return { ConnectState::Failed { error.title, error.message, error.recovery } };
-}
-
 // What the search ends with, for the printers around.
 struct SearchCase {
     std::string name;

@@ -13,14 +13,14 @@ namespace dotwren {
 namespace {
 
 using test::hexBytes;
-using test::hexDump;
+using test::hexPairs;
 using test::textBytes;
 
 TEST(PhomemoFramingTest, SerialRequestFramesByteForByte)
 {
     const auto expected = hexBytes("7E 01 0A 00 53 53 53 47 45 54 53 4E 0D 0A 6B 7E");
-    EXPECT_EQ(hexDump(phomemoFrame(textBytes("SSSGETSN\r\n"))), hexDump(expected));
-    EXPECT_EQ(hexDump(phomemoHello()), hexDump(expected));
+    EXPECT_EQ(hexPairs(phomemoFrame(textBytes("SSSGETSN\r\n"))), hexPairs(expected));
+    EXPECT_EQ(hexPairs(phomemoHello()), hexPairs(expected));
 }
 
 TEST(PhomemoFramingTest, EscapesMarksInLengthPayloadAndChecksum)
@@ -37,16 +37,16 @@ TEST(PhomemoFramingTest, EscapesMarksInLengthPayloadAndChecksum)
         { "escape lookalikes stay", { 0x01, 0x02 }, "7E 01 02 00 01 02 7F 7E" },
     };
     for (const Row& row : rows)
-        EXPECT_EQ(hexDump(phomemoFrame(row.payload)), row.frame) << row.what;
+        EXPECT_EQ(hexPairs(phomemoFrame(row.payload)), row.frame) << row.what;
 }
 
 TEST(PhomemoFramingTest, EscapesMarksInTheLength)
 {
     // 126 bytes: the low length byte is 7E; 0x7D7E bytes: both length bytes are marks.
     const auto short126 = phomemoFrame(std::vector<std::uint8_t>(126, 0x20));
-    EXPECT_EQ(hexDump(std::span(short126).first(5)), "7E 01 7D 02 00");
+    EXPECT_EQ(hexPairs(std::span(short126).first(5)), "7E 01 7D 02 00");
     const auto long32126 = phomemoFrame(std::vector<std::uint8_t>(0x7D7E, 0x20));
-    EXPECT_EQ(hexDump(std::span(long32126).first(6)), "7E 01 7D 02 7D 01");
+    EXPECT_EQ(hexPairs(std::span(long32126).first(6)), "7E 01 7D 02 7D 01");
 }
 
 TEST(PhomemoFramingTest, RandomPayloadsComeBackUnchanged)

@@ -8,7 +8,7 @@ namespace dotwren {
 namespace {
 
 using test::hexBytes;
-using test::hexDump;
+using test::hexPairs;
 using test::joined;
 using test::textBytes;
 
@@ -32,7 +32,7 @@ TEST(PhomemoTranscriptTest, Texts)
         { textBytes("[ok][ok][ok]"), "[ok] \u00D73" },
     };
     for (const auto& [bytes, text] : rows)
-        EXPECT_EQ(phomemoTranscript(bytes), text) << hexDump(bytes);
+        EXPECT_EQ(phomemoTranscript(bytes), text) << hexPairs(bytes);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/SampleJob.h"
 #include "tests/support/SimPrintersTest.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ThrownUserError.h"
 
@@ -56,8 +57,6 @@ Bytes joined(const std::vector<Bytes>& jobs)
         all.insert(all.end(), job.begin(), job.end());
     return all;
 }
-
-bool contains(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
 
 class JobPipelineTest : public SimPrintersTest {
 protected:

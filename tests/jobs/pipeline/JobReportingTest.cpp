@@ -10,13 +10,12 @@
 #include "tests/support/RecordingNotifications.h"
 #include "tests/support/SampleJob.h"
 #include "tests/support/SimPrintersTest.h"
+#include "tests/support/StderrCapture.h"
 
 #include <atomic>
 
 namespace dotwren::test {
 namespace {
-
-bool contains(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
 
 // Jobs reported as in the desktop application, with a screen reader on.
 class JobReportingTest : public SimPrintersTest {

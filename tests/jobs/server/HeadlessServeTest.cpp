@@ -29,8 +29,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string shippingLabel = DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf";
 
-std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
-
 // The share of dots in which two labels of the same size differ.
 double differingShare(const MonoBitmap& a, const MonoBitmap& b)
 {

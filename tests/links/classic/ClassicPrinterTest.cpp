@@ -1,6 +1,7 @@
 #include "links/classic/ClassicPrinter.h"
 #include "links/connection/TimeScale.h"
 
+#include "tests/support/DeviceIds.h"
 #include "tests/support/SimClassicHost.h"
 #include "tests/support/ThrownUserError.h"
 
@@ -9,13 +10,12 @@
 namespace dotwren {
 namespace {
 
+using test::idOf;
 using test::sameError;
 using test::SimClassicDevice;
 using test::SimClassicHost;
 using test::SimulatedPhomemo;
 using test::thrownUserError;
-
-Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
 
 using Adjust = std::function<void(SimulatedPhomemo::Behaviour&)>;
 

@@ -2,6 +2,7 @@
 #include "links/ble/BLEPrinter.h"
 
 #include "tests/support/BluezWorld.h"
+#include "tests/support/DeviceIds.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/SampleJob.h"
 #include "tests/support/StderrCapture.h"
@@ -22,8 +23,6 @@ FakeBluez::LeDevice munbyn(const std::string& name, const std::string& address, 
     device.rssi = rssi;
     return device;
 }
-
-Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
 
 TEST(BluezBleTest, ASearchListsTheAdvertisingDevicesByNameAndSignal)
 {

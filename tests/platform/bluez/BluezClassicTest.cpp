@@ -2,6 +2,7 @@
 #include "links/classic/ClassicPrinter.h"
 
 #include "tests/support/BluezWorld.h"
+#include "tests/support/DeviceIds.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PhomemoTestJob.h"
 #include "tests/support/SampleJob.h"
@@ -19,8 +20,6 @@ FakeBluez::PairedDevice phomemo(const std::string& name, const std::string& addr
     device.address = address;
     return device;
 }
-
-Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
 
 TEST(BluezClassicTest, PairedPrintersAreListedByName)
 {

@@ -5,6 +5,7 @@
 #include "links/connection/TimeScale.h"
 
 #include "tests/support/BluezWorld.h"
+#include "tests/support/DeviceIds.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PhomemoTestJob.h"
@@ -20,8 +21,6 @@
 
 namespace dotwren::test {
 namespace {
-
-Uuid idOf(const std::string& address) { return *PrinterProfile::classicID(address); }
 
 FakeBluez::Setup printers()
 {
