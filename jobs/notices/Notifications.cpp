@@ -13,7 +13,7 @@ public:
     void setCategories(std::vector<NoticeCategory>) override { }
     void setResponseHandler(std::function<void(const NoticeResponse&)>) override { }
     void requestAuthorization(std::function<void(bool, std::optional<std::string>)>) override { }
-    void add(const Notice&) override { }
+    void add(const NoticeRequest&) override { }
 };
 
 } // namespace

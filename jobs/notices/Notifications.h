@@ -21,7 +21,7 @@ struct NoticeCategory {
     std::vector<NoticeAction> actions;
 };
 
-struct Notice {
+struct NoticeRequest {
     // A newer notice with the same identifier replaces the older one.
     std::string identifier;
     std::string title;
@@ -51,7 +51,7 @@ public:
     // Answers later, on a thread of the implementation's choosing, with the error's description on failure.
     virtual void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
     // Hands the notice over without waiting for the service.
-    virtual void add(const Notice& notice) = 0;
+    virtual void add(const NoticeRequest& notice) = 0;
 
     // The process-wide implementation: none that is available until one is installed.
     static std::shared_ptr<Notifications> current();

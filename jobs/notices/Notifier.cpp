@@ -68,7 +68,7 @@ void Notifier::postFailure(const UserError& error, const std::string&)
     const std::shared_ptr<Notifications> notifications = ready();
     if (!notifications)
         return;
-    Notice notice;
+    NoticeRequest notice;
     notice.identifier = "failure";
     notice.title
         = error.title == UserError::printerNotFound.title ? "Label didn’t print: printer not found" : error.title;
@@ -84,7 +84,7 @@ void Notifier::postInfo(const std::string& title, const std::string& body)
     const std::shared_ptr<Notifications> notifications = ready();
     if (!notifications)
         return;
-    Notice notice;
+    NoticeRequest notice;
     notice.identifier = "info";
     notice.title = title;
     notice.body = body;

@@ -90,7 +90,7 @@ void FreedesktopNotifications::requestAuthorization(
     });
 }
 
-void FreedesktopNotifications::add(const Notice& notice)
+void FreedesktopNotifications::add(const NoticeRequest& notice)
 {
     queue().async([this, notice] { notify(notice); });
 }
@@ -119,7 +119,7 @@ void FreedesktopNotifications::listen()
     }
 }
 
-void FreedesktopNotifications::notify(const Notice& notice)
+void FreedesktopNotifications::notify(const NoticeRequest& notice)
 {
     QStringList actions;
     if (notice.category) {

@@ -25,14 +25,14 @@ public:
     void setCategories(std::vector<NoticeCategory> categories) override;
     void setResponseHandler(std::function<void(const NoticeResponse&)> handler) override;
     void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) override;
-    void add(const Notice& notice) override;
+    void add(const NoticeRequest& notice) override;
 
 private:
     // Made on first use, since its thread needs the application object; until something is to be shown
     // (or asked of the service) there is no thread, and nothing to answer.
     SerialQueue& queue();
     void listen();
-    void notify(const Notice& notice);
+    void notify(const NoticeRequest& notice);
     void actionInvoked(const QDBusMessage& message);
     void notificationClosed(const QDBusMessage& message);
     void followOwner(const QString& owner);

@@ -25,13 +25,13 @@ void RecordingNotifications::requestAuthorization(
     done(granted, error);
 }
 
-void RecordingNotifications::add(const Notice& notice)
+void RecordingNotifications::add(const NoticeRequest& notice)
 {
     std::lock_guard guard(m_lock);
     m_notices.push_back(notice);
 }
 
-std::vector<Notice> RecordingNotifications::notices() const
+std::vector<NoticeRequest> RecordingNotifications::notices() const
 {
     std::lock_guard guard(m_lock);
     return m_notices;

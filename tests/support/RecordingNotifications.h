@@ -19,9 +19,9 @@ public:
     void setCategories(std::vector<NoticeCategory> categories) override;
     void setResponseHandler(std::function<void(const NoticeResponse&)> handler) override;
     void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) override;
-    void add(const Notice& notice) override;
+    void add(const NoticeRequest& notice) override;
 
-    std::vector<Notice> notices() const;
+    std::vector<NoticeRequest> notices() const;
     std::vector<NoticeCategory> categories() const;
     int authorizationRequests() const;
     // How the next authorization request is answered.
@@ -32,7 +32,7 @@ public:
 private:
     const bool m_available;
     mutable std::mutex m_lock;
-    std::vector<Notice> m_notices;
+    std::vector<NoticeRequest> m_notices;
     std::vector<NoticeCategory> m_categories;
     std::function<void(const NoticeResponse&)> m_handler;
     int m_authorizationRequests = 0;

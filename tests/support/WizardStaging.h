@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/wizard/WizardModel.h"
+#include "tests/support/WizardStateText.h"
 
 #include <QWidget>
 

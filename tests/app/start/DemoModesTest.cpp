@@ -11,6 +11,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WizardStateText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "app/wizard/WizardModel.h"
 #include "core/settings/Settings.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/WizardStateText.h"
 
 #include <QApplication>
 #include <QLabel>

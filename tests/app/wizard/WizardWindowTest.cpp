@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SimBleTest.h"
+#include "tests/support/WizardStateText.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -78,7 +78,7 @@ TEST(NotifierTest, AFailureOffersTryAgainOnlyForAStoredJobWhoseRecoveryIsTryAgai
             storeAFailedJob();
         Notifier::shared().postFailure(row.error, "Invoice");
     }
-    const std::vector<Notice> notices = notifications->notices();
+    const std::vector<NoticeRequest> notices = notifications->notices();
     ASSERT_EQ(notices.size(), std::size(rows));
     for (size_t i = 0; i < notices.size(); ++i) {
         SCOPED_TRACE(rows[i].error.title);
@@ -97,7 +97,7 @@ TEST(NotifierTest, AnInformationNoticeIsQuiet)
     setAppMode(true);
     auto notifications = installNotifications();
     Notifier::shared().postInfo("Printer connected", "ITPP130B answered.");
-    const std::vector<Notice> notices = notifications->notices();
+    const std::vector<NoticeRequest> notices = notifications->notices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].identifier, "info");
     EXPECT_EQ(notices[0].title, "Printer connected");
