@@ -341,24 +341,34 @@ int main()
         "floor: a process that does nothing measures %.1f ms wall, %.1f MB peak\n\n", floor.wallMs, floor.peakMB);
     std::printf("  %-34s %10s %10s %9s\n", "", "wall ms", "CPU ms", "peak MB");
 
-    std::printf("4x6 in label, 1 page, 21 rounds\n");
-    const auto labelCosts = interleavedMedians(contenders, label, 21);
-    for (size_t index = 0; index < contenders.size(); ++index)
-        printCost(contenders[index].name, labelCosts[index]);
-    printGoal("wall / pdftoppm -gray wall", labelCosts[ours].wallMs / labelCosts[grey].wallMs, 1.5);
-
-    std::printf("20-page A4 document, 7 rounds\n");
-    const auto twentyCosts = interleavedMedians(contenders, twenty, 7);
-    for (size_t index = 0; index < contenders.size(); ++index)
-        printCost(contenders[index].name, twentyCosts[index]);
-    printGoal("wall / pdftoppm -gray wall", twentyCosts[ours].wallMs / twentyCosts[grey].wallMs, 0.5);
-
-    std::printf("300-page A4 document, 3 rounds\n");
-    const auto manyCosts = interleavedMedians(contenders, threeHundred, 3);
-    for (size_t index = 0; index < contenders.size(); ++index)
-        printCost(contenders[index].name, manyCosts[index]);
-    printGoal("CPU / pdftoppm -mono CPU", manyCosts[ours].cpuMs / manyCosts[mono].cpuMs, 1.0);
-    printGoal("peak MB", manyCosts[ours].peakMB, 150, true);
+    struct Case {
+        const char* title;
+        fs::path document;
+        int rounds;
+        std::function<void(const std::vector<ProcessCost>&)> goals;
+    };
+    const Case cases[] = {
+        { "4x6 in label, 1 page", label, 21,
+            [](const std::vector<ProcessCost>& costs) {
+                printGoal("wall / pdftoppm -gray wall", costs[ours].wallMs / costs[grey].wallMs, 1.5);
+            } },
+        { "20-page A4 document", twenty, 7,
+            [](const std::vector<ProcessCost>& costs) {
+                printGoal("wall / pdftoppm -gray wall", costs[ours].wallMs / costs[grey].wallMs, 0.5);
+            } },
+        { "300-page A4 document", threeHundred, 3,
+            [](const std::vector<ProcessCost>& costs) {
+                printGoal("CPU / pdftoppm -mono CPU", costs[ours].cpuMs / costs[mono].cpuMs, 1.0);
+                printGoal("peak MB", costs[ours].peakMB, 150, true);
+            } },
+    };
+    for (const Case& c : cases) {
+        std::printf("%s, %d rounds\n", c.title, c.rounds);
+        const std::vector<ProcessCost> costs = interleavedMedians(contenders, c.document, c.rounds);
+        for (size_t index = 0; index < contenders.size(); ++index)
+            printCost(contenders[index].name, costs[index]);
+        c.goals(costs);
+    }
 
     std::printf("images, once each\n");
     printCost("600-dpi A4 scan (35 megapixels)", runProcess(contenders[ours].command(scan)));
