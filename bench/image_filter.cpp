@@ -1,9 +1,9 @@
-// Draws two images onto a 100 x 150 mm label through the real page rendering, once with cairo's BEST
-// resampling filter and once with GOOD, and prints the CPU time each took and how many dots differ:
-// a 35-megapixel photo, dithered, and, at the fixed threshold, small text and barcodes on an A4 page
-// scanned at 300 dpi and on a 4x6 in label made at 300 dpi. The labels are written as PNGs, with enlarged crops of both
-// filters side by side, into the folder given (image-filter in the current folder by default), to judge by eye. Asserts
-// nothing.
+// Draws three images onto a 100 x 150 mm label through the real page rendering, once with cairo's
+// BEST resampling filter and once with GOOD, and prints the CPU time each took and how many dots
+// differ: a 35-megapixel photo, dithered, and, at the fixed threshold, small text and barcodes on an
+// A4 page scanned at 300 dpi and on a 4x6 in label made at 300 dpi. The labels are written as PNGs,
+// with enlarged crops of both filters side by side, into the folder given (image-filter beside the
+// program by default), to judge by eye. Asserts nothing.
 #include "core/encode/Preview.h"
 #include "core/render/Renderer.h"
 
@@ -231,7 +231,7 @@ void compare(
 
 int main(int argc, char** argv)
 {
-    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::current_path() / "image-filter";
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::absolute(argv[0]).parent_path() / "image-filter";
     fs::create_directories(folder);
     std::printf("%-14s %13s %9s %9s %12s\n", "image", "pixels", "BEST s", "GOOD s", "dots differ");
     Options dithered;
