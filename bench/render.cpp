@@ -1,16 +1,21 @@
-// Renders a 4x6 in shipping label, an A4 page and a 20-page A4 document to label bitmaps and
-// compares the time with poppler's own pdftoppm at the printer's resolution (203.2 dpi, grey).
-// Goals: at most 1.5 times pdftoppm for the 4x6 label, at most 0.5 times for the 20 pages, and
-// a peak resident memory under 200 MB while rendering the 20 pages. It also gives the peak memory
-// of a 600-dpi A4 scan and a 48-megapixel photo.
-#include "core/render/Renderer.h"
-
+// Prints what the printing side costs beside poppler's own pdftoppm, whole process against whole
+// process: the real program (`dotwren print FILE --dry-run OUT`, which renders, encodes and writes the
+// printer's job) against `pdftoppm -gray` and `pdftoppm -mono` at the printer's 203.2 dpi (which render
+// and write one image a page), on a 4x6 in shipping label, a 20-page A4 document and a 300-page one.
+// Each process's wall time, CPU seconds (user and system) and peak resident memory come from the
+// kernel's accounting of the child; the three programs take turns, round after round, so that a
+// change in the machine's load falls on all of them. The goals are printed as met or missed:
+//   4x6 label: wall at most 1.5 x pdftoppm -gray; 20 pages: wall at most 0.5 x pdftoppm -gray;
+//   300 pages: CPU at most 1.0 x pdftoppm -mono, and peak memory under 150 MB.
+// It also gives the same figures for a 600-dpi A4 scan and a 48-megapixel photo. Asserts nothing.
 #include <QImage>
 #include <QString>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,16 +23,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-using namespace dotwren;
 namespace fs = std::filesystem;
 
 namespace {
@@ -148,70 +152,6 @@ void writePDF(const fs::path& path, double width, double height, int pages,
     cairo_surface_destroy(surface);
 }
 
-std::vector<std::uint8_t> readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(file), {} };
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Work> double medianMs(int runs, Work work)
-{
-    work(); // warm up: fonts, plug-ins, caches
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return median(times);
-}
-
-int run(std::vector<std::string> arguments)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The high-water mark of this process's resident memory, in MB.
-double peakMB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-// Run in a process of its own, so that the peak belongs to this rendering alone; a goal of 0 is none.
-int measureMemory(const char* path, double goalMB)
-{
-    const std::vector<std::uint8_t> bytes = readFile(path);
-    const double before = peakMB();
-    const std::vector<MonoBitmap> labels = renderDocument(bytes, Options());
-    const double peak = peakMB();
-    std::printf("%zu label(s), peak resident memory %.1f MB (%.1f MB before rendering)", labels.size(), peak, before);
-    if (goalMB > 0)
-        std::printf(": goal (< %.0f MB) %s", goalMB, peak < goalMB ? "met" : "missed");
-    std::printf("\n");
-    return 0;
-}
-
 // A 600-dpi colour scan of the A4 sheet with its shipping label, as a scanner writes it.
 void writeScan(const fs::path& path)
 {
@@ -241,70 +181,201 @@ void writePhoto(const fs::path& path)
     photo.save(QString::fromStdString(path.string()), "JPEG", 90);
 }
 
+// What one run of a program cost, as the kernel accounted it.
+struct ProcessCost {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMB = 0;
+};
+
+double milliseconds(const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
+
+// Runs the program to its end with its output thrown away. Its peak is the child's own high-water
+// mark; a forked child starts with what this process holds, which the floor line shows.
+ProcessCost runProcess(std::vector<std::string> arguments)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    ProcessCost cost;
+    cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    cost.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    cost.peakMB = usage.ru_maxrss / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", arguments.front().c_str(), status);
+        std::exit(1);
+    }
+    return cost;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of each figure over the runs.
+ProcessCost medianCost(const std::vector<ProcessCost>& runs)
+{
+    std::vector<double> wall, cpu, peak;
+    for (const ProcessCost& run : runs) {
+        wall.push_back(run.wallMs);
+        cpu.push_back(run.cpuMs);
+        peak.push_back(run.peakMB);
+    }
+    return { median(wall), median(cpu), median(peak) };
+}
+
+struct Contender {
+    const char* name;
+    std::function<std::vector<std::string>(const fs::path& document)> command;
+};
+
+// Every contender once per round, starting with a different one each round.
+std::vector<ProcessCost> interleavedMedians(
+    const std::vector<Contender>& contenders, const fs::path& document, int rounds)
+{
+    std::vector<std::vector<ProcessCost>> runs(contenders.size());
+    for (const Contender& contender : contenders)
+        runProcess(contender.command(document)); // warm up: fonts, the page cache
+    for (int round = 0; round < rounds; ++round)
+        for (size_t turn = 0; turn < contenders.size(); ++turn) {
+            const size_t index = (turn + size_t(round)) % contenders.size();
+            runs[index].push_back(runProcess(contenders[index].command(document)));
+        }
+    std::vector<ProcessCost> medians;
+    for (const std::vector<ProcessCost>& contenderRuns : runs)
+        medians.push_back(medianCost(contenderRuns));
+    return medians;
+}
+
+void printCost(const char* name, const ProcessCost& cost)
+{
+    std::printf("  %-34s %10.1f %10.1f %9.1f\n", name, cost.wallMs, cost.cpuMs, cost.peakMB);
+}
+
+void printGoal(const char* what, double value, double limit, bool strictlyBelow = false)
+{
+    const bool met = strictlyBelow ? value < limit : value <= limit;
+    std::printf("  goal: %s %s %.2f: %.2f, %s\n", what, strictlyBelow ? "under" : "at most", limit, value,
+        met ? "met" : "missed");
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+enum Contenders { ours, grey, mono };
+
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    if (argc == 4 && std::string(argv[1]) == "--memory")
-        return measureMemory(argv[2], std::stod(argv[3]));
-
     const fs::path folder = fs::temp_directory_path() / ("dotwren-bench-render-" + std::to_string(getpid()));
+    // Output goes to memory, so that no disk is timed.
+    const fs::path output = fs::path("/dev/shm") / ("dotwren-bench-render-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    struct Document {
-        const char* name;
-        fs::path path;
-        int pages;
-        int runs;
-        double goal;
-    };
-    const Document documents[] = {
-        { "4x6 in label", folder / "label-4x6.pdf", 1, 21, 1.5 },
-        { "A4 page", folder / "a4-page.pdf", 1, 11, 0 },
-        { "20-page A4 document", folder / "a4-20-pages.pdf", 20, 5, 0.5 },
-    };
-    writePDF(documents[0].path, 288, 432, 1, shippingLabel);
-    writePDF(documents[1].path, a4W, a4H, 1, a4Page);
-    writePDF(documents[2].path, a4W, a4H, 20, a4Page);
-
-    // Other work on the machine slows the parallel figures most: say how busy it was.
-    std::ifstream loadAverage("/proc/loadavg");
-    std::string load;
-    loadAverage >> load;
-    std::printf(
-        "%u cores, load average %s; medians of several runs\n\n", std::thread::hardware_concurrency(), load.c_str());
-    std::printf("%-22s %12s %12s %12s %8s %s\n", "document", "ours ms", "serial ms", "pdftoppm ms", "ratio", "goal");
-    for (const Document& document : documents) {
-        const std::vector<std::uint8_t> bytes = readFile(document.path);
-        const Options opts;
-        const double ours = medianMs(document.runs, [&] { renderDocument(bytes, opts); });
-        const double serial = medianMs(document.runs, [&] { renderDocument(bytes, opts, 1); });
-        const std::string prefix = (folder / "out").string();
-        const double poppler = medianMs(document.runs, [&] {
-            run({ "pdftoppm", "-gray", "-r", "203.2", document.path.string(), prefix });
-        });
-        const double ratio = ours / poppler;
-        const std::string goal = document.goal > 0
-            ? (ratio <= document.goal ? "met (<= " : "missed (<= ") + std::to_string(document.goal).substr(0, 3) + ")"
-            : "-";
-        std::printf("%-22s %12.1f %12.1f %12.1f %8.2f %s\n", document.name, ours, serial, poppler, ratio, goal.c_str());
-        std::printf("%-22s %12.1f %12.1f %12.1f   (ms per label)\n", "", ours / document.pages, serial / document.pages,
-            poppler / document.pages);
-    }
-
-    std::printf("\nMemory while rendering the 20-page document: ");
-    std::fflush(stdout);
-    run({ "/proc/self/exe", "--memory", documents[2].path.string(), "200" });
+    fs::create_directories(output);
+    // The program reads no settings but the defaults of a home of its own.
+    setenv("HOME", folder.c_str(), 1);
+    for (const char* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+        unsetenv(variable);
 
     const fs::path scan = folder / "scan-600dpi.png";
     const fs::path photo = folder / "photo-48mp.jpg";
-    writeScan(scan);
-    writePhoto(photo);
-    std::printf("Memory while rendering a 600-dpi A4 scan (4961 x 7016 PNG, 35 megapixels): ");
-    std::fflush(stdout);
-    run({ "/proc/self/exe", "--memory", scan.string(), "0" });
-    std::printf("Memory while rendering a 48-megapixel photo (8000 x 6000 JPEG): ");
-    std::fflush(stdout);
-    run({ "/proc/self/exe", "--memory", photo.string(), "0" });
+    const fs::path label = folder / "label-4x6.pdf";
+    const fs::path twenty = folder / "a4-20-pages.pdf";
+    const fs::path threeHundred = folder / "a4-300-pages.pdf";
+    // Made in a child of its own: a forked child starts with its parent's pages, which would add to
+    // its peak and to the time a fork takes.
+    const pid_t maker = fork();
+    if (maker == 0) {
+        writePDF(label, 288, 432, 1, shippingLabel);
+        writePDF(twenty, a4W, a4H, 20, a4Page);
+        writePDF(threeHundred, a4W, a4H, 300, a4Page);
+        writeScan(scan);
+        writePhoto(photo);
+        _exit(0);
+    }
+    waitpid(maker, nullptr, 0);
+
+    const std::vector<Contender> contenders = {
+        { "dotwren print --dry-run",
+            [&](const fs::path& document) {
+                return std::vector<std::string> { DOTWREN_BINARY, "print", document.string(), "--dry-run",
+                    (output / "job.tspl").string() };
+            } },
+        { "pdftoppm -gray -r 203.2",
+            [&](const fs::path& document) {
+                return std::vector<std::string> { "pdftoppm", "-gray", "-r", "203.2", document.string(),
+                    (output / "grey").string() };
+            } },
+        { "pdftoppm -mono -r 203.2",
+            [&](const fs::path& document) {
+                return std::vector<std::string> { "pdftoppm", "-mono", "-r", "203.2", document.string(),
+                    (output / "mono").string() };
+            } },
+    };
+
+    std::printf("%u cores, load average %s before; medians of interleaved runs, whole processes\n",
+        std::thread::hardware_concurrency(), loadAverage().c_str());
+    const ProcessCost floor = runProcess({ "true" });
+    std::printf(
+        "floor: a process that does nothing measures %.1f ms wall, %.1f MB peak\n\n", floor.wallMs, floor.peakMB);
+    std::printf("  %-34s %10s %10s %9s\n", "", "wall ms", "CPU ms", "peak MB");
+
+    struct Case {
+        const char* title;
+        fs::path document;
+        int rounds;
+        std::function<void(const std::vector<ProcessCost>&)> goals;
+    };
+    const Case cases[] = {
+        { "4x6 in label, 1 page", label, 21,
+            [](const std::vector<ProcessCost>& costs) {
+                printGoal("wall / pdftoppm -gray wall", costs[ours].wallMs / costs[grey].wallMs, 1.5);
+            } },
+        { "20-page A4 document", twenty, 7,
+            [](const std::vector<ProcessCost>& costs) {
+                printGoal("wall / pdftoppm -gray wall", costs[ours].wallMs / costs[grey].wallMs, 0.5);
+            } },
+        { "300-page A4 document", threeHundred, 3,
+            [](const std::vector<ProcessCost>& costs) {
+                printGoal("CPU / pdftoppm -mono CPU", costs[ours].cpuMs / costs[mono].cpuMs, 1.0);
+                printGoal("peak MB", costs[ours].peakMB, 150, true);
+            } },
+    };
+    for (const Case& c : cases) {
+        std::printf("%s, %d rounds\n", c.title, c.rounds);
+        const std::vector<ProcessCost> costs = interleavedMedians(contenders, c.document, c.rounds);
+        for (size_t index = 0; index < contenders.size(); ++index)
+            printCost(contenders[index].name, costs[index]);
+        c.goals(costs);
+    }
+
+    std::printf("images, once each\n");
+    printCost("600-dpi A4 scan (35 megapixels)", runProcess(contenders[ours].command(scan)));
+    printCost("48-megapixel photo", runProcess(contenders[ours].command(photo)));
+
+    std::printf("\nload average %s after\n", loadAverage().c_str());
     fs::remove_all(folder);
+    fs::remove_all(output);
     return 0;
 }

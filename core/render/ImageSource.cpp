@@ -62,7 +62,10 @@ void ImageSource::draw(cairo_t* context) const
     cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uchar*>(m_image.constBits()),
         CAIRO_FORMAT_ARGB32, m_image.width(), m_image.height(), m_image.bytesPerLine());
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
+    // GOOD, not BEST: on a label, at the printer's 8 dots a millimetre, dithered photos, small text and
+    // barcodes come out alike with either, and BEST costs about seven times the CPU (5 s for a
+    // 35-megapixel photo).
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
 
     // The image's rows run from the top down.

@@ -394,11 +394,11 @@ void BLEPrinter::send(
         : BleWriteType::withResponse;
     const size_t length = static_cast<size_t>(
         sliceLength(m_queue.sync([&] { return peripheral->maximumWriteValueLength(type); }), chunk));
-    SlicePacer pacer(scaled(slicePauseMicroseconds(static_cast<int>(length), pacingMs) / 1e6));
     m_queue.sync([this] {
         m_acks = 0;
         m_writeError.reset();
     });
+    SlicePacer pacer(scaled(slicePauseMicroseconds(static_cast<int>(length), pacingMs) / 1e6));
     auto lastReport = Clock::now();
     int writesWithResponse = 0;
     for (size_t offset = 0; offset < bytes.size(); offset += length) {

@@ -1,19 +1,29 @@
 #include "links/ble/SlicePacer.h"
 
-#include <algorithm>
-#include <thread>
+#include <utility>
 
 namespace dotwren {
+
+SlicePacer::SlicePacer(Duration pause, PacingClock clock)
+    : m_clock(std::move(clock))
+    , m_pause(pause)
+    , m_start(m_clock.now())
+{
+}
 
 void SlicePacer::pauseAfterSlice()
 {
     if (m_pause <= Duration::zero())
         return;
-    const Duration wanted = m_pause - m_overshoot;
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(wanted);
-    // At most half a pause is given back, so a slice never follows the previous one at once.
-    m_overshoot = std::clamp(std::chrono::steady_clock::now() - start - wanted, Duration::zero(), m_pause / 2);
+    ++m_slices;
+    const PacingClock::TimePoint due = m_start + m_slices * m_pause;
+    const PacingClock::TimePoint now = m_clock.now();
+    if (now - due > m_pause) {
+        m_start = now;
+        m_slices = 0;
+    } else if (now < due) {
+        m_clock.sleepUntil(due);
+    }
 }
 
 } // namespace dotwren

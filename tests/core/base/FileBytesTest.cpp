@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <thread>
 
 namespace dotwren {
 namespace {
@@ -27,6 +30,32 @@ TEST(FileBytesTest, WrittenBytesReadBackWhole)
     EXPECT_EQ(readFileBytes(path), bytes);
     writeFileBytes(path, std::vector<std::uint8_t> { 0x41 });
     EXPECT_EQ(readFileBytes(path), std::vector<std::uint8_t> { 0x41 });
+}
+
+// Bytes unlike any text, longer than one read of a pipe.
+std::vector<std::uint8_t> patternedBytes(size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (size_t index = 0; index < count; ++index)
+        bytes[index] = std::uint8_t(index * 7 + index / 251);
+    return bytes;
+}
+
+TEST(FileBytesTest, ReadsFilesWithAndWithoutAKnownSize)
+{
+    const std::string folder = test::makeTempDir("bytes");
+    const std::vector<std::uint8_t> bytes = patternedBytes(3 * 1024 * 1024 + 17);
+
+    writeFileBytes(folder + "/scan.png", bytes);
+    EXPECT_EQ(readFileBytes(folder + "/scan.png"), bytes);
+
+    // A pipe, as a shell's process substitution hands the command line one.
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { writeFileBytes(pipe, bytes); });
+    const std::vector<std::uint8_t> piped = readFileBytes(pipe);
+    writer.join();
+    EXPECT_EQ(piped, bytes);
 }
 
 TEST(FileBytesTest, FailuresNameThePath)
