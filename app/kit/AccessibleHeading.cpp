@@ -1,5 +1,7 @@
 #include "app/kit/AccessibleHeading.h"
 
+#include "app/kit/AccessibleRenewal.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -40,6 +42,7 @@ void markAsHeading(QLabel* label)
     static const bool installed = (QAccessible::installFactory(headingFactory), true);
     (void)installed;
     label->setProperty(headingProperty, true);
+    renewAccessible(label);
 }
 
 void announceFocus(QWidget* widget)

@@ -8,7 +8,7 @@ namespace dotwren {
 // Gives a label the accessible role of a heading, so that screen readers can jump to it.
 void markAsHeading(QLabel* label);
 
-// Moves the screen reader's focus to a widget without taking the keyboard focus.
+// Tells the screen reader again that a widget holds the focus, as when its text changed while it kept it.
 void announceFocus(QWidget* widget);
 
 } // namespace dotwren

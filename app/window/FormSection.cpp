@@ -1,5 +1,6 @@
 #include "app/window/FormSection.h"
 
+#include "app/kit/AccessibleHeading.h"
 #include "app/kit/Colors.h"
 #include "app/kit/Divider.h"
 #include "app/kit/UiFont.h"
@@ -47,6 +48,7 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     stack->setSpacing(6);
     m_header->setFont(uiFont(13, QFont::DemiBold));
     m_header->setContentsMargins(4, 0, 4, 0);
+    markAsHeading(m_header);
     stack->addWidget(m_header);
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelLayout->setSpacing(0);

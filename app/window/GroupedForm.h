@@ -17,6 +17,8 @@ public:
     // The widget that holds the sections; disabling it disables the whole form.
     QWidget* form() const { return widget(); }
     void addSection(FormSection* section);
+    // Puts the form's Tab stops in the order the form reads, top to bottom and leading to trailing.
+    void orderTabStops();
 
 private:
     QVBoxLayout* m_sections;

@@ -1,9 +1,12 @@
 #include "app/window/LabelGrid.h"
 
+#include "app/kit/AccessibleRenewal.h"
+#include "app/window/LabelGridAccessible.h"
 #include "app/window/LabelGridModel.h"
 #include "app/window/LabelTileDelegate.h"
 #include "app/window/PaneInset.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,6 +48,8 @@ LabelGrid::LabelGrid(BatchModel& batch, QWidget* parent)
     setItemDelegate(m_delegate);
     setModel(m_tiles);
     setAccessibleName(QStringLiteral("Labels"));
+    installLabelGridAccessible();
+    renewAccessible(this);
     updateColumns();
     updateSpinner();
 }
@@ -214,8 +219,14 @@ void LabelGrid::keyPressEvent(QKeyEvent* event)
 
 void LabelGrid::toggle(int row)
 {
-    if (m_tiles->tile(row).isImage())
-        m_tiles->toggle(row);
+    if (!m_tiles->tile(row).isImage())
+        return;
+    m_tiles->toggle(row);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
 }
 
 void LabelGrid::remove(int row)

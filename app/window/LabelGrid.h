@@ -40,6 +40,10 @@ public:
     // The context menu's actions for a tile.
     void fillContextMenu(int row, QMenu& menu);
 
+    // Includes or leaves out an image tile's page; other tiles stay as they are.
+    void toggle(int row);
+    void remove(int row);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
@@ -58,8 +62,6 @@ private:
     void updateSpinner();
     int tileAt(const QPoint& point) const;
     void updateRow(int row);
-    void toggle(int row);
-    void remove(int row);
 
     LabelGridModel* m_tiles;
     LabelTileDelegate* m_delegate;

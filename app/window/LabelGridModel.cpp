@@ -26,10 +26,6 @@ QVariant LabelGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return shown.title;
-    case Qt::AccessibleTextRole:
-        return shown.accessibleName();
-    case Qt::AccessibleDescriptionRole:
-        return shown.accessibleValue();
     case TileRole:
         return QVariant::fromValue(&shown);
     default:

@@ -7,9 +7,12 @@
 #include "app/window/LabelGridModel.h"
 #include "app/window/PaperShadow.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +90,22 @@ QString LabelTileDelegate::shownTitle(const LabelTile& tile)
 QSize LabelTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return cellSize(m_columnWidth);
+}
+
+// Only the hovered tile's remove button has a tooltip; anywhere else a tooltip still shown goes away.
+bool LabelTileDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const auto* tile = index.data(LabelGridModel::TileRole).value<const LabelTile*>();
+    const QRect button = tile ? removeButton(option.rect, *tile).toAlignedRect() : QRect();
+    if (index.row() == m_hoveredRow && button.contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), LabelTile::removeTooltip, view->viewport(), button);
+        return true;
+    }
+    QToolTip::hideText();
+    return true;
 }
 
 void LabelTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -60,6 +60,10 @@ PrintBar::PrintBar(AppModel& model, BatchModel& batch, std::function<void()> pri
     left->setSpacing(3);
     m_printerLine->setFont(uiFont(13, QFont::DemiBold));
     m_sizeMenu->setAccessibleName(QStringLiteral("Label size"));
+    // A screen reader on Linux names a combo box by its current entry and takes its label from a buddy.
+    auto* sizeLabel = new QLabel(m_sizeMenu->accessibleName(), this);
+    sizeLabel->setBuddy(m_sizeMenu);
+    sizeLabel->hide();
     m_sizeMenu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_sizeMenu, &QComboBox::activated, this, &PrintBar::chooseSize);
     left->addWidget(m_printerLine);

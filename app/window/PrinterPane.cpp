@@ -157,15 +157,17 @@ void PrinterPane::buildAppsSection()
     queue->addControl(m_addPrinter);
     m_apps->addRow(queue);
 
+    const QString loginTitle = QStringLiteral("Open at login");
+    const QString loginDetail = QStringLiteral("Needed to print from other apps");
     m_openAtLogin = new SwitchToggle;
-    m_openAtLogin->setAccessibleName(QStringLiteral("Open at login"));
+    m_openAtLogin->setAccessibleName(loginTitle);
+    m_openAtLogin->setAccessibleDescription(loginDetail);
     // The switch shows what the system accepted, so a refused change snaps back.
     connect(m_openAtLogin, &SwitchToggle::clicked, this, [this](bool on) {
         m_model.setOpenAtLogin(on);
         m_openAtLogin->setChecked(m_model.openAtLogin());
     });
-    auto* login
-        = new FormRow(new RowLabel(QStringLiteral("Open at login"), QStringLiteral("Needed to print from other apps")));
+    auto* login = new FormRow(new RowLabel(loginTitle, loginDetail));
     login->addControl(m_openAtLogin);
     m_apps->addRow(login);
     addSection(m_apps);
@@ -226,6 +228,7 @@ void PrinterPane::redraw()
     m_queueAdded->setVisible(installed);
     m_addPrinter->setVisible(!installed);
     m_openAtLogin->setChecked(m_model.openAtLogin());
+    orderTabStops();
 }
 
 // Everything the Connection section shows, so that it is rebuilt only when something in it changes.

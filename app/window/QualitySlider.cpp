@@ -1,5 +1,6 @@
 #include "app/window/QualitySlider.h"
 
+#include "app/kit/AccessibleRenewal.h"
 #include "app/kit/UiFont.h"
 
 #include <QAccessibleWidget>
@@ -14,6 +15,17 @@ namespace dotwren {
 
 namespace {
 
+// Named before anything can ask for its accessible interface, which is made once per object.
+const char* const innerSliderName = "qualitySlider";
+
+QSlider* innerSlider(QWidget* row)
+{
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(innerSliderName);
+    slider->setParent(row);
+    return slider;
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -22,16 +34,14 @@ QLabel* caption(const QString& text, QWidget* parent)
     return label;
 }
 
-// The row as assistive technology sees it: a slider named by the title whose value writes through the
-// same rounding as every other real value.
+// The row as assistive technology sees it: a group named by the title, and in it the slider that takes the
+// focus, named by the title too. Both write a value through the same rounding as every other real value.
 class QualitySliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit QualitySliderAccessible(QualitySlider* row)
-        : QAccessibleWidget(row, QAccessible::Slider)
+    QualitySliderAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
     {
     }
-
-    QualitySlider* row() const { return static_cast<QualitySlider*>(widget()); }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -50,12 +60,25 @@ public:
     QVariant maximumValue() const override { return row()->slider()->maximum(); }
     QVariant minimumValue() const override { return row()->slider()->minimum(); }
     QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QualitySlider* row() const
+    {
+        return role() == QAccessible::Slider ? static_cast<QualitySlider*>(widget()->parentWidget())
+                                             : static_cast<QualitySlider*>(widget());
+    }
 };
 
 QAccessibleInterface* accessibleRow(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("dotwren::QualitySlider") && object && object->isWidgetType())
-        return new QualitySliderAccessible(static_cast<QualitySlider*>(object));
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("dotwren::QualitySlider"))
+        return new QualitySliderAccessible(widget, QAccessible::Grouping);
+    if (className == QLatin1String("QSlider") && object->objectName() == QLatin1String(innerSliderName)
+        && qobject_cast<QualitySlider*>(widget->parentWidget()))
+        return new QualitySliderAccessible(widget, QAccessible::Slider);
     return nullptr;
 }
 
@@ -68,7 +91,7 @@ QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, con
     , m_write(std::move(write))
     , m_valueLabel(new QLabel(this))
     , m_low(caption(low, this))
-    , m_slider(new QSlider(Qt::Horizontal, this))
+    , m_slider(innerSlider(this))
     , m_high(caption(high, this))
 {
     static const bool factoryInstalled = [] {
@@ -76,6 +99,8 @@ QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, con
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    renewAccessible(this);
+    renewAccessible(m_slider);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);

@@ -11,7 +11,7 @@ class QSlider;
 namespace dotwren {
 
 // A labelled integer slider row: the title with the current value, then the low caption, the slider and
-// the high caption. Each step is written at once; the row is one accessible element named by its title.
+// the high caption. Each step is written at once; the row and its slider are named by the title.
 class QualitySlider : public QWidget {
     Q_OBJECT
 public:

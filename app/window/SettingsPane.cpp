@@ -29,6 +29,7 @@ FormRow* switchRow(const QString& title, const QString& detail, SwitchToggle* to
     auto* label = new RowLabel(title, detail);
     auto* row = new FormRow(label);
     toggle->setAccessibleName(title);
+    toggle->setAccessibleDescription(detail);
     row->addControl(toggle);
     return row;
 }

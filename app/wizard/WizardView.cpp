@@ -173,6 +173,8 @@ void WizardView::buildStepArea(QVBoxLayout* root)
     m_heading->setWordWrap(true);
     m_heading->setTextFormat(Qt::PlainText);
     markAsHeading(m_heading);
+    // Focusable for the screen reader's sake, but no Tab stop.
+    m_heading->setFocusPolicy(Qt::ClickFocus);
     m_stepArea->addWidget(m_caption);
     m_stepArea->addWidget(m_heading);
     m_stepArea->addStretch(1);
@@ -346,7 +348,18 @@ void WizardView::showStep()
     }
     m_stepView->setObjectName("stepView");
     m_stepArea->insertWidget(2, m_stepView);
-    announceFocus(m_heading);
+    QWidget::setTabOrder(m_heading, m_stepView);
+    focusHeading();
+}
+
+// Screen readers follow the keyboard focus: the new step's heading takes it, so that it is read first and
+// Tab goes on into the step. A heading that holds the focus already is announced again.
+void WizardView::focusHeading()
+{
+    if (m_heading->hasFocus())
+        announceFocus(m_heading);
+    else
+        m_heading->setFocus(Qt::OtherFocusReason);
 }
 
 // The buttons are made again only when the row shows other buttons, so focus stays where it was.
@@ -404,6 +417,13 @@ void WizardView::showFooter()
 }
 
 std::vector<QPushButton*> WizardView::footerButtons() const { return m_footerButtons; }
+
+// The window the view was put in after it was built starts on the heading too.
+void WizardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    focusHeading();
+}
 
 void WizardView::changeEvent(QEvent* event)
 {

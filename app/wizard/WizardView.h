@@ -58,12 +58,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildStepArea(QVBoxLayout* root);
     void buildFooter(QVBoxLayout* root);
     void buildShortcuts();
     void showStep();
+    void focusHeading();
     void showFooter();
     void trigger(QPushButton* button);
     void tint();

@@ -1,9 +1,11 @@
 #include "app/wizard/WizardWindow.h"
 
+#include "app/kit/AccessibleRenewal.h"
 #include "app/wizard/WizardView.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +16,15 @@ namespace dotwren {
 namespace {
 
 constexpr int windowWidth = 560;
+const char* const windowName = "setupWindow";
+
+// A plain top-level widget reads as a filler; the assistant is announced as the window it is.
+QAccessibleInterface* windowFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object && object->objectName() == QLatin1String(windowName))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 } // namespace
 
@@ -53,8 +64,12 @@ void WizardWindow::show(std::optional<WizardStep> step)
 
 void WizardWindow::build()
 {
+    static const bool installed = (QAccessible::installFactory(windowFactory), true);
+    (void)installed;
     auto* window
         = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setObjectName(windowName);
+    renewAccessible(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle("Dotwren Setup");
     auto* layout = new QVBoxLayout(window);

@@ -14,6 +14,8 @@ namespace names = dbus::notifications;
 // Activating a notification service may take a while; only the notices' own queue waits for it.
 constexpr int callTimeoutMs = 10000;
 constexpr char defaultAction[] = "default";
+// Servers that list a notice's actions show this for the click on the notice itself.
+constexpr char defaultActionLabel[] = "Open";
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -127,7 +129,7 @@ void FreedesktopNotifications::notify(const NoticeRequest& notice)
         for (const NoticeAction& action : m_categories[*notice.category])
             actions << qt(action.identifier) << qt(action.title);
     }
-    actions << defaultAction << QString();
+    actions << defaultAction << defaultActionLabel;
     QVariantMap hints;
     if (notice.sound)
         hints["sound-name"] = QStringLiteral("message-new-instant");

@@ -232,6 +232,7 @@ void ConnectStep::buildFound(QVBoxLayout* stack, const std::vector<NearbyDevice>
         stack->addWidget(new Paragraph("Not sure? Pick the closest one. You’ll print a test label in a moment."));
     m_list = new FoundList;
     m_list->setObjectName("foundList");
+    m_list->setAccessibleName("Nearby printers");
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

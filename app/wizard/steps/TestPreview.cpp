@@ -1,5 +1,6 @@
 #include "app/wizard/steps/TestPreview.h"
 
+#include "app/kit/AccessibleImage.h"
 #include "app/kit/Colors.h"
 
 #include <QPainter>
@@ -21,6 +22,7 @@ TestPreview::TestPreview(QWidget* parent)
     // Room around the frame for its shadow.
     setFixedSize(labelFrame + QSize(2 * shadowRadius, 2 * shadowRadius + shadowDown));
     setAccessibleName("Preview of the test label");
+    markAsImage(this);
 }
 
 void TestPreview::setImage(const QImage& image)

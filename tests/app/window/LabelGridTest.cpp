@@ -6,12 +6,16 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolTip>
+
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -179,6 +183,127 @@ TEST_F(LabelGridTest, ContextMenuOffersWhatTheTileAllows)
     EXPECT_EQ(batch->files().size(), 1u);
     trigger(1, "Remove from Batch");
     EXPECT_EQ(pages(), 1);
+}
+
+// What assistive technology reads of one tile, and the actions it offers.
+struct SpokenTile {
+    QAccessible::Role role;
+    QString name;
+    QString value;
+    bool checkable;
+    bool checked;
+    QStringList actions;
+};
+
+SpokenTile spokenTile(QAccessibleInterface* tile)
+{
+    const QAccessible::State state = tile->state();
+    return { tile->role(), tile->text(QAccessible::Name), tile->text(QAccessible::Value), bool(state.checkable),
+        bool(state.checked), tile->actionInterface()->actionNames() };
+}
+
+void expectTile(const SpokenTile& seen, const SpokenTile& expected)
+{
+    EXPECT_EQ(seen.role, expected.role);
+    EXPECT_EQ(seen.name, expected.name);
+    EXPECT_EQ(seen.value, expected.value);
+    EXPECT_EQ(seen.checkable, expected.checkable);
+    EXPECT_EQ(seen.checked, expected.checked);
+    EXPECT_EQ(seen.actions, expected.actions);
+}
+
+TEST_F(LabelGridTest, AssistiveTechnologyTogglesAndRemovesTilesThroughTheirActions)
+{
+    makeGrid();
+    const QString fifo = QString::fromStdString(folder + "/pipe.pdf");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    addRendered({ labelFile("Two", 2), QUrl::fromLocalFile(fifo) });
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QStringList pageActions { press, toggle, "Remove from Batch" };
+    const SpokenTile tiles[] = {
+        { QAccessible::Button, grid->tiles().tile(0).title, "Included", true, true, pageActions },
+        { QAccessible::Button, grid->tiles().tile(1).title, "Included", true, true, pageActions },
+        { QAccessible::ListItem, "pipe, Couldn’t open this file", "", false, false, { "Remove from Batch" } },
+    };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        QAccessibleInterface* tile = list->child(row);
+        ASSERT_TRUE(tile && tile->actionInterface());
+        EXPECT_EQ(list->indexOfChild(tile), row);
+        EXPECT_EQ(tile->parent(), list);
+        expectTile(spokenTile(tile), tiles[row]);
+        EXPECT_EQ(list->childAt(tile->rect().center().x(), tile->rect().center().y()), tile);
+    }
+
+    // The default action leaves a page out and takes it in again; the toggle action does the same.
+    list->child(0)->actionInterface()->doAction(press);
+    settle();
+    EXPECT_EQ(selected(), 1);
+    expectTile(
+        spokenTile(list->child(0)), { QAccessible::Button, tiles[0].name, "Left out", true, false, pageActions });
+    list->child(0)->actionInterface()->doAction(toggle);
+    settle();
+    EXPECT_EQ(selected(), 2);
+    EXPECT_TRUE(list->child(0)->state().checked);
+
+    // A file that failed has nothing to toggle; removing it and a page leaves one tile.
+    list->child(2)->actionInterface()->doAction(press);
+    settle();
+    EXPECT_EQ(batch->files().size(), 2u);
+    list->child(2)->actionInterface()->doAction("Remove from Batch");
+    settle();
+    EXPECT_EQ(batch->files().size(), 1u);
+    list->child(0)->actionInterface()->doAction("Remove from Batch");
+    settle();
+    EXPECT_EQ(pages(), 1);
+    ASSERT_EQ(list->childCount(), 1);
+    expectTile(spokenTile(list->child(0)), tiles[1]);
+}
+
+// The tooltip's own window, while one is shown.
+QWidget* shownTooltip()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+TEST_F(LabelGridTest, OnlyTheHoveredRemoveButtonShowsItsTooltip)
+{
+    makeGrid();
+    addRendered("Three", 3);
+    mouse(QEvent::MouseMove, grid->boxRect(2).center());
+    const auto tooltipAt = [this](const QPoint& point) {
+        QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // A tooltip fades out after a moment, so the places without one are asked first.
+    EXPECT_EQ(tooltipAt(grid->boxRect(2).center()), "");
+    EXPECT_EQ(tooltipAt(grid->removeButtonRect(1).center()), "") << "not hovered, so not shown";
+    for (const Look look : looks) {
+        SCOPED_TRACE(lookName(look).toStdString());
+        useLook(look);
+        EXPECT_EQ(tooltipAt(grid->removeButtonRect(2).center()), "Remove from the batch");
+        QWidget* tip = shownTooltip();
+        ASSERT_TRUE(tip);
+        EXPECT_GE(tip->width(), tip->sizeHint().width()) << "the whole text fits";
+        const QImage shot = saveScreenshot(*tip, "window", "remove-button-tooltip", look);
+        const QColor base = tip->palette().color(QPalette::ToolTipBase);
+        const QColor text = tip->palette().color(QPalette::ToolTipText);
+        EXPECT_GT(std::abs(base.lightness() - text.lightness()), 120);
+        EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() / 2), base);
+        QToolTip::hideText();
+        // The next look gets a tooltip of its own.
+        EXPECT_TRUE(processUntil([] { return !shownTooltip(); }));
+    }
 }
 
 TEST_F(LabelGridTest, TheKeyboardTogglesAndRemovesTheCurrentTile)

@@ -5,6 +5,7 @@
 #include "core/settings/Settings.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/TabStops.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -186,6 +187,34 @@ TEST_F(PrintBarTest, TheStatePartFollowsTheActivity)
     EXPECT_TRUE(bar->copies()->isVisibleTo(bar));
     EXPECT_FALSE(bar->statusLine()->isVisibleTo(bar));
     EXPECT_TRUE(bar->sizeMenu()->isEnabled());
+}
+
+TEST_F(PrintBarTest, TheTabStopsSayWhatTheyAreForWithTheCopiesAsTheirValue)
+{
+    rememberPrinter();
+    model->refresh();
+    makeBar();
+    addRendered("Two", 2);
+    const struct {
+        int copies;
+        QString stepper;
+        QString print;
+    } rows[] = {
+        { 1, "1 copy · spin box · 1 copy of each label", "Print 2 Labels · button" },
+        { 3, "3 copies · spin box · 3 copies of each label", "Print 6 Labels · button" },
+    };
+    for (const auto& row : rows) {
+        batch->setCopies(row.copies);
+        settle();
+        EXPECT_EQ(spokenTabStops(bar), (QStringList { "Label size · combo box", row.stepper, row.print }));
+    }
+
+    // A number from assistive technology sets the copies.
+    QAccessibleInterface* stepper = QAccessible::queryAccessibleInterface(bar->copies());
+    ASSERT_TRUE(stepper && stepper->valueInterface());
+    EXPECT_EQ(stepper->valueInterface()->maximumValue().toInt(), 99);
+    stepper->valueInterface()->setCurrentValue(5);
+    EXPECT_EQ(batch->copies(), 5);
 }
 
 } // namespace

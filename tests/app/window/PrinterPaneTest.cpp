@@ -12,6 +12,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/PaneQuery.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/TabStops.h"
 #include "tests/support/WizardStaging.h"
 
 #include <QComboBox>
@@ -309,6 +310,42 @@ TEST_F(PrinterPaneTest, TheCheckMarkIsOnlyOnTheStoredPrinter)
         EXPECT_EQ(rows[index]->nameLabel()->fullText(), q(devices[index].name));
         EXPECT_EQ(rows[index]->checkMark() != nullptr, index == 1) << index;
     }
+}
+
+TEST_F(PrinterPaneTest, TabGoesThroughThePaneAsItReadsAfterEveryChange)
+{
+    const NearbyDevice nearby { Uuid::random(), "ITPP130B-0001", -40 };
+    const QString nearbyStop = "ITPP130B-0001, " + q(nearby.signal()) + ". Use this printer · button";
+    const QString picker = "Printer model · combo box";
+    const QString login = "Open at login · check box";
+    const struct {
+        const char* name;
+        bool remembered;
+        ConnectState connect;
+        QStringList stops;
+    } rows[] = {
+        { "nothing remembered", false, {}, { picker, "Find My Printer · button", login } },
+        { "remembered, printers found", true, { ConnectState::Found { { nearby } } },
+            { picker, "Check Connection · button", "More for this printer · menu button", "Search Again · button",
+                nearbyStop, login } },
+        { "nothing remembered, search failed", false, failedWith(UserError::printerNotFound),
+            { picker, "Try Again · button", login } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.remembered)
+            rememberPrinter();
+        else
+            Settings::setPrinterID(std::nullopt);
+        model->refresh();
+        show(row.connect);
+        QStringList expected = row.stops;
+        if (!model->installed())
+            expected.insert(expected.size() - 1, "Add Printer… · button");
+        EXPECT_EQ(spokenTabStops(pane), expected);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pane->openAtLoginSwitch())->text(QAccessible::Description),
+        "Needed to print from other apps");
 }
 
 TEST_F(PrinterPaneTest, StopDuringASearchReturnsToThePrompt)

@@ -1,4 +1,5 @@
 #include "app/window/SettingsPane.h"
+#include "app/window/FormSection.h"
 #include "app/window/GroupedForm.h"
 #include "app/window/QualitySlider.h"
 #include "app/window/SwitchToggle.h"
@@ -7,6 +8,7 @@
 #include "core/settings/SettingsStore.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/TabStops.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -207,6 +209,42 @@ TEST_F(SettingsPaneTest, TheTestLabelButtonAddsTheLabelAndSwitchesToPrint)
     ASSERT_EQ(batch->files().size(), 1u);
     EXPECT_EQ(batch->files()[0].name, "Test label");
     ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+}
+
+TEST_F(SettingsPaneTest, EveryTabStopIsANamedControlWithItsValue)
+{
+    model->setDensity(8);
+    model->setSpeed(4);
+    settle();
+    EXPECT_EQ(spokenTabStops(pane),
+        (QStringList { "Label size · combo box", "Crop white margins · check box", "Optimize for photos · check box",
+            "Darkness · slider · 8 of 1–15", "Speed · slider · 4 of 1–6", "Prepare a Test Label · button" }));
+
+    // The focused slider writes a real value through the row's rounding.
+    QAccessibleInterface* speed = QAccessible::queryAccessibleInterface(pane->speed()->slider());
+    ASSERT_TRUE(speed && speed->valueInterface());
+    speed->valueInterface()->setCurrentValue(4.5);
+    EXPECT_EQ(stored("speed"), "5");
+    EXPECT_EQ(pane->speed()->valueLabel()->text(), "5");
+}
+
+TEST_F(SettingsPaneTest, SectionTitlesAreHeadingsAndSwitchesAreDescribedByTheirSubtitles)
+{
+    QStringList headings;
+    for (const FormSection* section : pane->findChildren<FormSection*>()) {
+        QAccessibleInterface* header = QAccessible::queryAccessibleInterface(section->header());
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->role(), QAccessible::Heading);
+        headings << header->text(QAccessible::Name);
+    }
+    EXPECT_EQ(headings, (QStringList { "Labels", "Page fitting", "Print quality" }));
+
+    QStringList described;
+    for (SwitchToggle* toggle : pane->findChildren<SwitchToggle*>())
+        described << QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Description);
+    EXPECT_EQ(described,
+        (QStringList { "For prints from other apps. Files you add here are always cropped.",
+            "Dot patterns for grayscale images" }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/WizardStaging.h"
 
+#include <QAccessible>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,10 @@ TEST(TestStepTest, PreviewIsAWhiteFramedLabelWithOrWithoutAnImage)
     test::useLook(test::Look::dark);
     TestPreview preview;
     EXPECT_EQ(preview.accessibleName(), "Preview of the test label");
+    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(&preview);
+    ASSERT_TRUE(image && image->imageInterface());
+    EXPECT_EQ(image->role(), QAccessible::Graphic);
+    EXPECT_EQ(image->imageInterface()->imageDescription(), "Preview of the test label");
     QImage label = test::saveScreenshot(preview, "wizard", "test-preview-empty", test::Look::dark);
     const QRect frame = preview.imageRect();
     EXPECT_EQ(frame.size(), QSize(114, 170));

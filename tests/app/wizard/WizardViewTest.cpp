@@ -1,17 +1,23 @@
 #include "app/wizard/WizardView.h"
+#include "app/wizard/steps/StepView.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SimBleTest.h"
+#include "tests/support/TabStops.h"
 #include "tests/support/WizardStaging.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace dotwren {
 namespace {
@@ -198,6 +204,59 @@ TEST_F(WizardViewTest, HeadingIsAHeadingThatTakesTheScreenReaderOnEveryStep)
     model.next();
     test::settle();
     EXPECT_EQ(accessible->text(QAccessible::Name), "Turn on your printer");
+}
+
+TEST_F(WizardViewTest, EveryStepStartsOnItsHeadingAndTabGoesOnIntoTheStep)
+{
+    // Where the first Tab lands: the step's first control, or the footer when the step has none.
+    const std::map<std::string, QString> firstStops {
+        { "welcome", "Set Up Later · button" },
+        { "connect-idle", "Printer Model · combo box" },
+        { "connect-found-2", "Printer Model · combo box" },
+        { "labels-100x150", "100 × 150 mm  ·  most shipping labels in Europe · radio button" },
+        { "add-added", "Back · button" },
+        { "test-ask", "Back · button" },
+        { "done", "Open Dotwren at login (needed to print) · check box" },
+    };
+    for (const auto& staging : test::wizardStagings()) {
+        SCOPED_TRACE(staging.name);
+        stage(staging.name, true);
+        auto* heading = hosted->view->findChild<QLabel*>("heading");
+        EXPECT_EQ(QApplication::focusWidget(), heading);
+        EXPECT_FALSE(heading->focusPolicy() & Qt::TabFocus);
+        const QStringList stepStops = test::spokenTabStops(hosted->view->stepView());
+        if (staging.name.starts_with("connect-found")) {
+            EXPECT_TRUE(stepStops.filter(QRegularExpression("^Nearby printers · list")).size() == 1)
+                << stepStops.join(", ").toStdString();
+        }
+        QTest::keyClick(&hosted->window, Qt::Key_Tab);
+        const QString landed = test::spokenAs(QAccessible::queryAccessibleInterface(QApplication::focusWidget()));
+        if (!stepStops.isEmpty()) {
+            EXPECT_EQ(landed, stepStops.first());
+        } else {
+            EXPECT_TRUE(hosted->view->isAncestorOf(QApplication::focusWidget())) << landed.toStdString();
+        }
+        if (const auto known = firstStops.find(staging.name); known != firstStops.end()) {
+            EXPECT_EQ(landed.toStdString(), known->second.toStdString());
+        }
+        drain();
+    }
+}
+
+TEST_F(WizardViewTest, AStepChangeMovesTheFocusToTheNewHeading)
+{
+    stage("welcome", true);
+    QTest::keyClick(&hosted->window, Qt::Key_Tab);
+    auto* heading = hosted->view->findChild<QLabel*>("heading");
+    ASSERT_NE(QApplication::focusWidget(), heading);
+    click("Get Started");
+    test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), heading);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(heading)->state().focused);
+    click("Back");
+    test::settle();
+    EXPECT_EQ(QApplication::focusWidget(), heading);
+    EXPECT_EQ(heading->text(), "Print labels from any app");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/SimBleTest.h"
 #include "tests/support/WizardStateText.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +72,10 @@ TEST_F(WizardWindowTest, OpensAsAFixedClosableWindowAndSetUpLaterDismissesIt)
     EXPECT_TRUE(controller().isOpen());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Dotwren Setup");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Dotwren Setup");
     EXPECT_EQ(window->size(), QSize(560, 470));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     const Qt::WindowFlags flags = window->windowFlags();

@@ -21,9 +21,9 @@ namespace {
 
 using test::FakeNotificationService;
 
-const QStringList failureActions { "retry", "Try Again", "fix", "Troubleshoot…", "default", "" };
-const QStringList problemActions { "fix", "Troubleshoot…", "default", "" };
-const QStringList noticeOnlyActions { "default", "" };
+const QStringList failureActions { "retry", "Try Again", "fix", "Troubleshoot…", "default", "Open" };
+const QStringList problemActions { "fix", "Troubleshoot…", "default", "Open" };
+const QStringList noticeOnlyActions { "default", "Open" };
 
 void storeAFailedJob()
 {
