@@ -7,7 +7,11 @@
 
 namespace dotwren {
 
-const QString TrayWatch::watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+} // namespace
 
 TrayWatch::TrayWatch(std::function<void()> ready, QObject* parent)
     : QObject(parent)

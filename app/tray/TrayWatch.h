@@ -14,13 +14,8 @@ namespace dotwren {
 class TrayWatch : public QObject {
     Q_OBJECT
 public:
-    static const QString watcherService;
-
     // Calls ready once: at once when the item can be made now, else when a watcher registers.
     TrayWatch(std::function<void()> ready, QObject* parent = nullptr);
-
-    // Whether the item waits for a watcher.
-    bool waiting() const { return static_cast<bool>(m_ready); }
 
 private:
     static bool needsWatcher();
