@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         });
         QApplication::processEvents();
         const auto start = Clock::now();
-        const QPixmap drawn = controller.item().icon().pixmap(22, 22);
+        const QPixmap drawn = controller.item()->icon().pixmap(22, 22);
         draws.push_back(milliseconds(Clock::now() - start));
     }
     printFigures("new icon drawn at 22 px (with badge)", draws);

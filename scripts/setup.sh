@@ -38,6 +38,8 @@ trayer
 x11-apps
 desktop-file-utils
 x11-utils
+weston
+qt6-wayland
 "
 
 missing=""

@@ -57,10 +57,27 @@ QPalette Appearance::darkPalette()
     return palette;
 }
 
+// Fusion fills a radio button or check box with the base colour, rings it with the window colour darkened
+// by a half (a check box: by two fifths) and marks it in the text colour. On a dark window that leaves a
+// black disc without a ring, so these controls get a raised fill and a window role whose darker shade is a
+// light grey ring; neither control paints its window role otherwise.
+QPalette Appearance::darkIndicatorPalette()
+{
+    QPalette palette = darkPalette();
+    palette.setColor(QPalette::Base, QColor(72, 72, 76));
+    palette.setColor(QPalette::Window, QColor(210, 210, 218));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(52, 52, 55));
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(120, 120, 126));
+    return palette;
+}
+
 void Appearance::apply(bool dark)
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    const QPalette indicators = dark ? darkIndicatorPalette() : lightPalette();
+    for (const char* control : { "QRadioButton", "QCheckBox" })
+        QApplication::setPalette(indicators, control);
 }
 
 } // namespace dotwren

@@ -12,6 +12,8 @@ public:
 
     static QPalette lightPalette();
     static QPalette darkPalette();
+    // The dark palette of radio buttons and check boxes, whose rings would vanish in the window's own.
+    static QPalette darkIndicatorPalette();
 
     // Sets the Fusion style and the palette on the running application.
     static void apply(bool dark);

@@ -14,6 +14,11 @@ QColor Color::brand(const QPalette& palette)
     return QColor::fromRgbF(0.769f, 0.314f, 0.059f);
 }
 
+QColor Color::onBrand(const QPalette& palette)
+{
+    return brand(palette).lightnessF() > 0.6 ? QColor(28, 28, 30) : QColor(Qt::white);
+}
+
 bool Color::isDark(const QPalette& palette)
 {
     return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();

@@ -2,6 +2,7 @@
 
 #include "app/kit/Appearance.h"
 #include "app/start/AppDelegate.h"
+#include "app/start/AppIdentity.h"
 #include "app/start/DemoModes.h"
 #include "app/start/FirstWindow.h"
 #include "app/start/LogFile.h"
@@ -57,7 +58,9 @@ std::unique_ptr<QCoreApplication> makeApplication(const Options& opts)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!hasDisplay())
         fail("No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless");
-    return std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    nameApplication();
+    return application;
 }
 
 // A later start hands its files to the running application and ends before it touches the settings

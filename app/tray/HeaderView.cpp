@@ -3,6 +3,7 @@
 #include "app/kit/Colors.h"
 #include "app/kit/SymbolView.h"
 #include "app/kit/UiFont.h"
+#include "app/models/Color.h"
 #include "app/tray/HeaderModel.h"
 
 #include <QApplication>
@@ -115,6 +116,8 @@ void HeaderView::changeEvent(QEvent* event)
 void HeaderView::keepColoursWhenDisabled()
 {
     QPalette colours = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    // The progress bar fills in the brand colour, as everywhere else.
+    colours.setColor(QPalette::Highlight, Color::brand(colours));
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
         colours.setColor(QPalette::Disabled, r, colours.color(QPalette::Active, r));

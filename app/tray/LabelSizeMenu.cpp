@@ -2,24 +2,18 @@
 
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Media.h"
+#include "core/settings/MediaMatch.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
-
-#include <cmath>
 
 namespace dotwren {
 
-bool sameLabelSize(const LabelSize& a, const LabelSize& b)
-{
-    return std::abs(a.w - b.w) < 0.5 && std::abs(a.h - b.h) < 0.5;
-}
-
 QString labelItemTitle(const LabelSize& loaded)
 {
-    for (const Media& media : labelMedia())
-        if (sameLabelSize(media.mm(), loaded))
-            return QStringLiteral("Labels: ") + QString::fromStdString(displayName(media));
+    if (const Media* match = matchingMedia(loaded))
+        return QStringLiteral("Labels: ") + QString::fromStdString(displayName(*match));
     QString custom = QString::fromStdString(sizeName(loaded));
     custom.replace(QLatin1Char('x'), QStringLiteral(" × "));
     return QStringLiteral("Labels: ") + custom + QStringLiteral(" mm");
@@ -30,11 +24,16 @@ QMenu* makeLabelSizeMenu(const LabelSize& loaded, const std::function<void(QActi
     auto* menu = new QMenu;
     menu->setToolTipsVisible(true);
     menu->addAction(QStringLiteral("Labels loaded in the printer"))->setEnabled(false);
+    // One of a kind: the entries are a group, drawn with radio indicators.
+    auto* group = new QActionGroup(menu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const Media* match = matchingMedia(loaded);
     for (const Media& media : labelMedia()) {
         QAction* entry = menu->addAction(QString::fromStdString(displayName(media)));
         entry->setData(QString::fromStdString(sizeName(media.mm())));
         entry->setCheckable(true);
-        entry->setChecked(sameLabelSize(media.mm(), loaded));
+        entry->setActionGroup(group);
+        entry->setChecked(&media == match);
         QObject::connect(entry, &QAction::triggered, menu, [choose, entry] { choose(entry); });
     }
     return menu;

@@ -11,9 +11,6 @@ class QMenu;
 
 namespace dotwren {
 
-// True when both sides differ by less than half a millimetre.
-bool sameLabelSize(const LabelSize& a, const LabelSize& b);
-
 // "Labels: " with the matching table entry's name, else the size itself in millimetres.
 QString labelItemTitle(const LabelSize& loaded);
 

@@ -10,6 +10,7 @@
 #include "app/tray/RecoveryDispatch.h"
 #include "app/tray/Termination.h"
 #include "app/tray/TraySymbols.h"
+#include "app/tray/TrayWatch.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/base/Version.h"
 #include "core/settings/LabelSizeText.h"
@@ -67,19 +68,16 @@ MenuBarController::MenuBarController(const Options& opts, QObject* parent)
     , m_icons(traySymbol)
 {
     m_menu.setToolTipsVisible(true);
-    m_item.setContextMenu(&m_menu);
     connect(&m_menu, &QMenu::aboutToShow, this, [this] {
         menuNeedsUpdate();
         menuWillOpen();
     });
-    connect(&m_item, &QSystemTrayIcon::activated, this, &MenuBarController::activated);
-    updateIcon();
     QPointer<MenuBarController> weak(this);
     StatusCenter::shared().observe([weak] {
         if (weak)
             weak->statusChanged();
     });
-    m_item.show();
+    new TrayWatch([this] { makeItem(); }, this);
     if (m_opts.showMenu)
         QTimer::singleShot(1000, this, &MenuBarController::popUpAtIcon);
 }
@@ -89,6 +87,15 @@ MenuBarController::~MenuBarController()
     // The header's view belongs to its action; neither may outlive the menu that shows them.
     m_menu.clear();
     delete m_headerItem;
+}
+
+void MenuBarController::makeItem()
+{
+    m_item = std::make_unique<QSystemTrayIcon>();
+    m_item->setContextMenu(&m_menu);
+    connect(m_item.get(), &QSystemTrayIcon::activated, this, &MenuBarController::activated);
+    updateIcon();
+    m_item->show();
 }
 
 void MenuBarController::statusChanged()
@@ -103,13 +110,15 @@ void MenuBarController::updateIcon()
     const StatusCenter::Snapshot snapshot = StatusCenter::shared().snapshot();
     const StatusText status = StatusText::current();
     const StatusIconState state = StatusIconState::of(snapshot, status);
+    m_title = state.percent ? QStringLiteral(" %1%").arg(*state.percent) : QString();
+    if (!m_item)
+        return;
     if (state != m_shown) {
-        m_item.setIcon(m_icons.icon(state));
+        m_item->setIcon(m_icons.icon(state));
         m_shown = state;
         ++m_iconsHanded;
     }
-    m_title = state.percent ? QStringLiteral(" %1%").arg(*state.percent) : QString();
-    m_item.setToolTip(QStringLiteral("Dotwren · ") + QString::fromStdString(status.title) + m_title);
+    m_item->setToolTip(QStringLiteral("Dotwren · ") + QString::fromStdString(status.title) + m_title);
 }
 
 QWidgetAction* MenuBarController::headerItem()
@@ -233,7 +242,7 @@ void MenuBarController::activated(QSystemTrayIcon::ActivationReason reason)
     if (reason != QSystemTrayIcon::Trigger)
         return;
     // A tray that reports where the icon is shows our menu; the others show their own on a right click.
-    if (m_item.geometry().isEmpty())
+    if (m_item->geometry().isEmpty())
         openWindow();
     else
         popUpAtIcon();
@@ -241,7 +250,7 @@ void MenuBarController::activated(QSystemTrayIcon::ActivationReason reason)
 
 void MenuBarController::popUpAtIcon()
 {
-    const QRect where = m_item.geometry();
+    const QRect where = m_item ? m_item->geometry() : QRect();
     if (!where.isEmpty())
         m_menu.popup(where.bottomLeft());
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -26,7 +27,8 @@ public:
     explicit MenuBarController(const Options& opts, QObject* parent = nullptr);
     ~MenuBarController() override;
 
-    QSystemTrayIcon& item() { return m_item; }
+    // The status item; none yet while it waits for a panel (TrayWatch).
+    QSystemTrayIcon* item() const { return m_item.get(); }
     QMenu& menu() { return m_menu; }
     HeaderModel& header() { return m_header; }
     // The percentage shown next to the printer while a label prints (" 37%"), else empty.
@@ -62,6 +64,7 @@ public:
     void checkConnection();
 
 private:
+    void makeItem();
     void updateIcon();
     void statusChanged();
     QWidgetAction* headerItem();
@@ -75,7 +78,7 @@ private:
 
     Options m_opts;
     QMenu m_menu;
-    QSystemTrayIcon m_item;
+    std::unique_ptr<QSystemTrayIcon> m_item;
     HeaderModel m_header;
     QWidgetAction* m_headerItem = nullptr;
     HeaderView* m_headerView = nullptr;

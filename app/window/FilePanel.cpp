@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -15,18 +14,23 @@ namespace dotwren {
 
 namespace {
 
-QString documentFilter()
+// The image types people print labels from, as far as this machine reads them. Listing every readable type
+// made a filter so long that its box could not be drawn.
+QStringList imagePatterns()
 {
-    QStringList names { QStringLiteral("application/pdf") };
-    for (const QByteArray& name : QImageReader::supportedMimeTypes())
-        names.append(QString::fromLatin1(name));
-    const QMimeDatabase database;
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
     QStringList patterns;
-    for (const QString& name : names)
-        for (const QString& pattern : database.mimeTypeForName(name).globPatterns())
-            if (!patterns.contains(pattern))
-                patterns.append(pattern);
-    return QStringLiteral("PDFs and images (%1)").arg(patterns.join(' '));
+    for (const char* suffix : { "png", "jpg", "jpeg", "gif", "bmp", "tif", "tiff", "webp" })
+        if (readable.contains(suffix))
+            patterns.append(QStringLiteral("*.") + QLatin1String(suffix));
+    return patterns;
+}
+
+QStringList documentFilters()
+{
+    const QString images = imagePatterns().join(' ');
+    return { QStringLiteral("PDFs and images (*.pdf %1)").arg(images), QStringLiteral("PDFs (*.pdf)"),
+        QStringLiteral("Images (%1)").arg(images) };
 }
 
 } // namespace
@@ -43,7 +47,7 @@ FilePanel::FilePanel(QWidget* window)
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowModality(Qt::WindowModal);
-    setNameFilter(documentFilter());
+    setNameFilters(documentFilters());
     setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
     m_message->setObjectName(QStringLiteral("panelMessage"));
     m_message->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "app/window/ProminentButton.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Media.h"
+#include "core/settings/MediaMatch.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/JobControl.h"
 
@@ -146,14 +147,8 @@ QWidget* PrintBar::makeIdlePart()
 
 QString PrintBar::currentKey(const LabelSize& label)
 {
-    for (const Media& media : labelMedia()) {
-        const LabelSize size = media.mm();
-        // Rounded to a micrometre so that a size exactly half a millimetre off stays off.
-        const auto apart = [](double a, double b) { return std::round(std::abs(a - b) * 1000) / 1000; };
-        if (apart(size.w, label.w) < 0.5 && apart(size.h, label.h) < 0.5)
-            return QString::fromStdString(media.key);
-    }
-    return customKey;
+    const Media* match = matchingMedia(label);
+    return match ? QString::fromStdString(match->key) : customKey;
 }
 
 QString PrintBar::customName(const LabelSize& label)

@@ -178,7 +178,11 @@ void PrintPane::redrawNotice()
 void PrintPane::redrawContent()
 {
     m_grid->reload();
-    m_content->setCurrentWidget(m_batch.files().empty() ? static_cast<QWidget*>(m_empty) : m_grid);
+    const bool empty = m_batch.files().empty();
+    // The next batch starts at its first tile, not where the last one was left.
+    if (empty)
+        m_grid->scrollToTop();
+    m_content->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_grid);
 }
 
 void PrintPane::setDropTargeted(bool targeted)

@@ -35,7 +35,7 @@ QColor ProminentButton::letterColor() const
 {
     if (!isEnabled())
         return Color::isDark(palette()) ? Colors::withOpacity(Qt::white, 0.55) : QColor(Qt::white);
-    return Color::brand(palette()).lightnessF() > 0.6 ? QColor(28, 28, 30) : QColor(Qt::white);
+    return Color::onBrand(palette());
 }
 
 void ProminentButton::paintEvent(QPaintEvent*)

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dotwren {
@@ -89,6 +90,7 @@ QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, con
     : QWidget(parent)
     , m_title(title)
     , m_write(std::move(write))
+    , m_titleLabel(new QLabel(title, this))
     , m_valueLabel(new QLabel(this))
     , m_low(caption(low, this))
     , m_slider(innerSlider(this))
@@ -105,9 +107,8 @@ QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, con
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(6);
-    auto* titleLabel = new QLabel(title, this);
-    titleLabel->setFont(uiFont(13));
-    row->addWidget(titleLabel, 0, Qt::AlignVCenter);
+    m_titleLabel->setFont(uiFont(13));
+    row->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
     // The body font's digits share one width, so the title does not shift as the value changes.
     m_valueLabel->setFont(uiFont(13));
     m_valueLabel->setForegroundRole(QPalette::PlaceholderText);
@@ -116,6 +117,8 @@ QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, con
 
     auto* content = new QHBoxLayout;
     content->setSpacing(8);
+    // The captions hug the slider when they get more room than they need.
+    m_low->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     content->addWidget(m_low, 0, Qt::AlignVCenter);
     m_slider->setRange(minimum, maximum);
     m_slider->setSingleStep(1);
@@ -133,6 +136,33 @@ QualitySlider::QualitySlider(const QString& title, int minimum, int maximum, con
         m_write(value);
     });
     m_valueLabel->setNum(m_slider->value());
+}
+
+void QualitySlider::alignColumns(const std::vector<QualitySlider*>& rows)
+{
+    const auto widest = [&rows](const auto& width) {
+        int most = 0;
+        for (const QualitySlider* row : rows)
+            most = std::max(most, width(*row));
+        return most;
+    };
+    const auto hinted = [](QLabel* QualitySlider::*part) {
+        return [part](const QualitySlider& row) { return (row.*part)->sizeHint().width(); };
+    };
+    const int title = widest(hinted(&QualitySlider::m_titleLabel));
+    const int low = widest(hinted(&QualitySlider::m_low));
+    const int high = widest(hinted(&QualitySlider::m_high));
+    // Room for the longest value of any row, so neither row shifts while its slider moves.
+    const int value = widest([](const QualitySlider& row) {
+        const QFontMetrics metrics(row.m_valueLabel->font());
+        return metrics.horizontalAdvance(QString::number(row.m_slider->maximum()));
+    });
+    for (QualitySlider* row : rows) {
+        row->m_titleLabel->setMinimumWidth(title);
+        row->m_valueLabel->setMinimumWidth(value);
+        row->m_low->setMinimumWidth(low);
+        row->m_high->setMinimumWidth(high);
+    }
 }
 
 int QualitySlider::rounded(double value) { return static_cast<int>(std::round(value)); }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QSlider;
@@ -17,6 +18,10 @@ class QualitySlider : public QWidget {
 public:
     QualitySlider(const QString& title, int minimum, int maximum, const QString& low, const QString& high,
         std::function<void(int)> write, QWidget* parent = nullptr);
+
+    // Gives the rows' titles, values and captions the width of the widest of each, so that rows one above
+    // the other start and end their sliders at the same place.
+    static void alignColumns(const std::vector<QualitySlider*>& rows);
 
     // A real value rounded to the nearest integer, halves away from zero.
     static int rounded(double value);
@@ -36,6 +41,7 @@ public:
 private:
     QString m_title;
     std::function<void(int)> m_write;
+    QLabel* m_titleLabel;
     QLabel* m_valueLabel;
     QLabel* m_low;
     QSlider* m_slider;

@@ -97,6 +97,7 @@ void SettingsPane::buildPrintQuality()
     m_speed = new QualitySlider(QStringLiteral("Speed"), 1, 6, QStringLiteral("Slower"), QStringLiteral("Faster"),
         [this](int value) { m_model.setSpeed(value); });
     section->addRow(m_speed);
+    QualitySlider::alignColumns({ m_darkness, m_speed });
     m_testLabel = new QPushButton(QStringLiteral("Prepare a Test Label"));
     m_testLabel->setFont(uiFont(13));
     connect(m_testLabel, &QPushButton::clicked, this, [this] {

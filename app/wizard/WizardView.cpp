@@ -436,11 +436,12 @@ void WizardView::changeEvent(QEvent* event)
 void WizardView::tint()
 {
     const QColor brand = Color::brand(palette());
-    if (palette().color(QPalette::Highlight) == brand)
+    const QColor onBrand = Color::onBrand(palette());
+    if (palette().color(QPalette::Highlight) == brand && palette().color(QPalette::HighlightedText) == onBrand)
         return;
     QPalette tinted = palette();
     tinted.setColor(QPalette::Highlight, brand);
-    tinted.setColor(QPalette::HighlightedText, Qt::white);
+    tinted.setColor(QPalette::HighlightedText, onBrand);
     setPalette(tinted);
 }
 

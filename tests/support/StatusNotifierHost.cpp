@@ -88,6 +88,8 @@ StatusNotifierHost::StatusNotifierHost(const QString& service)
 {
 }
 
+QString StatusNotifierHost::title() const { return property(m_service, "Title").toString(); }
+
 QString StatusNotifierHost::toolTipTitle() const
 {
     // (sa(iiay)ss): icon name, icon pixmaps, title, description.

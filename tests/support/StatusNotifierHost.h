@@ -24,6 +24,8 @@ public:
     explicit StatusNotifierHost(const QString& service);
 
     QString toolTipTitle() const;
+    // The item's own name, which panels list hidden items by.
+    QString title() const;
     QList<QSize> iconPixmapSizes() const;
     // A left click on the icon, which the panel hands to the application.
     void activate() const;

@@ -1,14 +1,15 @@
 // The status item on a real display, for the tray tests only: a MenuBarController as the desktop
 // application makes it, over a simulated MUNBYN printer "ITPP130B-5C2E", with the queue counted as
 // installed. It reports on standard error, one line each:
-//   "tray available", then "icon at X Y W H" once the tray has placed the icon (both only where the
-//   tray reports them);
+//   "status item made" (on Wayland only once a panel's watcher is on the bus); "tray available", then
+//   "icon at X Y W H" once the tray has placed the icon (both only where the tray reports them);
 //   "menu opened, header first: yes|no, error seen: yes|no", then "item TEXT at X Y" for each item;
 //   "termination requested"; "print window opened"; "labels printed N".
 // It reads commands on standard input: "error" records an unseen error ("error recorded"); "grab PATH"
 // saves the screen ("screen saved").
 // Options: --show-menu (open the menu by itself after a second), --port N.
 
+#include "app/start/AppIdentity.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
 #include "app/tray/PrintWindowLink.h"
@@ -76,6 +77,7 @@ void runCommand(const std::string& line)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    nameApplication();
     setTimeScale(0.05);
     const auto radio = SimBleRadio::install();
     const auto munbyn = std::make_shared<SimulatedMunbyn>();
@@ -112,12 +114,17 @@ int main(int argc, char** argv)
     int steadyTicks = 0;
     QTimer placement;
     QObject::connect(&placement, &QTimer::timeout, [&] {
-        if (!availableShown && QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Asked only once the item exists: Qt keeps its first answer about the tray.
+        if (!controller.item())
+            return;
+        if (!availableShown) {
+            report("status item made");
             availableShown = true;
-            report("tray available");
+            if (QSystemTrayIcon::isSystemTrayAvailable())
+                report("tray available");
         }
         // The tray moves the icon into its place after it first shows it: the place counts once it holds.
-        const QRect where = controller.item().geometry();
+        const QRect where = controller.item()->geometry();
         steadyTicks = where == lastPlace ? steadyTicks + 1 : 0;
         lastPlace = where;
         if (!where.isEmpty() && steadyTicks == 10) {

@@ -4,6 +4,7 @@
 #include "app/wizard/WizardModel.h"
 #include "app/wizard/steps/Paragraph.h"
 #include "app/wizard/steps/StepLayout.h"
+#include "core/settings/MediaMatch.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cmath>
 
 namespace dotwren {
 
@@ -21,11 +21,6 @@ namespace {
 
 constexpr std::size_t mainCount = 3;
 constexpr int otherID = -2;
-
-bool within(const LabelSize& size, const LabelSize& label)
-{
-    return std::abs(size.w - label.w) < 0.5 && std::abs(size.h - label.h) < 0.5;
-}
 
 } // namespace
 
@@ -99,11 +94,9 @@ std::vector<Media> LabelsStep::others()
 
 std::string LabelsStep::currentKey(const LabelSize& label)
 {
-    const auto& all = labelMedia();
-    const auto match
-        = std::find_if(all.begin(), all.end(), [&](const Media& media) { return within(media.mm(), label); });
-    if (match != all.end())
+    if (const Media* match = matchingMedia(label))
         return match->key;
+    const auto& all = labelMedia();
     return all.empty() ? std::string() : all.front().key;
 }
 

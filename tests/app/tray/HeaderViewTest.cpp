@@ -1,5 +1,6 @@
 #include "app/tray/HeaderView.h"
 
+#include "app/models/Color.h"
 #include "app/tray/HeaderModel.h"
 #include "app/tray/StatusIconEngine.h"
 #include "app/tray/TraySymbols.h"
@@ -69,6 +70,15 @@ TEST_P(HeaderViewTest, EveryStateFitsItsFixedWidthWithoutClipping)
         QWidget* last = state.status.progress ? static_cast<QWidget*>(view.findChild<QProgressBar*>()) : detail;
         EXPECT_EQ(last->mapTo(&view, QPoint(0, last->height())).y(), view.height() - 8) << name;
         EXPECT_FALSE(shot.isNull());
+        if (state.status.progress) {
+            // The bar fills in the brand colour like the rest of the application, not the toolkit's blue.
+            auto* bar = view.findChild<QProgressBar*>();
+            const QImage drawn = bar->grab().toImage();
+            const QColor filled = drawn.pixelColor(drawn.width() / 8, drawn.height() / 2);
+            const QColor brand = Color::brand(view.palette());
+            EXPECT_LE(std::abs(filled.hslHue() - brand.hslHue()), 12) << name << " " << filled.name().toStdString();
+            EXPECT_GT(filled.hslSaturation(), 100) << name;
+        }
     }
     EXPECT_GT(heights["two-lines"], heights["ready"]);
     // Beyond two lines the detail ends in an ellipsis instead of growing further.

@@ -19,6 +19,7 @@
 #include "tests/support/StatusSettle.h"
 #include "tests/support/TrayMenu.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -111,9 +112,9 @@ TEST_F(MenuBarControllerTest, EveryBusyActivityShowsThePrinterWithPaper)
         ASSERT_TRUE(controller->iconState()) << name;
         EXPECT_EQ(controller->iconState()->printing, row.printing) << name;
         EXPECT_EQ(controller->title(), row.title) << name;
-        EXPECT_EQ(controller->item().toolTip(), row.toolTip) << name;
+        EXPECT_EQ(controller->item()->toolTip(), row.toolTip) << name;
         // The tray gets the picture of exactly that state.
-        const QImage shown = controller->item().icon().pixmap(22, 22).toImage();
+        const QImage shown = controller->item()->icon().pixmap(22, 22).toImage();
         const QImage expected = StatusIconEngine(*controller->iconState(), traySymbol).draw(22);
         EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << name;
     }
@@ -211,6 +212,8 @@ TEST_F(MenuBarControllerTest, TheLabelItemNamesTheLoadedSizeAndChecksItsEntry)
         { { 50, 25 }, "Labels: 50 × 25 mm", "" },
         { { 57.5, 30 }, "Labels: 57.50 × 30 mm", "" },
         { { 100, 150.5 }, "Labels: 100 × 150.50 mm", "" },
+        // Half a millimetre short of 4 × 6 in, the print bar's custom size as well.
+        { { 101.6, 151.9 }, "Labels: 101.60 × 151.90 mm", "" },
     };
     for (const Row& row : rows) {
         Settings::setLabel(row.loaded);
@@ -229,6 +232,11 @@ TEST_F(MenuBarControllerTest, TheLabelItemNamesTheLoadedSizeAndChecksItsEntry)
             if (entry->isChecked())
                 checked << entry->text();
         EXPECT_EQ(checked.join(','), row.checked) << row.title.toStdString();
+        // A one-of choice: the entries form one exclusive group, shown with radio indicators.
+        QActionGroup* group = entries[1]->actionGroup();
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->isExclusive());
+        EXPECT_EQ(group->actions(), entries.mid(1));
     }
     EXPECT_EQ(menuItem(controller->menu(), "4 × 6 in")->data(), QVariant(QStringLiteral("101.60x152.40")));
     EXPECT_EQ(menuItem(controller->menu(), "105 × 148 mm (A6)")->data(), QVariant(QStringLiteral("105x148")));
@@ -244,7 +252,7 @@ TEST_F(MenuBarControllerTest, OpeningTheMenuMarksTheErrorSeenAndTheBadgeGoes)
     EXPECT_FALSE(controller->iconState()->badge);
     // The status itself stays: only the badge was asking for attention.
     EXPECT_EQ(controller->header().status().title, "Last label didn’t print");
-    EXPECT_EQ(controller->item().toolTip(), "Dotwren · Last label didn’t print");
+    EXPECT_EQ(controller->item()->toolTip(), "Dotwren · Last label didn’t print");
 }
 
 TEST_F(MenuBarControllerTest, TheHeaderIsKeptAcrossRebuildsAndShowsTheStatus)
@@ -301,7 +309,7 @@ TEST_F(MenuBarControllerTest, CommandsReachThePrintWindowAndTheTermination)
     }
     // Without a tray that tells where the icon is, a left click opens the print window.
     calls.clear();
-    emit controller->item().activated(QSystemTrayIcon::Trigger);
+    emit controller->item()->activated(QSystemTrayIcon::Trigger);
     EXPECT_EQ(calls, QStringList { "show last" });
     setTerminationHandler({});
 }
@@ -434,6 +442,13 @@ TEST_F(MenuBarControllerTest, TheMenuAsShownInEachState)
             EXPECT_GE(shot.height(), controller->menu().sizeHint().height() * shot.devicePixelRatio());
             controller->menu().hide();
         }
+        Settings::setLabel({ 101.6, 152.4 });
+        controller->menu().popup(QPoint(0, 0));
+        QMenu* sizes = menuItem(controller->menu(), "Labels: 4 × 6 in")->menu();
+        const QImage sizesShot = saveScreenshot(*sizes, "tray", "menu-labels", look);
+        EXPECT_GE(sizesShot.width(), sizes->sizeHint().width() * sizesShot.devicePixelRatio());
+        sizes->hide();
+        controller->menu().hide();
         QMenu* help = menuItem(controller->menu(), "Help")->menu();
         const QImage shot = saveScreenshot(*help, "tray", "menu-help", look);
         EXPECT_GE(shot.width(), help->sizeHint().width() * shot.devicePixelRatio());

@@ -1,12 +1,15 @@
 #include "tests/support/FakeStatusNotifierWatcher.h"
+#include "tests/support/HeadlessWeston.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ServeProcess.h"
 #include "tests/support/StatusNotifierHost.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/XDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace dotwren {
 namespace {
@@ -65,6 +68,35 @@ TEST(TrayStatusNotifierTest, ThePanelGetsTheIconTheTooltipAndAWorkingMenu)
     // These panels show the menu on a right click; a left click opens the print window.
     host.activate();
     EXPECT_TRUE(tool.waitForLogLine("print window opened")) << tool.log();
+}
+
+// Logged in while the panel still starts, or with a panel that restarts: on Wayland Qt has nothing but the
+// panel's watcher, so the item waits for it and registers with each new one.
+TEST(TrayStatusNotifierTest, OnWaylandAPanelThatStartsLaterGetsTheItemAndAgainAfterARestart)
+{
+    HeadlessWeston weston;
+    if (!weston.running())
+        GTEST_SKIP() << "weston cannot start here";
+    PrivateBus bus;
+    ServeProcess tool(DOTWREN_TRAY_BINARY, {});
+    // Long enough for the tool to decide about its item before any panel is there.
+    EXPECT_FALSE(tool.waitForLogLine("status item made", 1500)) << tool.log();
+
+    auto watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.address());
+    const QString item = watcher->waitForItem();
+    ASSERT_FALSE(item.isEmpty()) << tool.log();
+    EXPECT_TRUE(tool.waitForLogLine("status item made")) << tool.log();
+    EXPECT_EQ(StatusNotifierHost(item).toolTipTitle(), "Dotwren · No printer connected yet");
+    EXPECT_EQ(StatusNotifierHost(item).title(), "Dotwren");
+
+    watcher.reset();
+    watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.address());
+    const QString again = watcher->waitForItem();
+    ASSERT_FALSE(again.isEmpty()) << tool.log();
+    StatusNotifierHost host(again);
+    host.activate();
+    EXPECT_TRUE(tool.waitForLogLine("print window opened")) << tool.log();
+    EXPECT_FALSE(contains(tool.log(), "systemTrayWindowChanged")) << tool.log();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
@@ -176,6 +177,10 @@ TEST_F(MainWindowScreenshotTest, FilePanel)
         EXPECT_TRUE(panel->messageLabel()->isVisible());
         EXPECT_LT(panel->messageLabel()->y(), panel->findChild<QDialogButtonBox*>()->y());
         EXPECT_EQ(panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text(), "Add");
+        auto* types = panel->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        EXPECT_LE(types->mapTo(panel, QPoint(types->width(), 0)).x(), panel->width());
+        EXPECT_LE(types->sizeHint().width(), panel->width() / 2);
         panel->reject();
         closeWindow();
     }

@@ -344,8 +344,15 @@ TEST_F(MainWindowTest, ChoosingFilesAddsFilesAndFolders)
     EXPECT_EQ(panel->parentWidget(), controller().window());
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     EXPECT_EQ(panel->messageLabel()->text(), "Choose the labels to print. You can pick several files or a folder.");
-    EXPECT_TRUE(panel->nameFilters().join(' ').contains("*.pdf"));
-    EXPECT_TRUE(panel->nameFilters().join(' ').contains("*.png"));
+    // A few short filters, PDFs and images together first, so the type box stays a box.
+    const QStringList filters = panel->nameFilters();
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_TRUE(filters[0].startsWith("PDFs and images (*.pdf *.png *.jpg *.jpeg"));
+    EXPECT_EQ(filters[1], "PDFs (*.pdf)");
+    EXPECT_TRUE(filters[2].startsWith("Images (*.png *.jpg *.jpeg"));
+    for (const QString& filter : filters)
+        EXPECT_LE(filter.size(), 80) << filter.toStdString();
+    EXPECT_EQ(panel->selectedNameFilter(), filters[0]);
     // A second request brings the same panel forward.
     controller().chooseFiles();
     EXPECT_EQ(controller().filePanel(), panel);

@@ -3,6 +3,7 @@
 #include "app/window/GroupedForm.h"
 #include "app/window/NearbyPrinterRow.h"
 #include "app/window/PrinterPane.h"
+#include "app/window/QualitySlider.h"
 #include "app/window/RowLabel.h"
 #include "app/window/SettingsPane.h"
 #include "app/wizard/WizardWindow.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 
 #include <functional>
 
@@ -213,6 +215,14 @@ TEST_F(PanesScreenshotTest, SettingsPane)
                 EXPECT_EQ(pane->sizePicker()->currentText(), state.size);
             }
             EXPECT_EQ(pane->form()->isEnabled(), state.activity.kind() == Activity::Kind::idle);
+            // Darkness and speed share their columns: titles, values and sliders line up.
+            const auto place
+                = [pane](const QWidget* part) { return QRect(part->mapTo(pane, QPoint(0, 0)), part->size()); };
+            const QRect darkness = place(pane->darkness()->slider());
+            const QRect speed = place(pane->speed()->slider());
+            EXPECT_EQ(darkness.left(), speed.left());
+            EXPECT_EQ(darkness.width(), speed.width());
+            EXPECT_EQ(place(pane->darkness()->valueLabel()).left(), place(pane->speed()->valueLabel()).left());
             for (const FormSection* section : pane->findChildren<FormSection*>())
                 expectPanelsVisible(pane, image, section);
             setActivity(Activity::idle());

@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTest>
 #include <QToolButton>
 
 namespace dotwren::test {
@@ -157,6 +159,32 @@ TEST_F(PrintPaneTest, DismissClearsTheLastErrorForTheWholeApplication)
     EXPECT_FALSE(StatusCenter::shared().snapshot().lastError);
     EXPECT_FALSE(model->lastError());
     EXPECT_EQ(pane->notice(), nullptr);
+}
+
+TEST_F(PrintPaneTest, TheGridKeepsItsPlaceWhenANoticeGoesAndStartsAtTheTopAfterClear)
+{
+    makePane();
+    addRendered("Sheets", 12);
+    auto* grid = qobject_cast<LabelGrid*>(pane->content());
+    ASSERT_TRUE(grid);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(200);
+    setLastError(UserError::noResponse);
+    ASSERT_TRUE(pane->notice());
+    // From the keyboard: the focus sits on the button that goes with the notice.
+    pane->window()->activateWindow();
+    pane->notice()->dismissButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pane->notice()->dismissButton(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(pane->notice(), nullptr);
+    EXPECT_EQ(bar->value(), 200);
+
+    batch->clear();
+    settle();
+    addRendered("Again", 12);
+    EXPECT_EQ(pane->content(), grid);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(PrintPaneTest, TheRecoveryButtonHandsTheErrorsRecoveryToTheDispatcher)

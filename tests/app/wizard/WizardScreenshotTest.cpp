@@ -1,17 +1,23 @@
 #include "app/kit/ElidedLabel.h"
+#include "app/models/Color.h"
 #include "app/wizard/WizardView.h"
 #include "app/wizard/WizardWindow.h"
 #include "app/wizard/steps/Hint.h"
 #include "app/wizard/steps/StepView.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WizardStaging.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,6 +227,97 @@ TEST_P(WizardScreenshotTest, EveryStateShowsWhatItMust)
             EXPECT_FALSE(texts.filter(text).isEmpty())
                 << text.toStdString() << " not in " << texts.join(" / ").toStdString();
         expectFits(*view);
+    }
+}
+
+const test::WizardStaging& stagingNamed(const std::string& name)
+{
+    for (const auto& staging : test::wizardStagings())
+        if (staging.name == name)
+            return staging;
+    throw std::invalid_argument(name);
+}
+
+// How far the indicator of an unticked choice stands out from the window behind it: its most distinct
+// pixel, which is its ring or its fill.
+double indicatorContrast(QAbstractButton& button, QStyle::SubElement indicator)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect area = button.style()->subElementRect(indicator, &option, &button);
+    const QImage image = button.grab().toImage();
+    const QColor behind = button.parentWidget()->palette().color(QPalette::Window);
+    double most = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, test::contrastRatio(image.pixelColor(x, y), behind));
+    return most;
+}
+
+// Each unticked radio button and check box of the step, by its text, with how plainly it shows.
+std::map<QString, double> untickedIndicators(const std::string& staging, QStyle::SubElement indicator, test::Look look)
+{
+    WizardModel model;
+    test::prepareDemoModel(model);
+    stagingNamed(staging).stage(model);
+    test::HostedWizard hosted(model);
+    test::saveScreenshot(hosted.window, "wizard", QString::fromStdString(staging), look);
+    std::map<QString, double> shown;
+    for (QAbstractButton* button : hosted.view->stepView()->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(button))
+            button->setChecked(false);
+        if ((qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) && !button->isChecked())
+            shown[button->text()] = indicatorContrast(*button, indicator);
+    }
+    return shown;
+}
+
+// Fusion draws an unticked choice on a dark window as a black disc without a ring (1.2:1); the dark look
+// must show each as plainly as Fusion's light look does.
+TEST(WizardLookTest, UntickedChoicesShowInTheDarkAsPlainlyAsInTheLight)
+{
+    const struct {
+        std::string staging;
+        QStyle::SubElement indicator;
+    } choices[] = {
+        { "labels-100x150", QStyle::SE_RadioButtonIndicator },
+        { "done", QStyle::SE_CheckBoxIndicator },
+    };
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.staging);
+        test::useLook(test::Look::light);
+        const std::map<QString, double> light = untickedIndicators(choice.staging, choice.indicator, test::Look::light);
+        test::useLook(test::Look::dark);
+        const std::map<QString, double> dark = untickedIndicators(choice.staging, choice.indicator, test::Look::dark);
+        ASSERT_FALSE(light.empty());
+        ASSERT_EQ(dark.size(), light.size());
+        for (const auto& [text, contrast] : light) {
+            EXPECT_GE(contrast, 1.6) << text.toStdString();
+            EXPECT_GE(dark.at(text), contrast) << text.toStdString();
+        }
+    }
+}
+
+TEST_P(WizardScreenshotTest, TheSelectedPrinterReadsOnTheBrandColour)
+{
+    const test::Look look = GetParam();
+    test::useLook(look);
+    WizardModel model;
+    test::prepareDemoModel(model);
+    stagingNamed("connect-found-2").stage(model);
+    test::HostedWizard hosted(model);
+    test::saveScreenshot(hosted.window, "wizard", "connect-found-2", look);
+    auto* list = hosted.view->stepView()->findChild<QListWidget*>("foundList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->selectedItems().isEmpty());
+    QWidget* row = list->itemWidget(list->selectedItems().first());
+    const QColor fill = list->palette().color(QPalette::Highlight);
+    EXPECT_EQ(fill, Color::brand(list->palette()));
+    for (const char* part : { "name", "proximity" }) {
+        auto* text = row->findChild<QWidget*>(part);
+        ASSERT_NE(text, nullptr) << part;
+        // Body text on its fill, as the accessibility guidelines ask.
+        EXPECT_GE(test::contrastRatio(text->palette().color(text->foregroundRole()), fill), 4.5) << part;
     }
 }
 
