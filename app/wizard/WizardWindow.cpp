@@ -1,5 +1,6 @@
 #include "app/wizard/WizardWindow.h"
 
+#include "app/tray/KeyEquivalents.h"
 #include "app/wizard/WizardView.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
@@ -57,6 +58,7 @@ void WizardWindow::build()
         = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle("Dotwren Setup");
+    bindKeyEquivalents(*window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new WizardView(m_model);
