@@ -16,6 +16,7 @@
 #include "tests/support/StderrCapture.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -280,6 +281,11 @@ TEST_F(MainWindowTest, TheAssistantFollowsEverySizeStoredWhileItIsOpen)
         settle();
         EXPECT_EQ(assistant.label(), row.size);
     }
+    // The last one is among the other sizes: the step picks "Another size" and shows it in the menu.
+    const auto* size = WizardWindow::shared().window()->findChild<QComboBox*>("size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->isVisible());
+    EXPECT_EQ(size->currentText(), "40 × 30 mm");
     for (const Look look : looks) {
         useLook(look);
         saveScreenshot(*WizardWindow::shared().window(), "assistant", "labels-stored-elsewhere", look);
