@@ -85,8 +85,11 @@ bool JobServer::start()
         portInUse();
         return false;
     }
-    say("Listening on 127.0.0.1:" + std::to_string(m_port));
-    std::thread([server = *this, listener]() mutable { server.serve(listener); }).detach();
+    // Said by the thread just before it waits in accept(), which holds a descriptor from then on.
+    std::thread([server = *this, listener]() mutable {
+        say("Listening on 127.0.0.1:" + std::to_string(server.m_port));
+        server.serve(listener);
+    }).detach();
     return true;
 }
 
