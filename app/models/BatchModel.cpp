@@ -91,14 +91,16 @@ BatchModel::~BatchModel()
 
 void BatchModel::setLabel(const LabelSize& label)
 {
-    const LabelSize old = m_label;
+    const bool changed = label != m_label;
     m_label = label;
+    // Stored before anyone hears of it: the assistant shows the stored size.
+    if (changed) {
+        Settings::setLabel(label);
+        Setup::syncDefaultPageSize();
+    }
     emit labelChanged();
-    if (label == old)
-        return;
-    Settings::setLabel(label);
-    Setup::syncDefaultPageSize();
-    renderAll();
+    if (changed)
+        renderAll();
 }
 
 void BatchModel::setPhotos(bool photos)

@@ -45,7 +45,13 @@ bool AppDelegate::mayTerminate() { return !StatusCenter::shared().snapshot().bus
 void AppDelegate::quit()
 {
     if (mayTerminate())
-        terminate();
+        end();
+}
+
+void AppDelegate::end()
+{
+    MainWindow::shared().saveFrame();
+    terminate();
 }
 
 } // namespace dotwren

@@ -21,6 +21,8 @@ public:
     void open(const QList<QUrl>& urls);
     // Quits at once at idle; while busy only when the user confirms it. Nothing is cancelled first.
     void quit();
+    // Ends the application without asking, saving what it keeps across runs (the print window's frame).
+    void end();
     // Whether the application may end now: at idle yes, while busy the user's answer.
     bool mayTerminate();
 

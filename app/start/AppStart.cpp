@@ -5,8 +5,10 @@
 #include "app/start/AppIdentity.h"
 #include "app/start/DemoModes.h"
 #include "app/start/FirstWindow.h"
+#include "app/start/LibraryExit.h"
 #include "app/start/LogFile.h"
 #include "app/start/PortInUseAlert.h"
+#include "app/start/QuitSignals.h"
 #include "app/start/RecoveryRoutes.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
@@ -88,7 +90,8 @@ bool bluetoothAuthorized()
     return authorized.wait_for(authorizationWait) == std::future_status::ready && authorized.get();
 }
 
-void startServing(const Options& opts)
+// Whether the job port is served; when it is taken, the application shows only the alert, which ends it.
+bool startServing(const Options& opts)
 {
     if (!opts.dryRunDir)
         Settings::setProfile(opts.profile);
@@ -101,7 +104,7 @@ void startServing(const Options& opts)
         setAppMode(true);
         JobServer::setPortInUseAlert(showPortInUseAlert);
     }
-    JobServer(opts.port, opts).start();
+    return JobServer(opts.port, opts).start();
 }
 
 // A desktop logout while a label prints asks like a quit does; "Cancel" cancels the logout.
@@ -123,6 +126,8 @@ void installDelegate()
         service->onOpen = [&delegate](const QList<QUrl>& urls) { delegate.open(urls); };
     }
     setTerminationHandler([&delegate] { delegate.quit(); });
+    // A logout, a service manager or Ctrl+C in a terminal ends it like a quit, without asking.
+    endOnQuitSignals([&delegate] { delegate.end(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, askBeforeLogout);
 }
 
@@ -142,6 +147,8 @@ void startDesktopApplication(const Options& opts)
     MainWindow::shared();
     setMenuController(new MenuBarController(opts));
     openFirstWindow(opts);
+    // Last, so that it runs before the clean-up of what start-up made.
+    endQuicklyOnLibraryExit();
 }
 
 } // namespace
@@ -158,10 +165,10 @@ void runApp(Options opts)
         if (!opts.dryRunDir)
             redirectLogToFile();
     }
-    startServing(opts);
+    const bool serving = startServing(opts);
     // Headless, the main thread only runs the event loop that the queues post to, until the process is
     // ended; no log file, window, status item or notice exists.
-    if (!opts.headless)
+    if (!opts.headless && serving)
         startDesktopApplication(opts);
     QCoreApplication::exec();
     endProcess(0);

@@ -12,6 +12,8 @@ void showPortInUseAlert(const std::string& message)
     alert.setText("Dotwren can’t start");
     alert.setInformativeText(QString::fromStdString(message));
     alert.setStandardButtons(QMessageBox::Ok);
+    // It is the application's only window: nothing of ours covers it, and other windows should not either.
+    alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.show();
     alert.raise();
     alert.activateWindow();

@@ -4,6 +4,7 @@
 #include "app/kit/UiFont.h"
 #include "app/start/LogFile.h"
 #include "app/tray/HeaderView.h"
+#include "app/tray/KeyEquivalents.h"
 #include "app/tray/LabelSizeMenu.h"
 #include "app/tray/MenuText.h"
 #include "app/tray/PrintWindowLink.h"
@@ -68,6 +69,7 @@ MenuBarController::MenuBarController(const Options& opts, QObject* parent)
     , m_icons(traySymbol)
 {
     m_menu.setToolTipsVisible(true);
+    bindKeyEquivalents(m_menu);
     connect(&m_menu, &QMenu::aboutToShow, this, [this] {
         menuNeedsUpdate();
         menuWillOpen();

@@ -99,10 +99,21 @@ int LabelGrid::hoveredRow() const { return m_delegate->hoveredRow(); }
 void LabelGrid::fillContextMenu(int row, QMenu& menu)
 {
     const LabelTile& tile = m_tiles->tile(row);
+    // The menu runs its own event loop: a render or a settings change may rebuild the rows before an
+    // item is chosen, so the items find their tile again by what it shows, not by its row.
+    const LabelGridModel::TileKey key = m_tiles->key(row);
     if (tile.isImage())
         connect(menu.addAction(LabelTile::toggleTitle(tile.included)), &QAction::triggered, this,
-            [this, row] { toggle(row); });
-    connect(menu.addAction(LabelTile::removeTitle), &QAction::triggered, this, [this, row] { remove(row); });
+            [this, key] { actOn(key, &LabelGrid::toggle); });
+    connect(menu.addAction(LabelTile::removeTitle), &QAction::triggered, this,
+        [this, key] { actOn(key, &LabelGrid::remove); });
+}
+
+void LabelGrid::actOn(const LabelGridModel::TileKey& key, void (LabelGrid::*action)(int))
+{
+    const int row = m_tiles->rowOf(key);
+    if (row >= 0)
+        (this->*action)(row);
 }
 
 // The width the list view lays its cells out in: the viewport's, less room for a scroll bar that may appear.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/window/LabelGridModel.h"
+
 #include <QBasicTimer>
 #include <QListView>
 
@@ -8,7 +10,6 @@ class QMenu;
 namespace dotwren {
 
 class BatchModel;
-class LabelGridModel;
 class LabelTileDelegate;
 
 // The batch's tiles in adaptive columns of 172 to 220, built lazily: only the tiles in view are painted.
@@ -37,7 +38,7 @@ public:
     void setHoveredRow(int row);
     int hoveredRow() const;
 
-    // The context menu's actions for a tile.
+    // The context menu's actions for a tile; chosen after the tile is gone, they do nothing.
     void fillContextMenu(int row, QMenu& menu);
 
     // Includes or leaves out an image tile's page; other tiles stay as they are.
@@ -62,6 +63,7 @@ private:
     void updateSpinner();
     int tileAt(const QPoint& point) const;
     void updateRow(int row);
+    void actOn(const LabelGridModel::TileKey& key, void (LabelGrid::*action)(int));
 
     LabelGridModel* m_tiles;
     LabelTileDelegate* m_delegate;

@@ -96,6 +96,20 @@ void LabelGridModel::reload()
     endResetModel();
 }
 
+LabelGridModel::TileKey LabelGridModel::key(int row) const
+{
+    const Entry& entry = m_entries.at(row);
+    return { entry.file, entry.label ? std::optional(entry.label->id) : std::nullopt };
+}
+
+int LabelGridModel::rowOf(const TileKey& wanted) const
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (key(row) == wanted)
+            return row;
+    return -1;
+}
+
 // Both take a copy: the batch's change may rebuild the rows before the call returns.
 void LabelGridModel::toggle(int row)
 {

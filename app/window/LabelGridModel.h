@@ -20,6 +20,14 @@ class LabelGridModel : public QAbstractListModel {
 public:
     enum Role { TileRole = Qt::UserRole + 1 };
 
+    // What a tile stands for: its file, and the label when the file is ready. A new render of a page
+    // is a new label, so a key outlives neither its file nor its render.
+    struct TileKey {
+        Uuid file;
+        std::optional<Uuid> label;
+        bool operator==(const TileKey&) const = default;
+    };
+
     explicit LabelGridModel(BatchModel& batch, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -30,6 +38,9 @@ public:
     // The label a ready tile shows; none for the tile of a file.
     const std::optional<BatchLabel>& label(int row) const { return m_entries[row].label; }
     bool hasRendering() const { return m_rendering > 0; }
+    TileKey key(int row) const;
+    // The row that shows the tile now; -1 once it is gone.
+    int rowOf(const TileKey& key) const;
 
     // Takes the batch's current files over.
     void reload();

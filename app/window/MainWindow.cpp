@@ -1,6 +1,7 @@
 #include "app/window/MainWindow.h"
 
 #include "app/kit/Symbol.h"
+#include "app/tray/KeyEquivalents.h"
 #include "app/tray/PrintWindowLink.h"
 #include "app/window/DetailRoot.h"
 #include "app/window/FilePanel.h"
@@ -28,6 +29,8 @@ constexpr int detailMinimumWidth = 540;
 constexpr QSize contentSize { 960, 640 };
 constexpr QSize minimumContentSize { 780, 520 };
 constexpr int windowIdDelayMs = 1500;
+// A drag or a resize moves the window many times a second; the frame is written once it rests.
+constexpr int frameSaveDelayMs = 500;
 
 struct ToolbarItem {
     const QString& identifier;
@@ -62,6 +65,9 @@ MainWindow& MainWindow::shared()
 MainWindow::MainWindow()
     : m_frame(frameName)
 {
+    m_frameSave.setSingleShot(true);
+    m_frameSave.setInterval(frameSaveDelayMs);
+    connect(&m_frameSave, &QTimer::timeout, this, &MainWindow::saveFrame);
     completeCalls();
 }
 
@@ -70,6 +76,9 @@ void MainWindow::completeCalls()
 {
     WizardWindow& assistant = WizardWindow::shared();
     assistant.model().refreshMainSettings = [this] { m_model.refreshSettings(); };
+    // Every change of the stored label size reaches the batch (the status menu, the Settings pane, the
+    // settings file at idle); the assistant shows it from there.
+    connect(&m_model.batch(), &BatchModel::labelChanged, &assistant.model(), &WizardModel::showStoredLabel);
     assistant.openPrintWindow = [this] { show(); };
     printWindowLink() = PrintWindowLink {
         [this](std::optional<Pane> pane) { show(pane); },
@@ -134,6 +143,8 @@ void MainWindow::build()
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(space);
     window->addToolBar(toolbar);
+    // Ctrl+O here is the empty batch's "Add Files…"; opening the window it is pressed in would do nothing.
+    bindKeyEquivalents(*window, { QKeySequence(Qt::CTRL | Qt::Key_O) });
 
     window->resize(contentSize);
     window->setMinimumSize(minimumContentSize);
@@ -268,14 +279,25 @@ void MainWindow::bringToFront()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Close)
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        m_frameSave.start();
+    else if (event->type() == QEvent::Close)
         windowWillClose();
     return false;
 }
 
+void MainWindow::saveFrame()
+{
+    m_frameSave.stop();
+    if (m_window)
+        m_frame.save(*m_window);
+}
+
 void MainWindow::windowWillClose()
 {
-    m_frame.save(*m_window);
+    saveFrame();
     m_model.batch().clear();
     m_window = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -49,6 +50,9 @@ public:
     void chooseFiles();
     // Logs "window-id" and the window's native id 1.5 s later, while the window is still there.
     void reportWindowID();
+    // Writes the open window's frame now; a move or resize writes it by itself once the window rests,
+    // and the application's end calls this for the last one.
+    void saveFrame();
 
     // A new toolbar item for one of the identifiers above, parented to the toolbar; none for another.
     QAction* toolbarItem(const QString& identifier, QToolBar& toolbar);
@@ -80,6 +84,7 @@ private:
     std::vector<QMetaObject::Connection> m_observers;
     QPointer<FilePanel> m_panel;
     WindowFrame m_frame;
+    QTimer m_frameSave;
 };
 
 } // namespace dotwren

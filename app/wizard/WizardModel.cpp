@@ -181,6 +181,8 @@ void WizardModel::go(WizardStep step)
     setStep(step);
     // Posted after the change signals, so it runs after the redraws that the views posted for them.
     post(Model(this), [step, start](WizardModel& model) { model.logStepTime(step, start); });
+    if (step == WizardStep::labels)
+        showStoredLabel();
     if (step >= WizardStep::labels)
         preparePreview(false);
     if (step == WizardStep::connect)
@@ -355,9 +357,10 @@ void WizardModel::useSelected()
             const auto connection = sharedPrinter(options);
             const PrinterConnection::Reached reached = connection->connect(device.id);
             connection->disconnect();
-            // The name as the list showed it, under the printer model it was found for.
-            Settings::rememberPrinter(reached.id, device.name, options.profile);
-            post(model, [name = device.name](WizardModel& m) {
+            // The connection may have fallen back to another matching printer: the id and the name are both
+            // the one it reached, under the printer model it was found for.
+            Settings::rememberPrinter(reached.id, reached.name, options.profile);
+            post(model, [name = reached.name](WizardModel& m) {
                 m.setConnect({ ConnectState::Connected { name } });
                 announce("Connected to " + name + ".");
             });
@@ -365,6 +368,17 @@ void WizardModel::useSelected()
             post(model, [error = caughtUserError(UserError::noResponse)](WizardModel& m) { m.failConnect(error); });
         }
     });
+}
+
+void WizardModel::showStoredLabel()
+{
+    const LabelSize stored = Settings::label();
+    if (stored == m_label)
+        return;
+    setLabel(stored);
+    // The test label is drawn at the stored size.
+    if (!m_preview.isNull())
+        preparePreview(true);
 }
 
 void WizardModel::saveLabel()

@@ -97,6 +97,9 @@ public:
     void showFound(const std::vector<NearbyDevice>& devices);
     void useSelected();
 
+    // Shows the label size the settings hold; the labels step starts from it, and so does a change
+    // made elsewhere (the status menu, the print window) while the assistant is open.
+    void showStoredLabel();
     void saveLabel();
     void addPrinter();
     void printTest();

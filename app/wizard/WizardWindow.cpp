@@ -1,6 +1,7 @@
 #include "app/wizard/WizardWindow.h"
 
 #include "app/kit/AccessibleRenewal.h"
+#include "app/tray/KeyEquivalents.h"
 #include "app/wizard/WizardView.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
@@ -72,6 +73,7 @@ void WizardWindow::build()
     renewAccessible(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle("Dotwren Setup");
+    bindKeyEquivalents(*window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new WizardView(m_model);

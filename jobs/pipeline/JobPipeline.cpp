@@ -187,6 +187,8 @@ int runJob(std::vector<std::uint8_t> data, const Options& opts, const std::strin
 
 void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& opts, const JobProgress& progress)
 {
+    // As a job does: a Stop pressed for an earlier print must not stop this one before it is sent.
+    JobControl::reset();
     deliverJobs([&](std::optional<bool>) { return jobs; }, opts, progress);
 }
 

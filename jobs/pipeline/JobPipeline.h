@@ -24,9 +24,9 @@ int runJob(
     std::vector<std::uint8_t> data, const Options& opts, const std::string& title, const JobProgress& progress = {});
 
 // Sends ready jobs, one per label, as they are: to the dry-run file when opts.dryRun is set, otherwise
-// to the printer remembered for the profile, paced 1.2 s apart. The status is left at the last label
-// sent; the caller sets it afterwards. Throws what the link throws, or a Failure when the dry-run
-// file cannot be written.
+// to the printer remembered for the profile, paced 1.2 s apart. Like a job it starts with the cancel
+// flag cleared. The status is left at the last label sent; the caller sets it afterwards. Throws what
+// the link throws, or a Failure when the dry-run file cannot be written.
 void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& opts, const JobProgress& progress = {});
 
 } // namespace dotwren

@@ -74,12 +74,23 @@ JobServer::JobServer(std::uint16_t port, Options options)
 {
 }
 
-void JobServer::start()
+bool JobServer::start()
 {
     // The server never writes to its clients, but the process writes to sockets and pipes elsewhere
     // (Bluetooth links, tools): a peer that went away must give EPIPE there, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
-    std::thread([server = *this]() mutable { server.run(); }).detach();
+    // Taken here, so that the caller knows before it builds anything that the port is lost.
+    const int listener = listen();
+    if (listener < 0) {
+        portInUse();
+        return false;
+    }
+    // Said by the thread just before it waits in accept(), which holds a descriptor from then on.
+    std::thread([server = *this, listener]() mutable {
+        say("Listening on 127.0.0.1:" + std::to_string(server.m_port));
+        server.serve(listener);
+    }).detach();
+    return true;
 }
 
 std::chrono::milliseconds JobServer::receiveTimeout() { return std::chrono::milliseconds(receiveTimeoutMs.load()); }
@@ -91,7 +102,8 @@ void JobServer::setPortInUseAlert(std::function<void(const std::string&)> alert)
     portInUseAlert() = std::move(alert);
 }
 
-void JobServer::run()
+// The listening socket, or -1 when the port cannot be had.
+int JobServer::listen() const
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0)
@@ -105,11 +117,9 @@ void JobServer::run()
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::listen(listener, backlog) != 0) {
         ::close(listener);
-        portInUse();
-        return;
+        return -1;
     }
-    say("Listening on 127.0.0.1:" + std::to_string(m_port));
-    serve(listener);
+    return listener;
 }
 
 void JobServer::portInUse() const

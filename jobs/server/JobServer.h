@@ -18,8 +18,10 @@ class JobServer {
 public:
     JobServer(std::uint16_t port, Options options);
 
-    // Runs the accept loop on a detached thread of its own, for the life of the process; returns at once.
-    void start();
+    // Takes the port on the calling thread, then runs the accept loop on a detached thread of its own for
+    // the life of the process. Answers whether the port was taken; when it was not, a headless process has
+    // ended and the app-mode alert is on its way to the main thread.
+    bool start();
 
     // How long a client may stay silent before its job counts as complete. Only tests shorten it.
     static std::chrono::milliseconds receiveTimeout();
@@ -30,7 +32,7 @@ public:
     static void setPortInUseAlert(std::function<void(const std::string& message)> alert);
 
 private:
-    void run();
+    int listen() const;
     void portInUse() const;
     void serve(int listener);
     void receiveAndHandle(int connection);

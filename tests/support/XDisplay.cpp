@@ -60,6 +60,8 @@ XDisplay::~XDisplay()
     unsetenv("DISPLAY");
 }
 
+void XDisplay::stopServer() { stopProcess(m_server); }
+
 bool XDisplay::startTray()
 {
     m_tray.setProcessEnvironment(withDisplay(m_name));

@@ -18,6 +18,9 @@ public:
     bool running() const { return !m_name.empty(); }
     const std::string& name() const { return m_name; }
 
+    // Ends the server now, as the end of a session does, under the programs that use it.
+    void stopServer();
+
     // Starts an XEmbed system tray (trayer) along the top right edge; false when none came up.
     bool startTray();
 

@@ -4,6 +4,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/JobQueue.h"
+#include "jobs/status/JobControl.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
 #include "platform/desktop/FreedesktopNotifications.h"
@@ -72,6 +73,20 @@ TEST_F(PrinterActionsTest, TheSelfTestSendsItsCommandsAsOneJob)
     EXPECT_EQ(radio->connectAttempts(id), 1) << "one job, one connection";
     EXPECT_EQ(snapshot().event, "Self-test page sent");
     EXPECT_TRUE(snapshot().lastError) << "a self-test leaves an earlier error alone";
+}
+
+// A cancelled print leaves the cancel flag raised until something clears it; the self-test starts afresh.
+TEST_F(PrinterActionsTest, TheSelfTestAfterACancelledPrintIsSent)
+{
+    const Uuid id = radio->addDevice(munbyn());
+    JobControl::cancel();
+    PrinterActions::selfTest();
+    ASSERT_TRUE(idleAgain());
+
+    EXPECT_FALSE(radio->writes(id).empty());
+    EXPECT_EQ(snapshot().event, "Self-test page sent");
+    EXPECT_FALSE(snapshot().lastError);
+    EXPECT_TRUE(server.notices().empty());
 }
 
 TEST_F(PrinterActionsTest, AFailedSelfTestIsAnUnseenErrorWithANotice)

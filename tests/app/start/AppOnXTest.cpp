@@ -84,13 +84,19 @@ TEST_F(AppOnXTest, HeadlessShowsNoStatusItemAndNoNotice)
     }
 }
 
-TEST_F(AppOnXTest, ABusyPortShowsTheAlertAndEndsWithStatusOne)
+// A first run with a panel present would show the assistant and the status item; with the port taken,
+// nothing but the alert comes up, and Return ends the process.
+TEST_F(AppOnXTest, ABusyPortShowsTheAlertAloneAndEndsWithStatusOne)
 {
     PrivateBus bus;
+    const FakeStatusNotifierWatcher panel { bus.address() };
     const PortHolder held;
     ServeProcess app(DOTWREN_BINARY, { "app", "--port", std::to_string(held.port()) });
     const std::string alert = display.waitForWindow("^Dotwren$");
     ASSERT_FALSE(alert.empty()) << AppLogFile().text() << app.log();
+    // Whatever else start-up built would be up by the time the alert is.
+    EXPECT_EQ(display.waitForWindow("^Dotwren Setup$", 3000), "");
+    EXPECT_TRUE(panel.items().isEmpty()) << panel.items().join(' ').toStdString();
     display.keysIn(alert, { "Return" });
     EXPECT_EQ(app.waitForExit(), 1) << app.log();
     EXPECT_NE(AppLogFile().text().find("] Port " + std::to_string(held.port())
@@ -98,6 +104,21 @@ TEST_F(AppOnXTest, ABusyPortShowsTheAlertAndEndsWithStatusOne)
                     "Dotwren again.\n"),
         std::string::npos)
         << AppLogFile().text();
+}
+
+// The end of a session takes the X server away, here in the middle of a walk through the assistant: the
+// toolkit then calls exit(1), and the application ends at once with that status, without the clean-up of
+// exit(), which aborts under threads that still run.
+TEST_F(AppOnXTest, LosingTheDisplayEndsTheApplicationAtOnce)
+{
+    PrivateBus bus;
+    const std::uint16_t port = freePort();
+    const AppLogFile log;
+    ServeProcess app(DOTWREN_BINARY, { "app", "--demo-wizard", "walk", "--port", std::to_string(port) });
+    ASSERT_TRUE(log.waitFor("] Setup assistant: labels took ")) << log.text() << app.log();
+    display.stopServer();
+    EXPECT_EQ(app.waitForExit(), 1) << log.text() << app.log();
+    EXPECT_NE(log.text().find("] Ended by a library's exit(1)\n"), std::string::npos) << log.text();
 }
 
 // Quitting as a user does: through the status menu's "Quit Dotwren", which is the application's only

@@ -1,3 +1,5 @@
+#include "app/window/MainWindow.h"
+#include "app/window/WindowFrame.h"
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
 #include "tests/support/AppLogFile.h"
@@ -13,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -159,6 +164,40 @@ TEST(AppProcessTest, TwoStartsAtOnceLeaveOneRunningApplication)
     ASSERT_TRUE(log.waitFor(listening(port))) << log.text() << owner.log();
     EXPECT_EQ(applicationOwner(), uint(owner.pid()));
     EXPECT_EQ(occurrences(log.text(), started), 1) << log.text();
+}
+
+// A logout, a service manager or Ctrl+C in a terminal ends the application as a quit does, without
+// asking even while a label prints: status 0, with the open print window's frame kept.
+TEST(AppProcessTest, QuitSignalsEndTheApplicationWithoutAsking)
+{
+    struct Row {
+        const char* name;
+        int signal;
+        bool printing;
+    };
+    const Row rows[] = {
+        { "SIGTERM at idle", SIGTERM, false },
+        { "SIGINT at idle", SIGINT, false },
+        { "SIGTERM while a label prints", SIGTERM, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PrivateBus bus;
+        std::filesystem::remove(WindowFrame::filePath());
+        const std::uint16_t port = freePort();
+        const AppLogFile log;
+        std::filesystem::remove(log.path());
+        ServeProcess app(DOTWREN_SIMULATED_BINARY, withPort({ "app", "--demo-window", "print" }, port));
+        ASSERT_TRUE(log.waitFor("window-id ")) << log.text() << app.log();
+        if (row.printing) {
+            sendJob(port, labelPdf(20));
+            ASSERT_TRUE(log.waitFor("] Page 1/20: ")) << log.text();
+        }
+        ::kill(pid_t(app.pid()), row.signal);
+        EXPECT_EQ(app.waitForExit(), 0) << log.text() << app.log();
+        EXPECT_TRUE(QSettings(QString::fromStdString(WindowFrame::filePath()), QSettings::IniFormat)
+                        .contains(MainWindow::frameName));
+    }
 }
 
 } // namespace

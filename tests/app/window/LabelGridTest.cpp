@@ -17,6 +17,9 @@
 
 #include <cstdlib>
 
+#include <functional>
+#include <set>
+
 #include <sys/stat.h>
 
 namespace dotwren::test {
@@ -303,6 +306,53 @@ TEST_F(LabelGridTest, OnlyTheHoveredRemoveButtonShowsItsTooltip)
         QToolTip::hideText();
         // The next look gets a tooltip of its own.
         EXPECT_TRUE(processUntil([] { return !shownTooltip(); }));
+
+// The menu runs an event loop of its own: whatever rebuilds the rows while it is open, an item acts on the
+// tile the menu was opened for, or on nothing once that tile is gone.
+TEST_F(LabelGridTest, AMenuItemActsOnItsOwnTileWhateverChangedWhileTheMenuWasOpen)
+{
+    struct Row {
+        const char* name;
+        std::function<void(BatchModel&)> change;
+        QString item;
+        std::set<int> removed;
+        std::set<int> skipped;
+        std::size_t files;
+    };
+    const auto removeFirstPage
+        = [](BatchModel& model) { model.remove(model.files()[0].labels()[0], model.files()[0].id); };
+    const Row rows[] = {
+        { "an earlier page removed", removeFirstPage, "Remove from Batch", { 1, 2 }, {}, 1 },
+        { "an earlier page removed, then left out", removeFirstPage, "Leave Out of Print", { 1 }, { 2 }, 1 },
+        { "the pages drawn anew at another size",
+            [](BatchModel& model) {
+                model.setLabel({ 50, 30 });
+            },
+            "Remove from Batch", {}, {}, 1 },
+        { "the file removed", [](BatchModel& model) { model.remove(model.files()[0].id); }, "Remove from Batch", {}, {},
+            0 },
+    };
+    makeGrid();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        batch->clear();
+        batch->setLabel({ 100, 150 });
+        addRendered("Three", 3);
+        QMenu menu;
+        grid->fillContextMenu(1, menu);
+
+        row.change(*batch);
+        ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+        for (QAction* action : menu.actions())
+            if (action->text() == row.item)
+                action->trigger();
+        settle();
+
+        ASSERT_EQ(batch->files().size(), row.files);
+        if (row.files == 0)
+            continue;
+        EXPECT_EQ(batch->files()[0].removedPages, row.removed);
+        EXPECT_EQ(batch->files()[0].skippedPages, row.skipped);
     }
 }
 

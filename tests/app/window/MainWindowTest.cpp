@@ -1,17 +1,22 @@
 #include "app/window/MainWindow.h"
 
+#include "app/start/AppDelegate.h"
+#include "app/tray/MenuBarController.h"
 #include "app/window/DetailRoot.h"
 #include "app/window/FilePanel.h"
 #include "app/window/PrintPane.h"
 #include "app/window/WindowFrame.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/base/FileBytes.h"
+#include "core/settings/LabelSizeText.h"
+#include "core/settings/Settings.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/StderrCapture.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -242,6 +247,52 @@ TEST_F(MainWindowTest, ClosingEmptiesTheBatchAndKeepsTheProcess)
     EXPECT_TRUE(toolbarItems().isEmpty());
 }
 
+// While the assistant is open, a size stored from anywhere else shows on its labels step at once.
+TEST_F(MainWindowTest, TheAssistantFollowsEverySizeStoredWhileItIsOpen)
+{
+    MenuBarController tray(Options {});
+    struct Row {
+        const char* name;
+        LabelSize size;
+        std::function<void(const LabelSize&)> store;
+    };
+    const Row rows[] = {
+        { "the status menu", { 50, 30 },
+            [&](const LabelSize& size) {
+                QAction item;
+                item.setData(QString::fromStdString(sizeName(size)));
+                tray.setLabel(&item);
+            } },
+        { "the print window", { 100, 50 }, [&](const LabelSize& size) { batch->setLabel(size); } },
+        { "the settings file, read at idle", { 40, 30 },
+            [&](const LabelSize& size) {
+                Settings::setLabel(size);
+                controller().model().refresh();
+            } },
+    };
+    Settings::setLabel({ 100, 150 });
+    WizardModel& assistant = WizardWindow::shared().model();
+    WizardWindow::shared().show(WizardStep::labels);
+    settle();
+    ASSERT_EQ(assistant.label(), (LabelSize { 100, 150 }));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.store(row.size);
+        settle();
+        EXPECT_EQ(assistant.label(), row.size);
+    }
+    // The last one is among the other sizes: the step picks "Another size" and shows it in the menu.
+    const auto* size = WizardWindow::shared().window()->findChild<QComboBox*>("size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->isVisible());
+    EXPECT_EQ(size->currentText(), "40 × 30 mm");
+    for (const Look look : looks) {
+        useLook(look);
+        saveScreenshot(*WizardWindow::shared().window(), "assistant", "labels-stored-elsewhere", look);
+    }
+    WizardWindow::shared().window()->close();
+}
+
 TEST_F(MainWindowTest, FrameIsSavedAndRestored)
 {
     QMainWindow& window = open();
@@ -258,6 +309,32 @@ TEST_F(MainWindowTest, FrameIsSavedAndRestored)
     other.resize(960, 640);
     EXPECT_TRUE(WindowFrame("Dotwren").restore(other));
     EXPECT_EQ(other.geometry(), placed);
+}
+
+// The process can end without the window closing (a quit from the status menu, a logout, a signal): the
+// frame is on disk once the window rests after a move or resize, and the end writes the latest.
+TEST_F(MainWindowTest, TheFrameIsSavedOnceTheWindowRestsAndAtTheEnd)
+{
+    const auto stored = [] {
+        return QSettings(QString::fromStdString(WindowFrame::filePath()), QSettings::IniFormat)
+            .value(MainWindow::frameName)
+            .toByteArray();
+    };
+    QMainWindow& window = open();
+    for (int step = 0; step < 10; ++step)
+        window.move(100 + 4 * step, 80 + 2 * step);
+    window.resize(1000, 690);
+    EXPECT_TRUE(processUntil([&] { return stored() == window.saveGeometry(); }));
+
+    AppDelegate& delegate = AppDelegate::shared();
+    bool ended = false;
+    delegate.terminate = [&] { ended = true; };
+    window.move(160, 130);
+    window.resize(990, 700);
+    delegate.end();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(stored(), window.saveGeometry());
+    EXPECT_TRUE(controller().isOpen()) << "the end leaves the window as it is";
 }
 
 TEST_F(MainWindowTest, UnusableFrameCentresTheWindow)

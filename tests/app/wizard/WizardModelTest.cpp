@@ -196,6 +196,33 @@ TEST_F(WizardModelTest, NextAndBackStopAtTheEnds)
     }
 }
 
+// The size may have changed since the model was made (the status menu, the print window): the labels
+// step shows what is stored, and Continue keeps it.
+TEST_F(WizardModelTest, TheLabelsStepShowsTheStoredSizeHoweverItIsEntered)
+{
+    struct Row {
+        const char* name;
+        WizardStep from;
+        void (WizardModel::*enter)();
+    };
+    const Row rows[] = {
+        { "Continue from the connect step", WizardStep::connect, &WizardModel::next },
+        { "Back from the add step", WizardStep::add, &WizardModel::back },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Settings::setLabel({ 100, 150 });
+        model = std::make_unique<WizardModel>();
+        Settings::setLabel({ 50, 30 });
+        model->setStep(row.from);
+        (model.get()->*row.enter)();
+        ASSERT_EQ(model->step(), WizardStep::labels);
+        EXPECT_EQ(model->label(), (LabelSize { 50, 30 }));
+        model->saveLabel();
+        EXPECT_EQ(Settings::label(), (LabelSize { 50, 30 }));
+    }
+}
+
 TEST_F(WizardModelTest, EnteringConnectShowsARememberedPrinterOnlyFromIdle)
 {
     struct Row {

@@ -273,6 +273,26 @@ TEST_F(WizardSearchTest, UsingTheChosenPrinterRemembersItUnderItsListedName)
     EXPECT_FALSE(radio->isConnected(second)) << "the one-shot connection is closed again";
 }
 
+// The chosen printer is out of reach, another matching one answers instead: the id and the name that are
+// remembered, shown and announced are both the reached printer's.
+TEST_F(WizardSearchTest, AFallBackToAnotherPrinterRemembersThePrinterReached)
+{
+    const Uuid reached = radio->addDevice(munbyn("ITPP130B_4F2A", -52));
+    const Uuid chosen = Uuid::random();
+    model->setConnect(
+        { ConnectState::Found { { listed(reached, "ITPP130B_4F2A", -52), listed(chosen, "ITPP130B_09C1", -78) } } });
+    model->setSelected(chosen);
+
+    model->useSelected();
+    EXPECT_EQ(model->connect(), (ConnectState { ConnectState::Connecting { "ITPP130B_09C1" } }));
+    ASSERT_TRUE(processUntil([&] { return connectIs<ConnectState::Connected>(); }, std::chrono::seconds(30)));
+
+    EXPECT_EQ(Settings::printerID(), reached);
+    EXPECT_EQ(Settings::printerName(), "ITPP130B_4F2A");
+    EXPECT_EQ(model->connect(), (ConnectState { ConnectState::Connected { "ITPP130B_4F2A" } }));
+    EXPECT_EQ(spoken().back(), "Connected to ITPP130B_4F2A.");
+}
+
 TEST_F(WizardSearchTest, AFailedConnectionKeepsTheRememberedPrinter)
 {
     SimBleDevice silent = munbyn();
@@ -311,20 +331,24 @@ TEST_F(WizardSearchTest, UseThisPrinterDuringTheSearchWaitsForIt)
 
 TEST_F(WizardSearchTest, UnusualNamesPassThroughUnchanged)
 {
-    const std::string names[] = {
-        "",
-        "ITPP130B-" + std::string(239, 'x'),
-        "ITPP130B-\u05d3\u05e4\u05e1\u05ea",
-        "ITPP130B-\U0001F5A8\U0001F60A",
+    // What the list showed, and the name the printer answers with, which is the one kept.
+    const std::pair<std::string, std::string> names[] = {
+        { "", "ITPP130B" },
+        { "ITPP130B-" + std::string(239, 'x'), "ITPP130B-" + std::string(239, 'x') },
+        { "ITPP130B-\u05d3\u05e4\u05e1\u05ea", "ITPP130B-\u05d3\u05e4\u05e1\u05ea" },
+        { "ITPP130B-\U0001F5A8\U0001F60A", "ITPP130B-\U0001F5A8\U0001F60A" },
     };
-    for (const std::string& name : names) {
-        const Uuid id = radio->addDevice(munbyn(name.empty() ? "ITPP130B" : name));
-        model->setConnect({ ConnectState::Found { { NearbyDevice { id, name, -50, true, false } } } });
+    for (const auto& [listedName, name] : names) {
+        SimBleDevice printer = munbyn(name);
+        printer.known = true;
+        const Uuid id = radio->addDevice(printer);
+        model->setConnect({ ConnectState::Found { { NearbyDevice { id, listedName, -50, true, false } } } });
         model->useSelected();
         ASSERT_TRUE(processUntil([&] { return connectIs<ConnectState::Connected>(); }));
         EXPECT_EQ(model->connect(), (ConnectState { ConnectState::Connected { name } }));
         EXPECT_EQ(spoken().back(), "Connected to " + name + ".");
         EXPECT_EQ(Settings::printerName(), name);
+        EXPECT_EQ(Settings::printerID(), id);
     }
 }
 

@@ -1,0 +1,61 @@
+#include "app/tray/KeyEquivalents.h"
+
+#include "app/tray/PrintWindowLink.h"
+#include "app/tray/Termination.h"
+
+#include <QShortcut>
+#include <QWidget>
+
+#include <functional>
+
+namespace dotwren {
+
+namespace {
+
+struct KeyEquivalent {
+    QKeySequence key;
+    std::function<void()> run;
+};
+
+// What the menu items of the same keys do.
+QList<KeyEquivalent> keyEquivalents()
+{
+    return {
+        { QKeySequence(Qt::CTRL | Qt::Key_O),
+            [] {
+                if (printWindowLink().show)
+                    printWindowLink().show(std::nullopt);
+            } },
+        { QKeySequence(Qt::CTRL | Qt::Key_P),
+            [] {
+                if (printWindowLink().chooseFiles)
+                    printWindowLink().chooseFiles();
+            } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Comma),
+            [] {
+                if (printWindowLink().show)
+                    printWindowLink().show(Pane::settings);
+            } },
+        { QKeySequence(Qt::CTRL | Qt::Key_Q), [] { requestTermination(); } },
+    };
+}
+
+} // namespace
+
+void bindKeyEquivalents(QWidget& window, const QList<QKeySequence>& leftOut)
+{
+    for (const KeyEquivalent& equivalent : keyEquivalents()) {
+        if (leftOut.contains(equivalent.key))
+            continue;
+        auto* shortcut = new QShortcut(equivalent.key, &window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &window, [&window, run = equivalent.run] {
+            // An open menu closes first, as it does when one of its items is chosen.
+            if (window.windowType() == Qt::Popup)
+                window.close();
+            run();
+        });
+    }
+}
+
+} // namespace dotwren
