@@ -4,17 +4,48 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dotwren {
+
+namespace {
+
+// Reads to the end of the file; false when a read fails.
+bool readToEnd(int fd, std::vector<std::uint8_t>& bytes)
+{
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+}
+
+} // namespace
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file has an end: a pipe or a device such as /dev/zero could block or never end.
+    // Opening without blocking and checking what was opened, not the path, keeps a pipe from hanging
+    // the open and a file swapped in after a check from being read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         throw Failure("Cannot read " + path);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    struct stat status { };
+    std::vector<std::uint8_t> bytes;
+    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && readToEnd(fd, bytes);
+    ::close(fd);
+    if (!read)
         throw Failure("Cannot read " + path);
-    return std::vector<std::uint8_t>(data.begin(), data.end());
+    return bytes;
 }
 
 void writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)

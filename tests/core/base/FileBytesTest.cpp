@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dotwren {
 namespace {
@@ -37,6 +40,27 @@ TEST(FileBytesTest, FailuresNameThePath)
     EXPECT_EQ(failureOf([&] { writeFileBytes(folder + "/no/such/out.tspl", {}); }),
         "Cannot write " + folder + "/no/such/out.tspl");
     EXPECT_EQ(failureOf([&] { writeFileBytes(folder, {}); }), "Cannot write " + folder);
+}
+
+// Inputs that never end, or block until someone writes, are refused at once instead of read.
+TEST(FileBytesTest, OnlyRegularFilesAreRead)
+{
+    // A regression would hang here for ever: the alarm ends the test program instead.
+    alarm(60);
+    const std::string folder = test::makeTempDir("bytes");
+    const std::string fifo = folder + "/label.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = folder + "/zero.pdf";
+    std::filesystem::create_symlink("/dev/zero", zeroLink);
+    for (const std::string& path : { fifo, std::string("/dev/zero"), zeroLink, std::string("/dev/null") })
+        EXPECT_EQ(failureOf([&] { readFileBytes(path); }), "Cannot read " + path);
+
+    // A link to a regular file is that file.
+    const std::string file = folder + "/job.bin";
+    writeFileBytes(file, std::vector<std::uint8_t> { 1, 2, 3 });
+    std::filesystem::create_symlink(file, folder + "/link.bin");
+    EXPECT_EQ(readFileBytes(folder + "/link.bin"), (std::vector<std::uint8_t> { 1, 2, 3 }));
+    alarm(0);
 }
 
 } // namespace
