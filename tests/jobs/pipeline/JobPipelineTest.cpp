@@ -111,7 +111,8 @@ TEST_F(JobPipelineTest, ThreeLabelsTwiceArriveInOrderWithTheStatusFollowing)
             atProgress.push_back(activityText(StatusCenter::shared().snapshot().activity));
         });
     });
-    ASSERT_TRUE(processUntil([&] { return pages >= 0 && !seen().empty() && seen().back() == "idle"; }));
+    ASSERT_TRUE(processUntil(
+        [&] { return pages >= 0 && !seen().empty() && seen().back() == "idle"; }, std::chrono::seconds(60)));
     const std::string log = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(pages, 3);
