@@ -53,6 +53,11 @@ struct Arrival {
 
 int pollMilliseconds(milliseconds wait) { return int(std::min<milliseconds::rep>(wait.count(), INT_MAX)); }
 
+std::string tooLong(const JobServer::ReceiveLimits& limits)
+{
+    return "still sending after " + num(double(limits.total.count()) / 1000) + " seconds";
+}
+
 // Everything the client sends until it closes its side, fails, or stays silent past the limit; a job
 // that takes too long or grows too large is dropped instead.
 Arrival receiveJob(int connection, const JobServer::ReceiveLimits& limits)
@@ -62,16 +67,16 @@ Arrival receiveJob(int connection, const JobServer::ReceiveLimits& limits)
     std::vector<std::uint8_t> buffer(readSize);
     for (;;) {
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        pollfd waiting { connection, POLLIN, 0 };
-        const int ready
-            = ::poll(&waiting, 1, pollMilliseconds(std::max(milliseconds(0), std::min(left, limits.silence))));
-        // A signal is no end of the job: only the client, an error or a limit ends it.
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0 && Clock::now() >= deadline) {
-            arrival.dropped = "still sending after " + num(double(limits.total.count()) / 1000) + " seconds";
+        if (left <= milliseconds(0)) {
+            arrival.dropped = tooLong(limits);
             return arrival;
         }
+        pollfd waiting { connection, POLLIN, 0 };
+        const int ready = ::poll(&waiting, 1, pollMilliseconds(std::min(left, limits.silence)));
+        // A signal is no end of the job: only the client, an error or a limit ends it. Silence that
+        // lasts to the deadline is checked at the top.
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && left <= limits.silence))
+            continue;
         if (ready == 0)
             return arrival;
         const ssize_t count = ::recv(connection, buffer.data(), buffer.size(), 0);

@@ -338,10 +338,13 @@ TEST_F(JobServerTest, AClientThatNeverFinishesIsCutOffAndTheJobsBehindItArePrint
         std::chrono::milliseconds pause;
         std::string line;
     };
-    // One byte just often enough to never be silent; an endless stream past the size bound.
+    // One byte just often enough to never be silent, a steady stream below the size bound, and an
+    // endless stream past it.
     const Row rows[] = {
         { "dripping", { std::chrono::seconds(120), std::chrono::milliseconds(1500), 1u << 30 }, 1,
             std::chrono::milliseconds(50), "] Job 1: Not printed: still sending after 1.50 seconds\n" },
+        { "streaming", { std::chrono::seconds(120), std::chrono::milliseconds(1500), 1u << 30 }, 16,
+            std::chrono::milliseconds(0), "] Job 1: Not printed: still sending after 1.50 seconds\n" },
         { "flooding", { std::chrono::seconds(120), std::chrono::minutes(10), 1u << 20 }, 65536,
             std::chrono::milliseconds(0), "] Job 1: Not printed: larger than 1048576 bytes\n" },
     };
