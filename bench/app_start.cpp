@@ -167,7 +167,7 @@ void firstWindow()
 {
     FirstPaint screen;
     const Clock::time_point start = Clock::now();
-    const pid_t app = spawn({ "dotwren", "app", "--demo-window", "print", "--port", std::to_string(freePort()) });
+    const pid_t app = spawn({ "dotwren", "app", "--demo-window", "print", "--port", "0" });
     const std::optional<xcb_window_t> window = screen.awaitMap(start);
     const double mapped = msSince(start);
     if (window && screen.awaitPaint(*window, start))
@@ -184,7 +184,7 @@ void trayOnly(const std::string& document)
 {
     Settings::setSetupFinished(true);
     const Clock::time_point start = Clock::now();
-    const pid_t app = spawn({ "dotwren", "app", "--port", std::to_string(freePort()) });
+    const pid_t app = spawn({ "dotwren", "app", "--port", "0" });
     while (!eventLoopAnswers() && Clock::now() - start < limit)
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     std::printf("exec to the running event loop, status item alone: %.0f ms\n", msSince(start));

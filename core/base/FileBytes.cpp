@@ -4,24 +4,54 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dotwren {
+
+namespace {
+
+// Reads to the end of the file straight into the result, sized for the file first: a big scan or photo
+// is held once, not copied. A file that grows while it is read still comes back whole.
+bool readToEnd(int fd, std::size_t size, std::vector<std::uint8_t>& bytes)
+{
+    bytes.resize(size + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            bytes.resize(filled);
+            return true;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+}
+
+} // namespace
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path)
 {
-    // Straight into the result, without Qt's buffer: a big scan or photo is held once, not copied.
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Only a regular file has an end: a pipe or a device such as /dev/zero could block or never end.
+    // Opening without blocking and checking what was opened, not the path, keeps a pipe from hanging
+    // the open and a file swapped in after a check from being read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         throw Failure("Cannot read " + path);
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(file.size()));
-    const qint64 read = file.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    if (read < 0)
+    struct stat status { };
+    std::vector<std::uint8_t> bytes;
+    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+        && readToEnd(fd, static_cast<std::size_t>(status.st_size), bytes);
+    ::close(fd);
+    if (!read)
         throw Failure("Cannot read " + path);
-    bytes.resize(static_cast<size_t>(read));
-    // A pipe has no size, and a file may grow while it is read: what is left comes after.
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure("Cannot read " + path);
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
     return bytes;
 }
 

@@ -15,7 +15,8 @@ public:
 // The shared formatter of say(), created once on first use.
 const LogFormatter& logFormatter();
 
-// Writes "[time] text" and a line feed to standard error in one write; safe from any thread.
+// Writes "[time] text" and a line feed to standard error in one write; safe from any thread. Control
+// characters in the text are written escaped (a line feed as \n), so every call is one line.
 void say(std::string_view text);
 
 // Logs "Error: " + text and ends the process with status 1.

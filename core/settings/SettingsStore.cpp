@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace dotwren {
 
@@ -18,6 +19,14 @@ QString configHome()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+// A settings file that is there but not a regular file (a pipe, a device, a folder) could block or
+// never end: it counts as absent and is left as it is.
+bool isSpecialFile(const std::string& path)
+{
+    struct stat status { };
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 std::string SettingsStore::path()
@@ -27,6 +36,8 @@ std::string SettingsStore::path()
 
 std::optional<std::string> SettingsStore::string(const std::string& key) const
 {
+    if (isSpecialFile(path()))
+        return std::nullopt;
     // sync() re-reads the file when another process changed it.
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.sync();
@@ -38,6 +49,8 @@ std::optional<std::string> SettingsStore::string(const std::string& key) const
 
 void SettingsStore::setString(const std::string& key, const std::string& value) const
 {
+    if (isSpecialFile(path()))
+        return;
     // sync() writes under QSettings' lock file, merging this change into what is on disk.
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
@@ -46,6 +59,8 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
 
 void SettingsStore::remove(const std::string& key) const
 {
+    if (isSpecialFile(path()))
+        return;
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.remove(QString::fromStdString(key));
     settings.sync();

@@ -9,13 +9,16 @@
 #include "jobs/pipeline/JobReporting.h"
 #include "jobs/status/AppMode.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <malloc.h>
+#include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
@@ -29,7 +32,11 @@ constexpr int backlog = 8;
 constexpr std::chrono::milliseconds acceptRetryPause { 100 };
 constexpr std::size_t readSize = 65536;
 
-std::atomic<std::chrono::milliseconds::rep> receiveTimeoutMs { 120'000 };
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::mutex limitsLock;
+JobServer::ReceiveLimits currentLimits;
 
 // Set at start on the main thread and read there only.
 std::function<void(const std::string&)>& portInUseAlert()
@@ -38,30 +45,60 @@ std::function<void(const std::string&)>& portInUseAlert()
     return alert;
 }
 
-void setReceiveTimeoutOn(int connection)
+// A job as it arrived, or why it was dropped.
+struct Arrival {
+    std::vector<std::uint8_t> bytes;
+    std::string dropped; // empty for a job to handle
+};
+
+int pollMilliseconds(milliseconds wait) { return int(std::min<milliseconds::rep>(wait.count(), INT_MAX)); }
+
+std::string tooLong(const JobServer::ReceiveLimits& limits)
 {
-    const auto ms = receiveTimeoutMs.load();
-    timeval timeout {};
-    timeout.tv_sec = static_cast<time_t>(ms / 1000);
-    timeout.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
-    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    return "still sending after " + num(double(limits.total.count()) / 1000) + " seconds";
 }
 
-// Everything the client sends until it closes its side, fails, or stays silent past the time-out.
-std::vector<std::uint8_t> receiveJob(int connection)
+// Everything the client sends until it closes its side, fails, or stays silent past the limit; a job
+// that takes too long or grows too large is dropped instead.
+Arrival receiveJob(int connection, const JobServer::ReceiveLimits& limits)
 {
-    setReceiveTimeoutOn(connection);
-    std::vector<std::uint8_t> bytes;
+    const Clock::time_point deadline = Clock::now() + limits.total;
+    Arrival arrival;
     std::vector<std::uint8_t> buffer(readSize);
     for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left <= milliseconds(0)) {
+            arrival.dropped = tooLong(limits);
+            return arrival;
+        }
+        pollfd waiting { connection, POLLIN, 0 };
+        const int ready = ::poll(&waiting, 1, pollMilliseconds(std::min(left, limits.silence)));
+        // A signal is no end of the job: only the client, an error or a limit ends it. Silence that
+        // lasts to the deadline is checked at the top.
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && left <= limits.silence))
+            continue;
+        if (ready == 0)
+            return arrival;
         const ssize_t count = ::recv(connection, buffer.data(), buffer.size(), 0);
-        // A signal is no end of the job: only the client, an error or the time-out ends it.
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
-            return bytes;
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + count);
+            return arrival;
+        if (arrival.bytes.size() + std::size_t(count) > limits.bytes) {
+            arrival.dropped = "larger than " + std::to_string(limits.bytes) + " bytes";
+            return arrival;
+        }
+        arrival.bytes.insert(arrival.bytes.end(), buffer.begin(), buffer.begin() + count);
     }
+}
+
+// The port the listener took: the one asked for, or the one the system chose for port 0.
+std::uint16_t boundPort(int listener)
+{
+    sockaddr_in address {};
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
 }
 
 std::string jobPrefix(int number) { return "Job " + std::to_string(number) + ": "; }
@@ -87,15 +124,23 @@ bool JobServer::start()
     }
     // Said by the thread just before it waits in accept(), which holds a descriptor from then on.
     std::thread([server = *this, listener]() mutable {
-        say("Listening on 127.0.0.1:" + std::to_string(server.m_port));
+        say("Listening on 127.0.0.1:" + std::to_string(boundPort(listener)));
         server.serve(listener);
     }).detach();
     return true;
 }
 
-std::chrono::milliseconds JobServer::receiveTimeout() { return std::chrono::milliseconds(receiveTimeoutMs.load()); }
+JobServer::ReceiveLimits JobServer::receiveLimits()
+{
+    const std::lock_guard lock(limitsLock);
+    return currentLimits;
+}
 
-void JobServer::setReceiveTimeout(std::chrono::milliseconds timeout) { receiveTimeoutMs.store(timeout.count()); }
+void JobServer::setReceiveLimits(const ReceiveLimits& newLimits)
+{
+    const std::lock_guard lock(limitsLock);
+    currentLimits = newLimits;
+}
 
 void JobServer::setPortInUseAlert(std::function<void(const std::string&)> alert)
 {
@@ -154,11 +199,13 @@ void JobServer::serve(int listener)
 
 void JobServer::receiveAndHandle(int connection)
 {
-    const std::vector<std::uint8_t> bytes = receiveJob(connection);
+    const Arrival arrival = receiveJob(connection, receiveLimits());
     const int number = ++m_counter;
-    say(jobPrefix(number) + "received " + std::to_string(bytes.size()) + " bytes");
-    if (!bytes.empty())
-        jobQueue().sync([&] { handle(bytes, number); });
+    say(jobPrefix(number) + "received " + std::to_string(arrival.bytes.size()) + " bytes");
+    if (!arrival.dropped.empty())
+        say(jobPrefix(number) + "Not printed: " + arrival.dropped);
+    else if (!arrival.bytes.empty())
+        jobQueue().sync([&] { handle(arrival.bytes, number); });
 }
 
 // A signal or a client that left before being accepted is nothing to wait for. Other failures,

@@ -3,6 +3,7 @@
 #include "core/settings/Options.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -23,9 +24,16 @@ public:
     // ended and the app-mode alert is on its way to the main thread.
     bool start();
 
-    // How long a client may stay silent before its job counts as complete. Only tests shorten it.
-    static std::chrono::milliseconds receiveTimeout();
-    static void setReceiveTimeout(std::chrono::milliseconds timeout);
+    // What receiving one job may take. A client silent for `silence` has sent its job; one still
+    // sending after `total`, or sending more than `bytes`, has its job dropped, so that no client holds
+    // the one-at-a-time queue for ever. Only tests make them smaller.
+    struct ReceiveLimits {
+        std::chrono::milliseconds silence { std::chrono::seconds(120) };
+        std::chrono::milliseconds total { std::chrono::minutes(10) };
+        std::size_t bytes = std::size_t(1) << 30;
+    };
+    static ReceiveLimits receiveLimits();
+    static void setReceiveLimits(const ReceiveLimits& limits);
 
     // Shown on the main thread in app mode when the port is taken, with the message; the process ends
     // with status 1 once it returns. The desktop application installs its alert at start.

@@ -56,10 +56,15 @@ public:
     // Observers are called in registration order and stay for the life of the hub.
     void observe(std::function<void()> observer);
 
+    // Watchers get each snapshot as its change left it, on the updating thread under the lock, so they
+    // see every step however slowly the main loop runs. They must be short and never call the hub.
+    void watch(std::function<void(const Snapshot&)> watcher);
+
 private:
     mutable std::mutex m_lock;
     Snapshot m_current;
     std::vector<std::function<void()>> m_observers;
+    std::vector<std::function<void(const Snapshot&)>> m_watchers;
 };
 
 } // namespace dotwren

@@ -50,8 +50,8 @@ DemoProcess::DemoProcess(const QStringList& arguments, Tray tray, const QByteArr
     environment.remove("XAUTHORITY");
     m_program.setProcessEnvironment(environment);
     m_program.setStandardOutputFile(QProcess::nullDevice());
-    m_program.start(
-        DOTWREN_BINARY, QStringList { "app" } + arguments + QStringList { "--port", QString::number(freePort()) });
+    // The job server takes a port the system chooses: no other test can take it first.
+    m_program.start(DOTWREN_BINARY, QStringList { "app" } + arguments + QStringList { "--port", "0" });
     m_started = m_program.waitForStarted();
 }
 

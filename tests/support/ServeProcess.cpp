@@ -5,11 +5,6 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace dotwren::test {
 
 ServeProcess::ServeProcess(const std::string& program, const std::vector<std::string>& args)
@@ -63,24 +58,18 @@ bool ServeProcess::waitForLogText(const std::string& text, int times, int timeou
     }
 }
 
+std::uint16_t ServeProcess::waitForListeningPort(int timeoutMs)
+{
+    if (!waitForLogText("] " + listeningLead, timeoutMs))
+        return 0;
+    return listenedPorts(m_log).front();
+}
+
 int ServeProcess::waitForExit(int timeoutMs)
 {
     const bool ended = m_process.waitForFinished(timeoutMs);
     readLog();
     return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-}
-
-std::uint16_t freePort()
-{
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    close(listener);
-    return ntohs(address.sin_port);
 }
 
 } // namespace dotwren::test

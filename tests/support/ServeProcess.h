@@ -22,6 +22,9 @@ public:
     bool waitForLogText(const std::string& text, int timeoutMs = 30000);
     // Waits until the log holds the text that many times.
     bool waitForLogText(const std::string& text, int times, int timeoutMs);
+    // Waits for the job server's "Listening on" line and gives the port it names (the one the system
+    // chose for --port 0); 0 when the line does not come in time.
+    std::uint16_t waitForListeningPort(int timeoutMs = 30000);
     // Waits for the process to end by itself and gives its exit status, -1 when it does not.
     int waitForExit(int timeoutMs = 30000);
     const std::string& log() const { return m_log; }
@@ -37,8 +40,5 @@ private:
     QProcess m_process;
     std::string m_log;
 };
-
-// A TCP port on 127.0.0.1 that nothing listened on a moment ago.
-std::uint16_t freePort();
 
 } // namespace dotwren::test

@@ -44,6 +44,7 @@ void SimBleCentral::post(std::function<void()> work)
 BleCentralState SimBleCentral::state() const
 {
     requireQueue();
+    m_radio->stateRead();
     return m_state;
 }
 

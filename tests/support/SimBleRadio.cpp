@@ -169,12 +169,42 @@ void SimBleRadio::detach(SimBleCentral& central)
 
 void SimBleRadio::startScan(SimBleCentral& central)
 {
+    std::function<void()> work;
+    {
+        std::lock_guard guard(m_lock);
+        ++m_scanStarts;
+        m_scanning.insert(&central);
+        for (const Entry& device : m_devices)
+            if (device.config.advertising)
+                central.reportDiscovery(device.config.id, device.config.localName, device.config.rssi);
+        work = std::exchange(m_atScanStart, nullptr);
+    }
+    // Outside the lock: the work may change the radio.
+    if (work)
+        work();
+}
+
+void SimBleRadio::stateRead()
+{
+    std::function<void()> work;
+    {
+        std::lock_guard guard(m_lock);
+        work = std::exchange(m_atStateRead, nullptr);
+    }
+    if (work)
+        work();
+}
+
+void SimBleRadio::atNextStateRead(std::function<void()> work)
+{
     std::lock_guard guard(m_lock);
-    ++m_scanStarts;
-    m_scanning.insert(&central);
-    for (const Entry& device : m_devices)
-        if (device.config.advertising)
-            central.reportDiscovery(device.config.id, device.config.localName, device.config.rssi);
+    m_atStateRead = std::move(work);
+}
+
+void SimBleRadio::atNextScanStart(std::function<void()> work)
+{
+    std::lock_guard guard(m_lock);
+    m_atScanStart = std::move(work);
 }
 
 void SimBleRadio::stopScan(SimBleCentral& central)

@@ -33,6 +33,11 @@ public:
     // The printer sends bytes on the characteristic whose notifications are on.
     void sendFromPrinter(const Uuid& id, const std::vector<std::uint8_t>& bytes);
 
+    // Runs the work once, the next time a central reads the adapter's state or starts a search: a
+    // test's change that must land while the transport waits, however slowly the machine runs.
+    void atNextStateRead(std::function<void()> work);
+    void atNextScanStart(std::function<void()> work);
+
     int connectAttempts(const Uuid& id) const;
     int cancels(const Uuid& id) const;
     bool isConnected(const Uuid& id) const;
@@ -55,6 +60,8 @@ public:
 
     // The side the simulated centrals and peripherals use, on their queue.
     BleCentralState state() const;
+    // A central's transport read the state it was told.
+    void stateRead();
     void attach(SimBleCentral& central);
     void detach(SimBleCentral& central);
     void startScan(SimBleCentral& central);
@@ -95,6 +102,8 @@ private:
     std::vector<Entry> m_devices;
     std::vector<SimBleCentral*> m_centrals;
     std::set<SimBleCentral*> m_scanning;
+    std::function<void()> m_atStateRead;
+    std::function<void()> m_atScanStart;
     int m_scanStarts = 0;
     int m_scanStops = 0;
 };

@@ -64,7 +64,18 @@ int occurrences(const std::string& log, const std::string& text)
 
 bool contains(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
 
-std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
+const std::string listeningLead = "Listening on 127.0.0.1:";
+
+std::string listening(std::uint16_t port) { return listeningLead + std::to_string(port); }
+
+std::vector<std::uint16_t> listenedPorts(const std::string& log)
+{
+    const std::string lead = "] " + listeningLead;
+    std::vector<std::uint16_t> ports;
+    for (std::size_t at = log.find(lead); at != std::string::npos; at = log.find(lead, at + 1))
+        ports.push_back(std::uint16_t(std::strtoul(log.c_str() + at + lead.size(), nullptr, 10)));
+    return ports;
+}
 
 const std::string started = "Dotwren 1.3.4 started";
 

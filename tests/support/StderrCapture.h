@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dotwren::test {
 
@@ -36,6 +37,10 @@ bool contains(const std::string& log, const std::string& text);
 
 // The log line of a job server that took the port, and the application's first line.
 std::string listening(std::uint16_t port);
+// What such a line says before the port.
+extern const std::string listeningLead;
+// The ports of those lines in the log, in order: a server asked for port 0 logs the one it took.
+std::vector<std::uint16_t> listenedPorts(const std::string& log);
 extern const std::string started;
 
 } // namespace dotwren::test

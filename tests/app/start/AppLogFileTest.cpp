@@ -25,9 +25,8 @@ void write(const std::string& path, const std::string& text)
 TEST(AppLogFileTest, StartedFromATerminalTheLogStaysOnTheTerminal)
 {
     PrivateBus bus;
-    const std::uint16_t port = freePort();
-    TerminalProcess app(DOTWREN_BINARY, { "app", "--port", std::to_string(port) });
-    ASSERT_TRUE(app.waitForText(listening(port))) << app.output();
+    TerminalProcess app(DOTWREN_BINARY, { "app", "--port", "0" });
+    ASSERT_TRUE(app.waitForText("] " + listeningLead)) << app.output();
     EXPECT_FALSE(AppLogFile().exists());
     EXPECT_EQ(occurrences(app.output(), started), 0) << app.output();
 }
@@ -57,19 +56,20 @@ TEST(AppLogFileTest, StartedWithAPipeTheLogGoesToTheFile)
         std::filesystem::remove_all(std::filesystem::path(log.path()).parent_path());
         row.prepare();
         PrivateBus bus;
-        const std::uint16_t port = freePort();
-        ServeProcess app(DOTWREN_BINARY, { "app", "--port", std::to_string(port) });
+        ServeProcess app(DOTWREN_BINARY, { "app", "--port", "0" });
         if (row.toFile) {
-            ASSERT_TRUE(log.waitFor(listening(port))) << log.text().substr(row.kept.size()) << app.log();
+            ASSERT_TRUE(log.waitFor("] " + listeningLead)) << log.text().substr(row.kept.size()) << app.log();
             app.terminate();
             EXPECT_EQ(app.log(), "");
             const std::string text = log.text();
             ASSERT_TRUE(text.starts_with(row.kept));
             const std::string run = text.substr(row.kept.size());
             EXPECT_TRUE(isOneLogLine(run.substr(0, run.find('\n') + 1), started)) << run;
-            EXPECT_NE(run.find("] " + listening(port) + "\n"), std::string::npos) << run;
+            const std::vector<std::uint16_t> ports = listenedPorts(run);
+            ASSERT_EQ(ports.size(), 1u) << run;
+            EXPECT_NE(run.find("] " + listening(ports.front()) + "\n"), std::string::npos) << run;
         } else {
-            ASSERT_TRUE(app.waitForLogLine(listening(port))) << app.log();
+            ASSERT_NE(app.waitForListeningPort(), 0) << app.log();
             EXPECT_TRUE(isOneLogLine(app.log().substr(0, app.log().find('\n') + 1), started)) << app.log();
             EXPECT_FALSE(std::filesystem::is_directory(std::filesystem::path(log.path()).parent_path()));
         }

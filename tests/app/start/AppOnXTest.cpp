@@ -33,8 +33,6 @@ protected:
 
     void TearDown() override { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 
-    static std::string listening(std::uint16_t port) { return "Listening on 127.0.0.1:" + std::to_string(port); }
-
     XDisplay display;
 };
 
@@ -53,16 +51,18 @@ TEST_F(AppOnXTest, HeadlessShowsNoStatusItemAndNoNotice)
         PrivateBus system(PrivateBus::Kind::system);
         FakeStatusNotifierWatcher panel(bus.address());
         FakeNotificationService notices(bus.address());
-        const std::uint16_t port = freePort();
-        std::vector<std::string> args = { row.headless ? "serve" : "app", "--port", std::to_string(port) };
+        std::vector<std::string> args = { row.headless ? "serve" : "app", "--port", "0" };
         if (row.headless)
             args.push_back("--headless");
         ServeProcess dotwren(DOTWREN_BINARY, args);
         const AppLogFile log;
-        if (row.headless)
-            ASSERT_TRUE(dotwren.waitForLogLine(listening(port))) << dotwren.log();
-        else
-            ASSERT_TRUE(log.waitFor(listening(port))) << log.text() << dotwren.log();
+        std::uint16_t port = 0;
+        if (row.headless) {
+            port = dotwren.waitForListeningPort();
+        } else if (log.waitFor("] " + listeningLead)) {
+            port = listenedPorts(log.text()).front();
+        }
+        ASSERT_NE(port, 0) << log.text() << dotwren.log();
 
         // Not a document: each job fails before it needs the printer. A notice would be on its way once
         // the second has failed.
@@ -137,8 +137,9 @@ protected:
     std::unique_ptr<ServeProcess> start()
     {
         auto app = std::make_unique<ServeProcess>(
-            DOTWREN_SIMULATED_BINARY, std::vector<std::string> { "app", "--port", std::to_string(port) });
-        EXPECT_TRUE(log.waitFor(listening(port))) << log.text() << app->log();
+            DOTWREN_SIMULATED_BINARY, std::vector<std::string> { "app", "--port", "0" });
+        EXPECT_TRUE(log.waitFor("] " + listeningLead)) << log.text() << app->log();
+        port = listenedPorts(log.text()).empty() ? 0 : listenedPorts(log.text()).front();
         const QString item = panel.waitForItem();
         EXPECT_FALSE(item.isEmpty()) << log.text();
         host = std::make_unique<StatusNotifierHost>(item);
@@ -172,7 +173,7 @@ protected:
     PrivateBus bus;
     FakeStatusNotifierWatcher panel { bus.address() };
     std::unique_ptr<StatusNotifierHost> host;
-    const std::uint16_t port = freePort();
+    std::uint16_t port = 0;
     const AppLogFile log;
 };
 

@@ -41,9 +41,10 @@ void setDisplay(bool offscreen)
 // The process that owns the application's name on the test's session bus; 0 when none does.
 uint applicationOwner() { return busNameOwner(QStringLiteral("org.orvenal.Dotwren")); }
 
-std::vector<std::string> withPort(std::vector<std::string> args, std::uint16_t port)
+// The job server of the run takes a port the system chooses, so that no other test can take it first.
+std::vector<std::string> withAnyPort(std::vector<std::string> args)
 {
-    args.insert(args.end(), { "--port", std::to_string(port) });
+    args.insert(args.end(), { "--port", "0" });
     return args;
 }
 
@@ -64,11 +65,11 @@ TEST(AppProcessTest, ADryRunFolderKeepsTheProfileAndTheLogOnStandardError)
         PrivateBus bus;
         setDisplay(row.offscreen);
         const std::string folder = makeTempDir("jobs");
-        const std::uint16_t port = freePort();
         std::vector<std::string> args = row.words;
         args.insert(args.end(), { "--profile", "phomemo-d520bt", "--dry-run-dir", folder });
-        ServeProcess serve(DOTWREN_BINARY, withPort(args, port));
-        ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+        ServeProcess serve(DOTWREN_BINARY, withAnyPort(args));
+        const std::uint16_t port = serve.waitForListeningPort();
+        ASSERT_NE(port, 0) << serve.log();
 
         const std::vector<std::uint8_t> document = labelPdf(1);
         sendJob(port, document);
@@ -86,9 +87,8 @@ TEST(AppProcessTest, ADryRunFolderKeepsTheProfileAndTheLogOnStandardError)
 TEST(AppProcessTest, WithoutADisplayTheApplicationPointsToHeadless)
 {
     setDisplay(false);
-    const std::uint16_t port = freePort();
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>> { {}, { "app" }, { "serve" } }) {
-        const ProgramRun run = runDotwren(withPort(words, port));
+        const ProgramRun run = runDotwren(withAnyPort(words));
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_TRUE(isOneLogLine(run.err,
             "Error: No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless"))
@@ -103,10 +103,9 @@ TEST(AppProcessTest, WithoutADisplayTheApplicationPointsToHeadless)
 TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
 {
     PrivateBus bus;
-    const std::uint16_t port = freePort();
-    ServeProcess first(DOTWREN_BINARY, withPort({ "app" }, port));
+    ServeProcess first(DOTWREN_BINARY, withAnyPort({ "app" }));
     const AppLogFile log;
-    ASSERT_TRUE(log.waitFor(listening(port))) << log.text() << first.log();
+    ASSERT_TRUE(log.waitFor("] " + listeningLead)) << log.text() << first.log();
     ASSERT_EQ(applicationOwner(), uint(first.pid()));
 
     // Relative to a working directory that is not the first's.
@@ -132,7 +131,7 @@ TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> args = withPort({ "app" }, port);
+        std::vector<std::string> args = withAnyPort({ "app" });
         args.insert(args.end(), row.files.begin(), row.files.end());
         const ProgramRun later = runDotwren(args);
         EXPECT_EQ(later.status, 0) << later.err;
@@ -144,15 +143,14 @@ TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
     }
     // Neither later start got as far as the log file or the job port.
     EXPECT_EQ(occurrences(log.text(), started), 1) << log.text();
-    EXPECT_EQ(occurrences(log.text(), listening(port)), 1) << log.text();
+    EXPECT_EQ(occurrences(log.text(), listeningLead), 1) << log.text();
 }
 
 TEST(AppProcessTest, TwoStartsAtOnceLeaveOneRunningApplication)
 {
     PrivateBus bus;
-    const std::uint16_t port = freePort();
-    ServeProcess one(DOTWREN_BINARY, withPort({ "app" }, port));
-    ServeProcess other(DOTWREN_BINARY, withPort({ "app" }, port));
+    ServeProcess one(DOTWREN_BINARY, withAnyPort({ "app" }));
+    ServeProcess other(DOTWREN_BINARY, withAnyPort({ "app" }));
     ASSERT_TRUE(processUntil([] { return applicationOwner() != 0; }, std::chrono::seconds(60)));
     const bool oneOwns = applicationOwner() == uint(one.pid());
     ServeProcess& owner = oneOwns ? one : other;
@@ -161,7 +159,7 @@ TEST(AppProcessTest, TwoStartsAtOnceLeaveOneRunningApplication)
 
     EXPECT_EQ(later.waitForExit(), 0) << later.log();
     const AppLogFile log;
-    ASSERT_TRUE(log.waitFor(listening(port))) << log.text() << owner.log();
+    ASSERT_TRUE(log.waitFor("] " + listeningLead)) << log.text() << owner.log();
     EXPECT_EQ(applicationOwner(), uint(owner.pid()));
     EXPECT_EQ(occurrences(log.text(), started), 1) << log.text();
 }

@@ -22,8 +22,7 @@ TEST(SingleInstanceTest, AStartFailsWhenTheNamesOwnerDoesNotAnswer)
     ASSERT_TRUE(holder.isConnected());
     ASSERT_TRUE(holder.registerService("org.orvenal.Dotwren"));
 
-    const std::uint16_t port = freePort();
-    const ProgramRun run = runDotwren({ "app", "--port", std::to_string(port) });
+    const ProgramRun run = runDotwren({ "app", "--port", "0" });
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(isOneLogLine(
         run.err, "Error: Dotwren is already running but does not answer. Quit it, then open Dotwren again."))

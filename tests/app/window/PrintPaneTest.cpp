@@ -12,6 +12,7 @@
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -376,8 +377,11 @@ TEST_F(PrintPaneTest, StopCancelsWhicheverJobRunsAlsoOneFromThePrintQueue)
     radio->addDevice(munbyn());
     rememberPrinter();
     makePane();
-    const std::uint16_t port = freeLoopbackPort();
-    JobServer(port, Options {}).start();
+    // The server takes a port the system chooses, which its log line names.
+    const StderrCapture serverLog;
+    JobServer(0, Options {}).start();
+    ASSERT_TRUE(serverLog.waitFor("] " + listeningLead)) << serverLog.text();
+    const std::uint16_t port = listenedPorts(serverLog.text()).front();
     const struct {
         const char* source;
         std::function<void()> start;

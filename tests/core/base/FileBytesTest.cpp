@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <functional>
-#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dotwren {
 namespace {
@@ -32,7 +32,7 @@ TEST(FileBytesTest, WrittenBytesReadBackWhole)
     EXPECT_EQ(readFileBytes(path), std::vector<std::uint8_t> { 0x41 });
 }
 
-// Bytes unlike any text, longer than one read of a pipe.
+// Bytes unlike any text, longer than many reads.
 std::vector<std::uint8_t> patternedBytes(size_t count)
 {
     std::vector<std::uint8_t> bytes(count);
@@ -41,21 +41,14 @@ std::vector<std::uint8_t> patternedBytes(size_t count)
     return bytes;
 }
 
-TEST(FileBytesTest, ReadsFilesWithAndWithoutAKnownSize)
+TEST(FileBytesTest, ReadsALargeFileWhole)
 {
     const std::string folder = test::makeTempDir("bytes");
-    const std::vector<std::uint8_t> bytes = patternedBytes(3 * 1024 * 1024 + 17);
-
-    writeFileBytes(folder + "/scan.png", bytes);
-    EXPECT_EQ(readFileBytes(folder + "/scan.png"), bytes);
-
-    // A pipe, as a shell's process substitution hands the command line one.
-    const std::string pipe = folder + "/pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    std::thread writer([&] { writeFileBytes(pipe, bytes); });
-    const std::vector<std::uint8_t> piped = readFileBytes(pipe);
-    writer.join();
-    EXPECT_EQ(piped, bytes);
+    for (size_t size : { size_t(0), size_t(1), size_t(3 * 1024 * 1024 + 17) }) {
+        const std::vector<std::uint8_t> bytes = patternedBytes(size);
+        writeFileBytes(folder + "/scan.png", bytes);
+        EXPECT_EQ(readFileBytes(folder + "/scan.png"), bytes) << size;
+    }
 }
 
 TEST(FileBytesTest, FailuresNameThePath)
@@ -66,6 +59,27 @@ TEST(FileBytesTest, FailuresNameThePath)
     EXPECT_EQ(failureOf([&] { writeFileBytes(folder + "/no/such/out.tspl", {}); }),
         "Cannot write " + folder + "/no/such/out.tspl");
     EXPECT_EQ(failureOf([&] { writeFileBytes(folder, {}); }), "Cannot write " + folder);
+}
+
+// Inputs that never end, or block until someone writes, are refused at once instead of read.
+TEST(FileBytesTest, OnlyRegularFilesAreRead)
+{
+    // A regression would hang here for ever: the alarm ends the test program instead.
+    alarm(60);
+    const std::string folder = test::makeTempDir("bytes");
+    const std::string fifo = folder + "/label.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = folder + "/zero.pdf";
+    std::filesystem::create_symlink("/dev/zero", zeroLink);
+    for (const std::string& path : { fifo, std::string("/dev/zero"), zeroLink, std::string("/dev/null") })
+        EXPECT_EQ(failureOf([&] { readFileBytes(path); }), "Cannot read " + path);
+
+    // A link to a regular file is that file.
+    const std::string file = folder + "/job.bin";
+    writeFileBytes(file, std::vector<std::uint8_t> { 1, 2, 3 });
+    std::filesystem::create_symlink(file, folder + "/link.bin");
+    EXPECT_EQ(readFileBytes(folder + "/link.bin"), (std::vector<std::uint8_t> { 1, 2, 3 }));
+    alarm(0);
 }
 
 } // namespace

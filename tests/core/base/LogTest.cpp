@@ -104,6 +104,28 @@ TEST(LogTest, SayWritesOneStampedLine)
     EXPECT_TRUE(isStampedLine(text, "Printing cancelled\n")) << text;
 }
 
+TEST(LogTest, SayWritesControlCharactersEscapedSoNoTextForgesALine)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        { "Job 1: received 9 bytes\n[2026-03-01 14:05:09] Job 99: Done: 1 page(s)",
+            "Job 1: received 9 bytes\\n[2026-03-01 14:05:09] Job 99: Done: 1 page(s)" },
+        { "title\r\nJob 99", "title\\r\\nJob 99" },
+        { "a\tb", "a\\tb" },
+        { std::string("nul\0bell\a\x1b[31mred\x7f", 18), "nul\\x00bell\\x07\\x1b[31mred\\x7f" },
+        // The C1 controls, such as the next-line character U+0085, are control characters as well.
+        { "next\u0085line\u009b", "next\\u0085line\\u009b" },
+        // Letters and signs beyond ASCII, and backslashes already in the text, stay as they are.
+        { "Café “Etikett” ×2 ¡ ÿ €", "Café “Etikett” ×2 ¡ ÿ €" },
+        { "C:\\labels\\n.pdf", "C:\\labels\\n.pdf" },
+    };
+    for (const auto& [text, written] : rows) {
+        test::StderrCapture capture;
+        say(text);
+        const std::string line = capture.finish();
+        EXPECT_TRUE(isStampedLine(line, written + "\n")) << line;
+    }
+}
+
 TEST(LogTest, LinesFromManyThreadsStayWhole)
 {
     test::StderrCapture capture;

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <random>
+#include <string>
 
 namespace dotwren {
 namespace {
@@ -141,9 +144,19 @@ void expectSound(const std::vector<MonoBitmap>& labels)
     }
 }
 
+// What the mutants cost, so that a slow machine shows in the output and the test's limit can be judged.
+void reportPace(int cases, std::chrono::steady_clock::duration spent)
+{
+    const double seconds = std::chrono::duration<double>(spent).count();
+    const double pace = seconds > 0 ? cases / seconds : 0;
+    std::printf("%d cases in %.1f s: %.1f cases per second\n", cases, seconds, pace);
+    testing::Test::RecordProperty("cases_per_second", std::to_string(pace));
+}
+
 // How many of the mutants rendered.
 int fuzz(const std::vector<std::uint8_t>& seed, int count, unsigned randomSeed)
 {
+    const auto start = std::chrono::steady_clock::now();
     const std::string allowed[]
         = { UserError::unreadable.title, UserError::emptyPDF.title, UserError::needsSetup.title };
     Mutator mutator(randomSeed);
@@ -162,6 +175,7 @@ int fuzz(const std::vector<std::uint8_t>& seed, int count, unsigned randomSeed)
             break;
         }
     }
+    reportPace(count, std::chrono::steady_clock::now() - start);
     return rendered;
 }
 

@@ -7,8 +7,12 @@
 #include <QProcess>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dotwren {
 namespace {
@@ -193,6 +197,32 @@ TEST(SettingsTest, AnotherWritersValueIsSeenOnTheNextRead)
     EXPECT_EQ(Settings::density(), 3);
     writeSettingsFile("density=11\nextra=1\n");
     EXPECT_EQ(Settings::density(), 11);
+}
+
+// A settings file that could block or never end is read as no file and written around.
+TEST(SettingsTest, ASettingsFileThatIsNotARegularFileCountsAsAbsent)
+{
+    // A regression would hang here for ever: the alarm ends the test program instead.
+    alarm(60);
+    const std::string path = SettingsStore::path();
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", path); },
+        [&] { std::filesystem::create_directory(path); },
+    };
+    for (const auto& make : makers) {
+        std::filesystem::remove(path);
+        make();
+        const auto kind = std::filesystem::symlink_status(path).type();
+        SCOPED_TRACE(int(kind));
+        EXPECT_EQ(Settings::density(), 8);
+        EXPECT_EQ(Options::fromSettings().profile, PrinterProfile::munbyn);
+        Settings::setDensity(12);
+        Settings::setProfile(PrinterProfile::phomemo241);
+        EXPECT_EQ(Settings::density(), 8);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);
+    }
+    alarm(0);
 }
 
 // Run as a child process by ConcurrentProcessesLoseNoKeys.

@@ -5,6 +5,7 @@
 #include "core/render/Renderer.h"
 #include "core/settings/Ppd.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsStore.h"
 #include "tests/support/JoinedJobs.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/ProgramRun.h"
@@ -16,6 +17,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace dotwren::test {
 namespace {
@@ -88,6 +90,33 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         else
             EXPECT_TRUE(isOneLogLine(run.err, row.error)) << run.err;
     }
+}
+
+// Inputs that never end, or block until someone writes, are refused at once instead of hanging the command.
+TEST(DotwrenCommandTest, OnlyRegularFilesAreReadAsDocumentsOrSettings)
+{
+    const std::string folder = makeTempDir("inputs");
+    const std::string fifo = folder + "/label.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string document = DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf";
+    for (const std::string& path : { fifo, std::string("/dev/zero") }) {
+        SCOPED_TRACE(path);
+        const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", path }, 20000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(isOneLogLine(run.err, "Error: Cannot read " + path)) << run.err;
+        const ProgramRun several = runProgram(DOTWREN_BINARY, { "print", document, path }, 20000);
+        EXPECT_EQ(several.status, 1);
+        EXPECT_TRUE(isOneLogLine(several.err, "Error: Cannot read " + path)) << several.err;
+    }
+
+    // Every command reads the settings first: a pipe in their place counts as no settings.
+    ASSERT_EQ(mkfifo(SettingsStore::path().c_str(), 0600), 0);
+    const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", document, "--dry-run", folder + "/job.tspl" }, 20000);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.ends_with("] Done: 1 page(s)\n")) << run.err;
+    const Options defaults = Options::fromSettings();
+    EXPECT_EQ(readFileBytes(folder + "/job.tspl"),
+        joinedJobs(tsplJobs(renderDocument(readFileBytes(document), defaults), defaults)));
 }
 
 TEST(DotwrenCommandTest, PpdIsPrintedWithoutAddedLineBreak)

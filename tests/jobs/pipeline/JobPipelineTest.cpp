@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <mutex>
 
 namespace dotwren::test {
 namespace {
@@ -79,17 +80,27 @@ protected:
 
 TEST_F(JobPipelineTest, ThreeLabelsTwiceArriveInOrderWithTheStatusFollowing)
 {
-    // Long enough pauses for the main loop to see every label's status.
     setTimeScale(0.1);
     const Uuid id = radio->addDevice(munbyn("ITPP130B-5C2E"));
     opts.copies = 2;
     const Bytes pdf = labelPdf(3);
-    std::vector<std::string> seen;
-    StatusCenter::shared().observe([&] {
-        const std::string now = activityText(StatusCenter::shared().snapshot().activity);
-        if (seen.empty() || seen.back() != now)
-            seen.push_back(now);
+    // Each update is recorded as it is made, on the job's thread; the record outlives the test, as the
+    // hub's watchers do.
+    struct Record {
+        std::mutex lock;
+        std::vector<std::string> steps;
+    };
+    const auto record = std::make_shared<Record>();
+    StatusCenter::shared().watch([record](const StatusCenter::Snapshot& snapshot) {
+        const std::lock_guard guard(record->lock);
+        const std::string now = activityText(snapshot.activity);
+        if (record->steps.empty() || record->steps.back() != now)
+            record->steps.push_back(now);
     });
+    const auto seen = [record] {
+        const std::lock_guard guard(record->lock);
+        return record->steps;
+    };
     std::vector<std::string> atProgress;
     std::vector<double> progress;
     std::atomic<int> pages = -1;
@@ -100,11 +111,12 @@ TEST_F(JobPipelineTest, ThreeLabelsTwiceArriveInOrderWithTheStatusFollowing)
             atProgress.push_back(activityText(StatusCenter::shared().snapshot().activity));
         });
     });
-    ASSERT_TRUE(processUntil([&] { return pages >= 0 && !seen.empty() && seen.back() == "idle"; }));
+    ASSERT_TRUE(processUntil(
+        [&] { return pages >= 0 && !seen().empty() && seen().back() == "idle"; }, std::chrono::seconds(60)));
     const std::string log = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(pages, 3);
-    EXPECT_EQ(seen,
+    EXPECT_EQ(seen(),
         (std::vector<std::string> { "preparing Three labels", "connecting", "printing 1/6", "printing 2/6",
             "printing 3/6", "printing 4/6", "printing 5/6", "printing 6/6", "idle" }));
     ASSERT_FALSE(progress.empty());

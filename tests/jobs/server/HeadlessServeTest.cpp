@@ -46,10 +46,9 @@ TEST(HeadlessServeTest, ADocumentPrintedThroughCupsLandsInTheDryRunFolder)
     if (!cups.running())
         GTEST_SKIP() << "cupsd cannot start here: " << cups.error();
     const std::string folder = makeTempDir("jobs");
-    const std::uint16_t port = freePort();
-    ServeProcess serve(
-        DOTWREN_BINARY, { "serve", "--headless", "--dry-run-dir", folder, "--port", std::to_string(port) });
-    ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+    ServeProcess serve(DOTWREN_BINARY, { "serve", "--headless", "--dry-run-dir", folder, "--port", "0" });
+    const std::uint16_t port = serve.waitForListeningPort();
+    ASSERT_NE(port, 0) << serve.log();
     Setup::installPrinter(port);
 
     // An application printing a 4x6 inch label chooses that paper size.
@@ -77,9 +76,9 @@ TEST(HeadlessServeTest, ADocumentPrintedThroughCupsLandsInTheDryRunFolder)
 
 TEST(HeadlessServeTest, ABusyPortEndsTheServerWithItsErrorLine)
 {
-    const std::uint16_t port = freePort();
-    ServeProcess first(DOTWREN_SIMULATED_BINARY, { "serve", "--headless", "--port", std::to_string(port) });
-    ASSERT_TRUE(first.waitForLogLine(listening(port))) << first.log();
+    ServeProcess first(DOTWREN_SIMULATED_BINARY, { "serve", "--headless", "--port", "0" });
+    const std::uint16_t port = first.waitForListeningPort();
+    ASSERT_NE(port, 0) << first.log();
     ServeProcess second(DOTWREN_SIMULATED_BINARY, { "app", "--headless", "--port", std::to_string(port) });
     EXPECT_EQ(second.waitForExit(), 1);
     EXPECT_TRUE(second.log().ends_with("] Error: Port " + std::to_string(port)
@@ -98,11 +97,10 @@ void setDescriptorLimit(pid_t pid, rlim_t soft)
 
 TEST(HeadlessServeTest, RunningOutOfDescriptorsHoldsJobsBackWithOneLogLine)
 {
-    const std::uint16_t port = freePort();
     const std::string folder = makeTempDir("jobs");
-    ServeProcess serve(
-        DOTWREN_BINARY, { "serve", "--headless", "--dry-run-dir", folder, "--port", std::to_string(port) });
-    ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+    ServeProcess serve(DOTWREN_BINARY, { "serve", "--headless", "--dry-run-dir", folder, "--port", "0" });
+    const std::uint16_t port = serve.waitForListeningPort();
+    ASSERT_NE(port, 0) << serve.log();
     const pid_t pid = pid_t(serve.pid());
     rlimit normal {};
     ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &normal), 0);
@@ -139,11 +137,10 @@ TEST(HeadlessServeTest, TheIdleServerGivesBackTheMemoryOfABigJob)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' allocators hand big blocks back to the system themselves";
 #endif
-    const std::uint16_t port = freePort();
     const std::string folder = makeTempDir("jobs");
-    ServeProcess serve(
-        DOTWREN_BINARY, { "serve", "--headless", "--dry-run-dir", folder, "--port", std::to_string(port) });
-    ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+    ServeProcess serve(DOTWREN_BINARY, { "serve", "--headless", "--dry-run-dir", folder, "--port", "0" });
+    const std::uint16_t port = serve.waitForListeningPort();
+    ASSERT_NE(port, 0) << serve.log();
     const pid_t pid = pid_t(serve.pid());
     // The server closes the connection once the job is done and its memory handed back.
     printJob(port, labelPdf(1));
@@ -161,17 +158,16 @@ TEST(HeadlessServeTest, TheIdleServerGivesBackTheMemoryOfABigJob)
 // The simulated printers stand in for Bluetooth, which start-up asks about without a dry-run folder.
 TEST(HeadlessServeTest, ThePersistedProfileFollowsTheRunWithoutDryRunFolder)
 {
-    const std::uint16_t port = freePort();
     {
         ServeProcess serve(DOTWREN_SIMULATED_BINARY,
             { "serve", "--headless", "--profile", "phomemo-d520bt", "--dry-run-dir", makeTempDir("jobs"), "--port",
-                std::to_string(port) });
-        ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+                "0" });
+        ASSERT_NE(serve.waitForListeningPort(), 0) << serve.log();
         EXPECT_EQ(Settings::profile(), PrinterProfile::munbyn);
     }
-    ServeProcess serve(DOTWREN_SIMULATED_BINARY,
-        { "serve", "--headless", "--profile", "phomemo-d520bt", "--port", std::to_string(port) });
-    ASSERT_TRUE(serve.waitForLogLine(listening(port))) << serve.log();
+    ServeProcess serve(
+        DOTWREN_SIMULATED_BINARY, { "serve", "--headless", "--profile", "phomemo-d520bt", "--port", "0" });
+    ASSERT_NE(serve.waitForListeningPort(), 0) << serve.log();
     EXPECT_EQ(Settings::profile(), PrinterProfile::phomemo520);
 }
 

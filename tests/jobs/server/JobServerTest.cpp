@@ -99,13 +99,24 @@ std::size_t liveHeapBytes()
 #endif
 }
 
-// A server started on a free port with a dry-run folder, its log watched.
+// Starts a server on a port the system chooses, so no other test can take it first, and gives the
+// port its log line names; 0 when it never listened.
+std::uint16_t startOnSomePort(const StderrCapture& log, const Options& base)
+{
+    const std::size_t before = test::listenedPorts(log.text()).size();
+    JobServer(0, base).start();
+    if (!log.waitFor("] " + test::listeningLead, int(before) + 1))
+        return 0;
+    return test::listenedPorts(log.text()).at(before);
+}
+
+// A server with a dry-run folder, its log watched.
 class JobServerTest : public testing::Test {
 protected:
     void startServer(const Options& base)
     {
-        JobServer(port, base).start();
-        ASSERT_TRUE(log.waitFor("] Listening on 127.0.0.1:" + std::to_string(port) + "\n"));
+        port = startOnSomePort(log, base);
+        ASSERT_NE(port, 0) << log.text();
     }
 
     Options dryRunOptions() const
@@ -130,7 +141,7 @@ protected:
 
     StderrCapture log;
     std::string folder = test::makeTempDir("dry-run");
-    std::uint16_t port = test::freeLoopbackPort();
+    std::uint16_t port = 0;
 };
 
 TEST_F(JobServerTest, EveryConnectionLeavesItsJobFilesInTheDryRunFolder)
@@ -258,7 +269,9 @@ TEST_F(JobServerTest, DocumentsThatCannotBeRenderedEndOnlyTheirOwnJob)
 
 TEST_F(JobServerTest, AClientThatStallsHasItsJobTakenAsReceived)
 {
-    JobServer::setReceiveTimeout(std::chrono::milliseconds(300));
+    JobServer::ReceiveLimits limits;
+    limits.silence = std::chrono::milliseconds(300);
+    JobServer::setReceiveLimits(limits);
     startServer(dryRunOptions());
     const Bytes document = labelPdf(1);
     const int stalled = test::connectLoopback(port);
@@ -270,6 +283,103 @@ TEST_F(JobServerTest, AClientThatStallsHasItsJobTakenAsReceived)
     EXPECT_EQ(recv(stalled, &byte, 1, 0), 0);
     close(stalled);
     sendAndWait(document, 2);
+}
+
+// A client that keeps sending pieces with a pause between them and never closes its side, until the
+// server closes the connection (or a minute passes).
+class EndlessSender {
+public:
+    EndlessSender(std::uint16_t port, std::size_t piece, std::chrono::milliseconds pause)
+        : m_connection(test::connectLoopback(port))
+        , m_thread([this, piece, pause] { m_cutOff = sendUntilClosed(piece, pause); })
+    {
+    }
+    ~EndlessSender()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_connection);
+    }
+
+    // Waits for the sender to stop; whether the server closed the connection on it.
+    bool cutOff()
+    {
+        m_thread.join();
+        return m_cutOff;
+    }
+
+private:
+    bool sendUntilClosed(std::size_t piece, std::chrono::milliseconds pause)
+    {
+        const timeval blocked { 60, 0 };
+        setsockopt(m_connection, SOL_SOCKET, SO_SNDTIMEO, &blocked, sizeof blocked);
+        const Bytes bytes(piece, 'x');
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            const ssize_t sent = send(m_connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent < 0 && errno != EAGAIN)
+                return true;
+            std::this_thread::sleep_for(pause);
+        }
+        return false;
+    }
+
+    int m_connection;
+    bool m_cutOff = false;
+    std::thread m_thread;
+};
+
+TEST_F(JobServerTest, AClientThatNeverFinishesIsCutOffAndTheJobsBehindItArePrinted)
+{
+    struct Row {
+        const char* what;
+        JobServer::ReceiveLimits limits;
+        std::size_t piece;
+        std::chrono::milliseconds pause;
+        std::string line;
+    };
+    // One byte just often enough to never be silent, a steady stream below the size bound, and an
+    // endless stream past it.
+    const Row rows[] = {
+        { "dripping", { std::chrono::seconds(120), std::chrono::milliseconds(1500), 1u << 30 }, 1,
+            std::chrono::milliseconds(50), "] Job 1: Not printed: still sending after 1.50 seconds\n" },
+        { "streaming", { std::chrono::seconds(120), std::chrono::milliseconds(1500), 1u << 30 }, 16,
+            std::chrono::milliseconds(0), "] Job 1: Not printed: still sending after 1.50 seconds\n" },
+        { "flooding", { std::chrono::seconds(120), std::chrono::minutes(10), 1u << 20 }, 65536,
+            std::chrono::milliseconds(0), "] Job 1: Not printed: larger than 1048576 bytes\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const StderrCapture rowLog;
+        JobServer::setReceiveLimits(row.limits);
+        folder = test::makeTempDir(std::string("dry-run-") + row.what);
+        port = startOnSomePort(rowLog, dryRunOptions());
+        ASSERT_NE(port, 0) << rowLog.text();
+        EndlessSender endless(port, row.piece, row.pause);
+        // The next client waits in the backlog behind the endless one, as CUPS would.
+        const Bytes document = labelPdf(1);
+        test::sendJob(port, document);
+
+        ASSERT_TRUE(rowLog.waitFor(row.line)) << rowLog.text();
+        EXPECT_TRUE(endless.cutOff());
+        ASSERT_TRUE(rowLog.waitFor(saved(2, 1, folder))) << rowLog.text();
+        EXPECT_FALSE(fs::exists(file(1, ".bin")));
+        EXPECT_EQ(readFile(file(2, ".bin")), document);
+    }
+}
+
+TEST_F(JobServerTest, AJobOfExactlyTheSizeBoundIsTakenWhole)
+{
+    JobServer::ReceiveLimits limits;
+    limits.bytes = 100000;
+    JobServer::setReceiveLimits(limits);
+    startServer(dryRunOptions());
+    const Bytes document = randomBytes(limits.bytes, 3);
+    test::sendJob(port, document);
+    ASSERT_TRUE(log.waitFor("] Job 1: " + renderError(document) + "\n")) << log.text();
+    EXPECT_THAT(log.text(), testing::HasSubstr(received(1, document.size())));
+    EXPECT_EQ(readFile(file(1, ".bin")), document);
+    EXPECT_EQ(occurrences(log.text(), "Not printed"), 0) << log.text();
 }
 
 TEST_F(JobServerTest, AMissingDryRunFolderLeavesOnlyTheErrorLine)
@@ -369,10 +479,10 @@ MonoBitmap cropped(const MonoBitmap& printed, int width)
 // A server without a dry-run folder, printing through the job pipeline to the simulated printers.
 class JobServerPrintTest : public test::SimPrintersTest {
 protected:
-    void startServer(std::uint16_t at, const Options& base)
+    void startServer(std::uint16_t& at, const Options& base)
     {
-        JobServer(at, base).start();
-        ASSERT_TRUE(log.waitFor("] Listening on 127.0.0.1:" + std::to_string(at) + "\n"));
+        at = startOnSomePort(log, base);
+        ASSERT_NE(at, 0) << log.text();
     }
 
     // The Bluetooth simulation and the status hub deliver on the main thread, so it keeps turning.
@@ -382,7 +492,7 @@ protected:
     }
 
     StderrCapture log;
-    std::uint16_t port = test::freeLoopbackPort();
+    std::uint16_t port = 0;
 };
 
 TEST_F(JobServerPrintTest, AJobIsPrintedUnderItsDocumentTitleOrLabel)
@@ -408,6 +518,22 @@ TEST_F(JobServerPrintTest, AJobIsPrintedUnderItsDocumentTitleOrLabel)
     EXPECT_EQ(occurrences(log.text(), "saved in"), 0);
 }
 
+// A document's title and a printer's name come from outside: neither may start a log line of its own.
+TEST_F(JobServerPrintTest, ATitleOrDeviceNameCannotForgeALogLine)
+{
+    radio->addDevice(munbyn("ITPP130B\r\n[2026-03-01 14:05:09] Job 99: Done"));
+    Options base;
+    base.headless = true;
+    startServer(port, base);
+    test::sendJob(port, labelPdf(1, "Box\n[2026-03-01 14:05:09] Job 98: Done"));
+    ASSERT_TRUE(waitForLine("] Box\\n[2026-03-01 14:05:09] Job 98: Done: printed 1 page(s)\n")) << log.text();
+
+    const std::string text = log.text();
+    EXPECT_THAT(text, testing::HasSubstr("] Connected to ITPP130B\\r\\n[2026-03-01 14:05:09] Job 99: Done\n"));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("\n[2026-03-01 14:05:09]"))) << text;
+    EXPECT_EQ(printer->labels().size(), 1u);
+}
+
 TEST_F(JobServerPrintTest, TheDesktopApplicationPrintsWithThePersistedProfileAHeadlessRunWithItsOwn)
 {
     radio->addDevice(munbyn());
@@ -417,7 +543,7 @@ TEST_F(JobServerPrintTest, TheDesktopApplicationPrintsWithThePersistedProfileAHe
     headless.profile = PrinterProfile::munbyn;
     Options desktop = headless;
     desktop.headless = false;
-    const std::uint16_t desktopPort = test::freeLoopbackPort();
+    std::uint16_t desktopPort = 0;
     startServer(port, headless);
     startServer(desktopPort, desktop);
 
@@ -469,9 +595,12 @@ TEST(JobServerDeathTest, APortInUseEndsTheApplicationFromTheMainThread)
         testing::ExitedWithCode(1), testing::AllOf(portInUseLine(""), testing::Not(testing::HasSubstr("Error"))));
 }
 
-TEST(JobServerReceiveTimeoutTest, IsTwoMinutesUnlessATestShortensIt)
+TEST(JobServerReceiveLimitsTest, AreTwoMinutesOfSilenceTenMinutesInAllAndOneGibibyteUnlessATestSetsThem)
 {
-    EXPECT_EQ(JobServer::receiveTimeout(), std::chrono::seconds(120));
+    const JobServer::ReceiveLimits limits = JobServer::receiveLimits();
+    EXPECT_EQ(limits.silence, std::chrono::seconds(120));
+    EXPECT_EQ(limits.total, std::chrono::minutes(10));
+    EXPECT_EQ(limits.bytes, std::size_t(1) << 30);
 }
 
 } // namespace

@@ -80,14 +80,12 @@ TEST_F(BLEPrinterConnectTest, SearchesForTheFirstMatchingPrinter)
 
 TEST_F(BLEPrinterConnectTest, FindsAPrinterThatIsSwitchedOnDuringTheSearch)
 {
+    // Seconds to search, and the printer comes on only once the search has begun.
+    setTimeScale(0.2);
     BLEPrinter printer({ "ITPP130B" });
-    std::thread later([&] {
-        std::this_thread::sleep_for(scaled(3));
-        radio->addDevice(munbyn());
-    });
+    radio->atNextScanStart([this] { radio->addDevice(munbyn()); });
 
     const auto reached = printer.connect(std::nullopt);
-    later.join();
 
     EXPECT_EQ(reached.name, "ITPP130B-5C2E");
 }

@@ -197,16 +197,14 @@ TEST_F(BLEPrinterScanTest, BluetoothMustBeOn)
 
 TEST_F(BLEPrinterScanTest, WaitsForTheCentralToSettle)
 {
+    // Seconds to settle, and the radio settles only once the transport has seen it resetting.
+    setTimeScale(0.2);
     radio->setState(BleCentralState::resetting);
     radio->addDevice(named("ITPP130B", "ITPP130B", -50));
     BLEPrinter printer({ "ITPP130B" });
-    std::thread later([&] {
-        std::this_thread::sleep_for(scaled(2));
-        radio->setState(BleCentralState::poweredOn);
-    });
+    radio->atNextStateRead([this] { radio->setState(BleCentralState::poweredOn); });
 
     const auto list = printer.scan(1);
-    later.join();
 
     EXPECT_EQ(list.size(), 1u);
 }

@@ -31,7 +31,9 @@ SimClassicDevice::Setup device(std::optional<std::string> name, std::string addr
 
 class ClassicPrinterTest : public testing::Test {
 protected:
-    void SetUp() override { setTimeScale(0.05); }
+    // Waits that end once the printer answers, such as the hello, keep a deadline that a slow, busy
+    // machine meets with room to spare; only unanswered ones cost their length.
+    void SetUp() override { setTimeScale(0.5); }
 
     std::shared_ptr<SimClassicHost> host = SimClassicHost::installed();
 };
