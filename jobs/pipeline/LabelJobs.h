@@ -40,7 +40,7 @@ private:
 
     std::span<const std::uint8_t> m_document;
     const std::vector<MonoBitmap>* m_given = nullptr;
-    const Options& m_opts;
+    const Options m_opts;
     std::unique_ptr<LabelStream> m_stream;
     size_t m_count = 0;
     size_t m_taken = 0;
