@@ -62,7 +62,7 @@ Usage inChild(const std::function<int()>& work)
 int buildEveryJob(const Bytes& document)
 {
     try {
-        LabelJobs jobs { std::span(document), Options() };
+        LabelJobs jobs { { std::span(document) }, Options() };
         for (size_t index = 0; index < jobs.total(); ++index)
             jobs.next(std::nullopt);
         return 0;

@@ -14,7 +14,7 @@ void saveDryRunJob(const std::vector<std::uint8_t>& bytes, int number, const Opt
     writeFileBytes(base + ".bin", bytes);
     Options withPreviews = opts;
     withPreviews.preview = base + ".png";
-    LabelJobs jobs { std::span(bytes), withPreviews };
+    LabelJobs jobs { { std::span(bytes) }, withPreviews };
     writeJobFile(base + ".tspl", jobs.total(), [&] { return jobs.next(std::nullopt); });
     say("Job " + std::to_string(number) + ": " + std::to_string(jobs.labels()) + " page(s) saved in " + folder);
 }

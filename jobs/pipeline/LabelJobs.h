@@ -14,13 +14,14 @@
 namespace dotwren {
 
 // The printer jobs of one print, built one at a time in the order they are sent: one per label and
-// copy, every label of a copy before the next copy. A document is rendered while its jobs are taken,
-// a few labels ahead, and rendered again for each further copy: only a few labels are held at once.
+// copy, every label of a copy before the next copy. Documents are rendered while their jobs are taken,
+// a few labels ahead, one document after another, and rendered again for each further copy: only a
+// few labels are held at once.
 class LabelJobs {
 public:
-    // Starts rendering the document at once; throws what loadPages throws. The bytes must outlive
-    // the jobs.
-    LabelJobs(std::span<const std::uint8_t> document, const Options& opts);
+    // Starts rendering the first document at once; throws what loadPages throws for any of them, so
+    // that a file that cannot be read fails before anything is sent. The bytes must outlive the jobs.
+    LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const Options& opts);
     // Labels already rendered, used as they are; they must outlive the jobs.
     LabelJobs(const std::vector<MonoBitmap>& labels, const Options& opts);
     static std::unique_ptr<LabelJobs> of(const PrintContent& content, const Options& opts);
@@ -37,11 +38,15 @@ public:
 
 private:
     MonoBitmap nextLabel(size_t index);
+    void startDocument(size_t document);
 
-    std::span<const std::uint8_t> m_document;
+    std::vector<std::span<const std::uint8_t>> m_documents;
+    std::vector<size_t> m_counts; // labels of each document
     const std::vector<MonoBitmap>* m_given = nullptr;
     const Options m_opts;
     std::unique_ptr<LabelStream> m_stream;
+    size_t m_document = 0; // the one being rendered
+    size_t m_takenOfDocument = 0;
     size_t m_count = 0;
     size_t m_taken = 0;
 };

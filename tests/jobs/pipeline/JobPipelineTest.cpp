@@ -375,6 +375,27 @@ TEST_F(JobPipelineTest, ALongDocumentIsHeldAFewLabelsAtATime)
     EXPECT_TRUE(written == joined(tsplJobs(rendered, opts)));
 }
 
+TEST_F(JobPipelineTest, SeveralDocumentsPrintOneAfterAnotherAndAFailureKeepsTheirBytes)
+{
+    const Uuid id = radio->addDevice(munbyn());
+    const Bytes two = labelPdf(2);
+    const Bytes one = textPdf(1);
+    opts.copies = 2;
+    opts.dryRun = makeTempDir("several") + "/job.tspl";
+    EXPECT_EQ(runJob(PrintContent::documents({ two, one }), opts, "2 files"), 3);
+    std::vector<MonoBitmap> rendered = renderDocument(two, opts);
+    rendered.push_back(renderDocument(one, opts).front());
+    EXPECT_TRUE(fileBytes(*opts.dryRun) == joined(tsplJobs(rendered, opts)));
+
+    opts.dryRun.reset();
+    const std::string text = "not a document";
+    const PrintContent broken = PrintContent::documents({ two, Bytes(text.begin(), text.end()) });
+    EXPECT_TRUE(sameError(thrownUserError([&] { runJob(broken, opts, "2 files"); }), UserError::unreadable));
+    EXPECT_EQ(radio->connectAttempts(id), 0);
+    ASSERT_TRUE(lastFailedJob());
+    EXPECT_EQ(lastFailedJob()->content, broken);
+}
+
 TEST_F(JobPipelineTest, ASuccessClearsTheStoredJobAndTheLastError)
 {
     radio->addDevice(munbyn());
