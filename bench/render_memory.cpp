@@ -30,9 +30,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Figures of the printing path before it rendered label by label (the whole document's labels
-// were allocated before the first was sent), measured the same way on the same machine.
+// were allocated before the first was sent).
 constexpr const char* earlierFigures
-    = "before: 10,000-page document killed above 3 GB; 20000 x 20000 image above 3 GB (all render threads decoding it)";
+    = "before, whole dotwren print processes of the sanitizer build: both stopped at 3 GB, the long document after "
+      "9 minutes, the image after 2 minutes";
 
 struct Usage {
     double wallS = 0;

@@ -10,8 +10,8 @@ namespace dotwren {
 
 namespace {
 
-// Measured on eight cores: four threads render a long document fastest; beyond them the threads
-// wait on memory and each one pays for its own copy of the document and its fonts.
+// On eight cores eight threads rendered a long document slower than four: each thread pays for its
+// own copy of the document and its fonts, and they wait on memory.
 constexpr int usefulThreads = 4;
 
 } // namespace
