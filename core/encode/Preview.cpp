@@ -36,15 +36,17 @@ void writePNG(const MonoBitmap& bitmap, const std::string& path)
         throw Failure("Cannot write " + path);
 }
 
+std::string previewPath(const std::string& path, std::size_t number, std::size_t count)
+{
+    if (count == 1)
+        return path;
+    return std::filesystem::path(path).replace_extension().string() + "-" + std::to_string(number) + ".png";
+}
+
 void writePreviews(const std::vector<MonoBitmap>& bitmaps, const std::string& path)
 {
-    if (bitmaps.size() == 1) {
-        writePNG(bitmaps.front(), path);
-        return;
-    }
-    const std::string base = std::filesystem::path(path).replace_extension().string();
     for (std::size_t n = 1; n <= bitmaps.size(); ++n)
-        writePNG(bitmaps[n - 1], base + "-" + std::to_string(n) + ".png");
+        writePNG(bitmaps[n - 1], previewPath(path, n, bitmaps.size()));
 }
 
 } // namespace dotwren

@@ -57,11 +57,14 @@ void GreyCanvas::greyRow(int row, std::span<std::uint8_t> grey) const
     lumaRow(m_pixels + size_t(row) * m_width, grey.data(), m_width);
 }
 
-void pixelsOf(const GreyCanvas& canvas, std::span<std::uint8_t> grey)
+// Row by row through a small buffer: growing the bitmap by its whole size would zero-fill it first.
+void appendPixels(const GreyCanvas& canvas, std::vector<std::uint8_t>& grey)
 {
-    const size_t width = size_t(canvas.width());
-    for (int row = 0; row < canvas.band().rows; ++row)
-        canvas.greyRow(row, grey.subspan(size_t(row) * width, width));
+    std::vector<std::uint8_t> row(size_t(canvas.width()));
+    for (int index = 0; index < canvas.band().rows; ++index) {
+        canvas.greyRow(index, row);
+        grey.insert(grey.end(), row.begin(), row.end());
+    }
 }
 
 } // namespace dotwren

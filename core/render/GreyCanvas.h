@@ -39,7 +39,7 @@ private:
     cairo_t* m_context;
 };
 
-// Copies the canvas's rows, top row first, as grey bytes: width bytes per row, no padding.
-void pixelsOf(const GreyCanvas& canvas, std::span<std::uint8_t> grey);
+// Appends the canvas's rows, top row first, as grey bytes: width bytes per row, no padding.
+void appendPixels(const GreyCanvas& canvas, std::vector<std::uint8_t>& grey);
 
 } // namespace dotwren

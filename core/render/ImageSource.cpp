@@ -1,5 +1,7 @@
 #include "core/render/ImageSource.h"
 
+#include "core/render/ImageBound.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -9,10 +11,6 @@
 namespace dotwren {
 
 namespace {
-
-// 8192 x 8192: twice a 600-dpi A4 scan and more than any camera's photo, at four bytes a pixel
-// 256 MB once decoded. Larger images are refused before their pixels are read.
-constexpr qint64 maxImagePixels = qint64(8192) * 8192;
 
 // Qt's own limit (128 MB by default) refuses a 35-megapixel colour scan; it is raised so that it
 // lets through every image within the bound, even at eight bytes a pixel (16-bit colour).

@@ -1,6 +1,8 @@
 #include "core/render/PDFPageSource.h"
 
 #include "core/base/UserError.h"
+#include "core/render/EmbeddedImages.h"
+#include "core/render/ImageBound.h"
 
 #include <poppler.h>
 
@@ -8,6 +10,9 @@ namespace dotwren {
 
 std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std::uint8_t> bytes)
 {
+    // Each render thread decodes such an image whole: refused before poppler reads it.
+    if (largestEmbeddedImage(bytes) > maxImagePixels)
+        throw UserError::unreadable;
     GBytes* data = g_bytes_new(bytes.data(), bytes.size());
     GError* error = nullptr;
     GObjectPtr<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, &error));
@@ -26,6 +31,9 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
         if (page)
             pages.push_back(std::make_unique<PDFPageSource>(page.get()));
     }
+    // A page tree that loops or points nowhere gives no page: there is nothing to print.
+    if (pages.empty())
+        throw UserError::unreadable;
     return pages;
 }
 
@@ -46,7 +54,8 @@ void PDFPageSource::draw(cairo_t* context) const
     cairo_clip(context);
     cairo_translate(context, 0, m_size.height);
     cairo_scale(context, 1, -1);
-    poppler_page_render(m_page.get(), context);
+    // As a print draws it: annotations and form fields meant for print, and no text index kept per page.
+    poppler_page_render_for_printing(m_page.get(), context);
     cairo_restore(context);
 }
 

@@ -14,7 +14,7 @@ typedef struct _PopplerPage PopplerPage;
 namespace dotwren {
 
 // A page of a PDF document. Its size is the crop box, turned by the page's rotation.
-// Poppler objects belong to the thread that opened the document: draw on that thread only.
+// Poppler objects are not safe to use from two threads at once: one thread draws a document's pages.
 class PDFPageSource : public PageSource {
 public:
     // Keeps a reference of its own to the page (and through it, to the document).
@@ -22,7 +22,8 @@ public:
 
     // The pages of a PDF document in order, leaving out any the document cannot return.
     // Throws UserError: unreadable when the document cannot be opened (also when it needs a
-    // password), emptyPDF when it has no pages.
+    // password), when it returns none of its pages, or when it holds an image larger than image
+    // files may be; emptyPDF when it has no pages.
     static std::vector<std::unique_ptr<PageSource>> load(std::span<const std::uint8_t> bytes);
 
     PageSize size() const override { return m_size; }

@@ -2,26 +2,22 @@
 
 #include "core/render/Binarize.h"
 #include "core/render/ContentBounds.h"
-#include "core/render/DocumentRender.h"
-#include "core/render/Pages.h"
-
-#include <thread>
+#include "core/render/LabelStream.h"
 
 namespace dotwren {
 
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts)
 {
-    return renderDocument(bytes, opts, int(std::thread::hardware_concurrency()));
+    return renderDocument(bytes, opts, LabelStream::defaultThreads());
 }
 
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads)
 {
-    const Pages pages = loadPages(bytes);
-    if (threads > 1)
-        return DocumentRender(bytes, opts, pages).run(threads);
+    LabelStream stream(bytes, opts, threads);
     std::vector<MonoBitmap> labels;
-    for (const auto& page : pages)
-        labels.push_back(renderPage(*page, opts, bandsPerPage(pages.size())));
+    labels.reserve(stream.count());
+    while (labels.size() < stream.count())
+        labels.push_back(stream.next());
     return labels;
 }
 
@@ -30,7 +26,8 @@ MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands)
     const PageSize size = page.size();
     const PageRect content = opts.trim ? contentBounds(page, bands) : PageRect { 0, 0, size.width, size.height };
     const LabelLayout layout = LabelLayout::of(page, opts, content);
-    MonoBitmap bitmap { layout.width, layout.height, std::vector<std::uint8_t>(size_t(layout.width) * layout.height) };
+    MonoBitmap bitmap { layout.width, layout.height, {} };
+    bitmap.pixels.reserve(size_t(layout.width) * layout.height);
     CanvasMemory memory;
     for (const RowBand& band : bandsOf(layout.height, bands))
         drawLabelBand(page, layout, band, bitmap, memory);
@@ -46,7 +43,7 @@ void drawLabelBand(
     layout.apply(context);
     if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
         page.draw(context);
-    pixelsOf(canvas, std::span(bitmap.pixels).subspan(size_t(band.first) * layout.width));
+    appendPixels(canvas, bitmap.pixels);
 }
 
 } // namespace dotwren

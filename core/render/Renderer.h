@@ -19,7 +19,7 @@ inline constexpr double dotsPerMM = 8.0;
 inline constexpr double pointsPerMM = 72 / 25.4;
 
 // One black-and-white label per page of a PDF document or for an image, in page order.
-// Throws what loadPages throws. Pages render in parallel on every core.
+// Throws what loadPages throws. Pages render in parallel (see LabelStream).
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts);
 // The same on at most this many threads; every thread count gives the same bytes.
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads);
@@ -28,7 +28,7 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
 // Its renderings are drawn in that many bands (see bandsPerPage), one after another.
 MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands = 1);
 
-// Draws one band of the page's label, in grey, into those rows of the bitmap.
+// Draws the next band of the page's label, in grey, and appends its rows to the bitmap.
 void drawLabelBand(
     const PageSource& page, const LabelLayout& layout, RowBand band, MonoBitmap& bitmap, CanvasMemory& memory);
 

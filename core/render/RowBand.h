@@ -13,9 +13,9 @@ struct RowBand {
     bool operator==(const RowBand&) const = default;
 };
 
-// How many bands each page of a document is cut into so that its pages render on eight cores:
-// a lone page in eight, a document of eight pages or more not at all. Every band draws the whole
-// page clipped to its rows, so bands cost time and are only worth it while cores would idle.
+// How many bands each page of a document is cut into: a lone page in eight, a document of eight
+// pages or more not at all. Every band draws the whole page clipped to its rows; the cut is kept so
+// that a page's bytes stay what they have always been, and bands also bound a canvas's memory.
 int bandsPerPage(size_t pageCount);
 
 // A bitmap of this height cut into up to this many bands of at least 160 rows. The cut depends on

@@ -3,7 +3,6 @@
 #include "core/base/Failure.h"
 #include "core/base/FileBytes.h"
 #include "core/base/Log.h"
-#include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "jobs/cli/StandardOutput.h"
 #include "jobs/pipeline/JobPipeline.h"
@@ -27,14 +26,14 @@ int printOneFile(const std::string& path, const Options& opts)
     return runJob(readFileBytes(path), opts, lastPathComponent(path));
 }
 
+// The files are rendered one after another as their labels are sent, so that a retry holds their bytes
+// and not their labels.
 int printSeveralFiles(const std::vector<std::string>& paths, const Options& opts)
 {
-    std::vector<MonoBitmap> labels;
-    for (const std::string& path : paths) {
-        std::vector<MonoBitmap> pages = renderDocument(readFileBytes(path), opts);
-        labels.insert(labels.end(), std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
-    }
-    return runJob(PrintContent::labels(std::move(labels)), opts, std::to_string(paths.size()) + " files");
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const std::string& path : paths)
+        files.push_back(readFileBytes(path));
+    return runJob(PrintContent::documents(std::move(files)), opts, std::to_string(paths.size()) + " files");
 }
 
 std::string deviceLine(const NearbyDevice& device)

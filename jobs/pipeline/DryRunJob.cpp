@@ -2,9 +2,8 @@
 
 #include "core/base/FileBytes.h"
 #include "core/base/Log.h"
-#include "core/encode/Preview.h"
-#include "core/encode/TsplEncoder.h"
-#include "core/render/Renderer.h"
+#include "jobs/pipeline/JobFile.h"
+#include "jobs/pipeline/LabelJobs.h"
 
 namespace dotwren {
 
@@ -13,13 +12,11 @@ void saveDryRunJob(const std::vector<std::uint8_t>& bytes, int number, const Opt
     const std::string& folder = opts.dryRunDir.value();
     const std::string base = folder + "/job-" + std::to_string(number);
     writeFileBytes(base + ".bin", bytes);
-    const std::vector<MonoBitmap> labels = renderDocument(bytes, opts);
-    writePreviews(labels, base + ".png");
-    std::vector<std::uint8_t> tspl;
-    for (const std::vector<std::uint8_t>& job : tsplJobs(labels, opts))
-        tspl.insert(tspl.end(), job.begin(), job.end());
-    writeFileBytes(base + ".tspl", tspl);
-    say("Job " + std::to_string(number) + ": " + std::to_string(labels.size()) + " page(s) saved in " + folder);
+    Options withPreviews = opts;
+    withPreviews.preview = base + ".png";
+    LabelJobs jobs { { std::span(bytes) }, withPreviews };
+    writeJobFile(base + ".tspl", jobs.total(), [&] { return jobs.next(std::nullopt); });
+    say("Job " + std::to_string(number) + ": " + std::to_string(jobs.labels()) + " page(s) saved in " + folder);
 }
 
 } // namespace dotwren

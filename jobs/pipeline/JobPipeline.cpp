@@ -3,17 +3,15 @@
 #include "core/base/Failure.h"
 #include "core/base/Log.h"
 #include "core/base/UserError.h"
-#include "core/encode/Preview.h"
-#include "core/encode/TsplEncoder.h"
-#include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
+#include "jobs/pipeline/JobFile.h"
+#include "jobs/pipeline/LabelJobs.h"
 #include "jobs/pipeline/SharedPrinter.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/JobControl.h"
 #include "jobs/status/StatusCenter.h"
 #include "links/connection/TimeScale.h"
 
-#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -28,8 +26,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-// Builds the jobs once the printer has said whether it wants segmented raster (none: nobody asked it).
-using JobBuilder = std::function<std::vector<Bytes>(std::optional<bool> segmented)>;
+// The jobs of one delivery, built one at a time in sending order once the printer has said whether it
+// wants segmented raster (none: nobody asked it).
+struct JobBuilder {
+    size_t total = 0;
+    std::function<Bytes(std::optional<bool> segmented)> next;
+};
 
 // The pause between labels, so that the printer has finished one before the next arrives.
 constexpr double pauseBetweenLabels = 1.2;
@@ -38,25 +40,10 @@ constexpr int leChunkLimit = 120;
 
 void updateStatus(const std::function<void(StatusCenter::Snapshot&)>& change) { StatusCenter::shared().update(change); }
 
-// A plain write, like any file the user asked for; a short write or a failed close is a failure too.
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    const auto size = static_cast<qint64>(bytes.size());
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError)
-        throw Failure("Cannot write " + path);
-}
-
 void writeDryRun(const std::string& path, const JobBuilder& build)
 {
-    Bytes all;
-    for (const Bytes& job : build(std::nullopt))
-        all.insert(all.end(), job.begin(), job.end());
-    writeFile(path, all);
-    say("Dry run: " + std::to_string(all.size()) + " bytes of TSPL in " + path);
+    const size_t written = writeJobFile(path, build.total, [&] { return build.next(std::nullopt); });
+    say("Dry run: " + std::to_string(written) + " bytes of TSPL in " + path);
 }
 
 int chunkFor(const std::string& printerName, int chunk)
@@ -73,13 +60,14 @@ std::string tenths(double seconds)
     return std::string(text, result.ptr);
 }
 
-void sendAll(PrinterConnection& connection, const std::vector<Bytes>& jobs, int chunk, const Options& opts,
-    const JobProgress& progress)
+void sendAll(PrinterConnection& connection, const JobBuilder& build, std::optional<bool> segmented, int chunk,
+    const Options& opts, const JobProgress& progress)
 {
-    const int total = static_cast<int>(jobs.size());
+    const int total = static_cast<int>(build.total);
     for (int i = 0; i < total; ++i) {
         if (JobControl::isCancelled())
             throw UserError::cancelled;
+        const Bytes job = build.next(segmented);
         const Clock::time_point start = Clock::now();
         updateStatus([&](auto& status) { status.activity = Activity::printing(i + 1, total, 0); });
         const auto reportProgress = [&](double fraction) {
@@ -87,9 +75,9 @@ void sendAll(PrinterConnection& connection, const std::vector<Bytes>& jobs, int 
             if (progress)
                 progress((i + fraction) / total);
         };
-        connection.send(jobs[i], chunk, opts.pacingMs, reportProgress, JobControl::isCancelled);
+        connection.send(job, chunk, opts.pacingMs, reportProgress, JobControl::isCancelled);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
-        say("Page " + std::to_string(i + 1) + "/" + std::to_string(total) + ": " + std::to_string(jobs[i].size())
+        say("Page " + std::to_string(i + 1) + "/" + std::to_string(total) + ": " + std::to_string(job.size())
             + " bytes in " + tenths(elapsed.count()) + " s");
         if (i + 1 < total)
             std::this_thread::sleep_for(scaled(pauseBetweenLabels));
@@ -112,7 +100,7 @@ void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress
         say("Connected to " + printer.name);
         const std::optional<bool> segmented
             = opts.profile.usesClassic() ? std::optional(connection->segmented()) : std::nullopt;
-        sendAll(*connection, build(segmented), chunkFor(printer.name, opts.chunk), opts, progress);
+        sendAll(*connection, build, segmented, chunkFor(printer.name, opts.chunk), opts, progress);
     } catch (...) {
         connection->disconnect();
         throw;
@@ -133,16 +121,6 @@ void recordFailure(const PrintContent& content, const Options& opts, const std::
     });
 }
 
-// The labels of the job, with their previews written when asked for.
-std::vector<MonoBitmap> labelsOf(const PrintContent& content, const Options& opts)
-{
-    std::vector<MonoBitmap> labels
-        = content.kind() == PrintContent::Kind::document ? renderDocument(content.bytes(), opts) : content.bitmaps();
-    if (opts.preview)
-        writePreviews(labels, *opts.preview);
-    return labels;
-}
-
 } // namespace
 
 int runJob(const PrintContent& content, const Options& opts, const std::string& title, const JobProgress& progress)
@@ -154,9 +132,11 @@ int runJob(const PrintContent& content, const Options& opts, const std::string& 
     });
     std::optional<UserError> failure;
     try {
-        const std::vector<MonoBitmap> labels = labelsOf(content, opts);
-        deliverJobs([&](std::optional<bool> segmented) { return tsplJobs(labels, opts, segmented); }, opts, progress);
-        const int pages = static_cast<int>(labels.size());
+        // A document starts rendering now, so that its first label is ready once connected.
+        const std::unique_ptr<LabelJobs> jobs = LabelJobs::of(content, opts);
+        deliverJobs(
+            { jobs->total(), [&](std::optional<bool> segmented) { return jobs->next(segmented); } }, opts, progress);
+        const int pages = static_cast<int>(jobs->labels());
         updateStatus([&](auto& status) {
             status.activity = Activity::idle();
             status.lastJob = StatusCenter::LastJob { std::chrono::system_clock::now(), title, pages };
@@ -189,7 +169,8 @@ void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& 
 {
     // As a job does: a Stop pressed for an earlier print must not stop this one before it is sent.
     JobControl::reset();
-    deliverJobs([&](std::optional<bool>) { return jobs; }, opts, progress);
+    size_t taken = 0;
+    deliverJobs({ jobs.size(), [&](std::optional<bool>) { return jobs[taken++]; } }, opts, progress);
 }
 
 } // namespace dotwren

@@ -13,8 +13,10 @@ namespace dotwren {
 // The fraction 0…1 of a whole job sent; called from inside the link's send, not on the main thread.
 using JobProgress = std::function<void(double)>;
 
-// Prints a job from start to end and blocks until its last label is sent: renders a document (labels are
-// used as given), writes the previews that opts.preview asks for, then delivers the labels and copies.
+// Prints a job from start to end and blocks until its last label is sent: starts rendering a document
+// (labels are used as given; a document that cannot be read fails before any connection), then delivers
+// the labels and copies label by label, rendering a few ahead of the one sent and writing the previews
+// that opts.preview asks for as the labels of the first copy come.
 // Returns the number of labels, copies not counted. Keeps the status hub up to date, stores a failed
 // job for "Try Again" and clears it after a success. Throws only UserError; a cancelled job throws
 // UserError::cancelled and leaves the last error and the stored job as they were.

@@ -9,6 +9,13 @@ PrintContent PrintContent::document(std::vector<std::uint8_t> bytes)
     return content;
 }
 
+PrintContent PrintContent::documents(std::vector<std::vector<std::uint8_t>> files)
+{
+    PrintContent content(Kind::documents);
+    content.m_files = std::move(files);
+    return content;
+}
+
 PrintContent PrintContent::labels(std::vector<MonoBitmap> labels)
 {
     PrintContent content(Kind::labels);

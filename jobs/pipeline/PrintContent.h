@@ -7,18 +7,22 @@
 
 namespace dotwren {
 
-// What one job prints: the bytes of a PDF or image file, or labels already rendered.
+// What one job prints: the bytes of a PDF or image file, the bytes of several such files printed one
+// after another, or labels already rendered.
 class PrintContent {
 public:
-    enum class Kind { document, labels };
+    enum class Kind { document, documents, labels };
 
     static PrintContent document(std::vector<std::uint8_t> bytes);
+    static PrintContent documents(std::vector<std::vector<std::uint8_t>> files);
     static PrintContent labels(std::vector<MonoBitmap> labels);
 
     Kind kind() const { return m_kind; }
     // The file's bytes of a document; empty for labels.
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-    // The rendered labels; empty for a document.
+    // The files' bytes of several documents, in order; empty otherwise.
+    const std::vector<std::vector<std::uint8_t>>& files() const { return m_files; }
+    // The rendered labels; empty for documents.
     const std::vector<MonoBitmap>& bitmaps() const { return m_bitmaps; }
 
     bool operator==(const PrintContent&) const = default;
@@ -31,6 +35,7 @@ private:
 
     Kind m_kind;
     std::vector<std::uint8_t> m_bytes;
+    std::vector<std::vector<std::uint8_t>> m_files;
     std::vector<MonoBitmap> m_bitmaps;
 };
 

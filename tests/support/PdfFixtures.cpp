@@ -34,6 +34,7 @@ public:
         return int(m_objects.size());
     }
     void set(int number, const std::string& body) { m_objects[size_t(number) - 1] = body; }
+    int count() const { return int(m_objects.size()); }
 
     std::vector<std::uint8_t> write(const std::string& trailerExtra) const
     {
@@ -59,6 +60,56 @@ private:
     std::vector<std::string> m_objects;
 };
 
+std::string rectangle(const FixtureBox& box)
+{
+    return "[" + number(box.x) + " " + number(box.y) + " " + number(box.x + box.width) + " "
+        + number(box.y + box.height) + "]";
+}
+
+std::string streamObject(const std::string& dictionary, const std::string& data)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// The annotations' dictionaries, each with an appearance stream that fills its box.
+std::string annotations(PdfWriter& writer, const FixturePage& page)
+{
+    std::string refs;
+    for (const FixtureAnnotation& annotation : page.annotations) {
+        const std::string fill
+            = "0 g 0 0 " + number(annotation.box.width) + " " + number(annotation.box.height) + " re f";
+        const int appearance = writer.add(streamObject("/Type /XObject /Subtype /Form /BBox [0 0 "
+                + number(annotation.box.width) + " " + number(annotation.box.height) + "]",
+            fill));
+        std::string dict = "<< /Type /Annot /Subtype /" + annotation.subtype + " /Rect " + rectangle(annotation.box)
+            + " /F " + std::to_string(annotation.flags) + " /AP << /N " + std::to_string(appearance) + " 0 R >>";
+        if (annotation.subtype == "Widget")
+            dict += " /FT /Btn /T (field" + std::to_string(writer.count()) + ")";
+        refs += std::to_string(writer.add(dict + " >>")) + " 0 R ";
+    }
+    return refs.empty() ? "" : " /Annots [" + refs + "]";
+}
+
+std::string imageResources(PdfWriter& writer, const FixturePage& page)
+{
+    if (!page.image)
+        return "";
+    const FixtureImage& image = *page.image;
+    const int object = writer.add(streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(image.width)
+            + " /Height " + std::to_string(image.height) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+        std::string(size_t(image.bytesWritten), '\0')));
+    return " /Resources << /XObject << /Im1 " + std::to_string(object) + " 0 R >> >>";
+}
+
+std::string imageContent(const FixturePage& page)
+{
+    if (!page.image)
+        return "";
+    const FixtureBox& box = page.image->box;
+    return "q " + number(box.width) + " 0 0 " + number(box.height) + " " + number(box.x) + " " + number(box.y)
+        + " cm /Im1 Do Q\n";
+}
+
 std::vector<std::uint8_t> writePDF(const std::vector<FixturePage>& pages, const std::string& trailerExtra)
 {
     PdfWriter writer;
@@ -66,11 +117,13 @@ std::vector<std::uint8_t> writePDF(const std::vector<FixturePage>& pages, const 
     const int tree = writer.add("");
     std::string kids;
     for (const FixturePage& page : pages) {
-        const std::string content = pageContent(page);
+        const std::string content = pageContent(page) + imageContent(page);
+        const std::string extras = annotations(writer, page) + imageResources(writer, page);
         const int stream
             = writer.add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
         std::string dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.width) + " "
             + number(page.height) + "] /Contents " + std::to_string(stream) + " 0 R";
+        dict += extras;
         if (page.rotate)
             dict += " /Rotate " + std::to_string(page.rotate);
         if (page.cropBox)
@@ -85,6 +138,14 @@ std::vector<std::uint8_t> writePDF(const std::vector<FixturePage>& pages, const 
 } // namespace
 
 std::vector<std::uint8_t> makePDF(const std::vector<FixturePage>& pages) { return writePDF(pages, ""); }
+
+std::vector<std::uint8_t> makeLoopingPDF()
+{
+    PdfWriter writer;
+    writer.add("<< /Type /Catalog /Pages 2 0 R >>");
+    writer.add("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+    return writer.write("");
+}
 
 std::vector<std::uint8_t> makePasswordPDF()
 {

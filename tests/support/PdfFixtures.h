@@ -19,6 +19,23 @@ struct FixtureBox {
     double grey = 0; // 0 black to 1 white
 };
 
+// An annotation whose appearance fills its rectangle black: a markup annotation ("Square") or a
+// form field ("Widget"), with its annotation flags (4 prints, 2 hides, 0 shows on screen only).
+struct FixtureAnnotation {
+    FixtureBox box;
+    std::string subtype = "Square";
+    int flags = 4;
+};
+
+// An image object declared width x height grey pixels, drawn over the box; its pixels are black
+// as far as they are written, which may be fewer than declared.
+struct FixtureImage {
+    FixtureBox box;
+    std::int64_t width = 1;
+    std::int64_t height = 1;
+    std::int64_t bytesWritten = 1;
+};
+
 // One page of a fixture PDF: its media box, optional crop box and rotation, and what is drawn.
 struct FixturePage {
     double width = 288;
@@ -26,11 +43,16 @@ struct FixturePage {
     std::vector<FixtureBox> boxes;
     int rotate = 0;
     std::optional<std::array<double, 4>> cropBox; // x1 y1 x2 y2
+    std::vector<FixtureAnnotation> annotations;
+    std::optional<FixtureImage> image;
 };
 
 // A small PDF written by hand, so that rotation, crop boxes, empty page trees and encryption
 // dictionaries can be set exactly. No pages gives a document whose page tree is empty.
 std::vector<std::uint8_t> makePDF(const std::vector<FixturePage>& pages);
+
+// A PDF whose page tree lists itself as its only kid: it counts a page that cannot be reached.
+std::vector<std::uint8_t> makeLoopingPDF();
 
 // A one-page PDF whose encryption dictionary wants a password that nobody knows.
 std::vector<std::uint8_t> makePasswordPDF();

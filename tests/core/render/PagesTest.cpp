@@ -53,6 +53,14 @@ std::vector<std::uint8_t> imageWithMarkerAt(size_t offset)
     return bytes;
 }
 
+// A page drawing an image object that declares this many pixels but holds only a few of them.
+std::vector<std::uint8_t> pdfWithImage(std::int64_t width, std::int64_t height)
+{
+    FixturePage page;
+    page.image = test::FixtureImage { { 10, 10, 200, 200 }, width, height, 64 };
+    return makePDF({ page });
+}
+
 // One byte a pixel decoded, so that only a bound on the pixels refuses it, not one on the bytes.
 std::vector<std::uint8_t> whiteGreyImage(int width, int height)
 {
@@ -67,24 +75,29 @@ TEST(PagesTest, BadInputGivesTheCatalogueErrors)
     struct Row {
         const char* what;
         std::vector<std::uint8_t> bytes;
-        const UserError& error;
+        std::string error;
     };
     const Row rows[] = {
-        { "nothing", {}, UserError::unreadable },
-        { "random bytes", randomBytes(4000), UserError::unreadable },
-        { "plain text", bytesOf("Dear printer,\nplease print this.\n"), UserError::unreadable },
-        { "PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"), UserError::needsSetup },
-        { "PDF cut after its header", cut(pdf, 20), UserError::unreadable },
-        { "PDF wanting a password", test::makePasswordPDF(), UserError::unreadable },
-        { "PDF without pages", makePDF({}), UserError::emptyPDF },
-        { "image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable },
+        { "nothing", {}, UserError::unreadable.title },
+        { "random bytes", randomBytes(4000), UserError::unreadable.title },
+        { "plain text", bytesOf("Dear printer,\nplease print this.\n"), UserError::unreadable.title },
+        { "PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"),
+            UserError::needsSetup.title },
+        { "PDF cut after its header", cut(pdf, 20), UserError::unreadable.title },
+        { "PDF wanting a password", test::makePasswordPDF(), UserError::unreadable.title },
+        { "PDF without pages", makePDF({}), UserError::emptyPDF.title },
+        { "PDF whose page tree loops", test::makeLoopingPDF(), UserError::unreadable.title },
+        { "PDF with an image of 20000 x 20000 pixels", pdfWithImage(20000, 20000), UserError::unreadable.title },
+        { "PDF with an image just above 64 megapixels", pdfWithImage(8192, 8193), UserError::unreadable.title },
+        { "PDF with an image of 64 megapixels", pdfWithImage(8192, 8192), "no error" },
+        { "image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable.title },
         { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20),
-            UserError::unreadable },
-        { "image of more than 64 megapixels", whiteGreyImage(8200, 8200), UserError::unreadable },
+            UserError::unreadable.title },
+        { "image of more than 64 megapixels", whiteGreyImage(8200, 8200), UserError::unreadable.title },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(loadError(row.bytes), row.error.title);
+        EXPECT_EQ(loadError(row.bytes), row.error);
     }
 }
 

@@ -460,6 +460,34 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
     }
 }
 
+TEST(RendererTest, AnnotationsAndFormFieldsAreDrawnAsAPrintShowsThem)
+{
+    struct Row {
+        const char* what;
+        test::FixtureAnnotation annotation;
+        bool drawn;
+    };
+    const Row rows[] = {
+        { "a note marked for print", { { 20, 300, 60, 60 }, "Square", 4 }, true },
+        { "a note shown on screen only", { { 120, 300, 60, 60 }, "Square", 0 }, false },
+        { "a hidden note", { { 200, 300, 60, 60 }, "Square", 6 }, false },
+        { "a form field", { { 20, 100, 60, 60 }, "Widget", 4 }, true },
+    };
+    FixturePage page;
+    for (const Row& row : rows)
+        page.annotations.push_back(row.annotation);
+    const MonoBitmap label = renderOne(makePDF({ page }), untrimmed());
+    ASSERT_EQ(label.width, 813);
+    const double dots = 8 * 25.4 / 72;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FixtureBox& box = row.annotation.box;
+        const int x = int((box.x + box.width / 2) * dots);
+        const int y = int((page.height - box.y - box.height / 2) * dots);
+        EXPECT_EQ(label.pixels[size_t(y) * label.width + x], row.drawn ? 0x00 : 0xFF);
+    }
+}
+
 TEST(RendererTest, TextInEmbeddedFontsRendersAlikeOnEveryThreadCount)
 {
     // Each thread opens the document for itself: its fonts are loaded and released once per thread.

@@ -8,7 +8,9 @@
 #include "jobs/status/StatusCenter.h"
 
 #include "tests/support/LabelPdf.h"
+#include "tests/support/LiveHeap.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/PdfFixtures.h"
 #include "tests/support/SampleJob.h"
 #include "tests/support/SimPrintersTest.h"
 #include "tests/support/StderrCapture.h"
@@ -57,6 +59,16 @@ Bytes joined(const std::vector<Bytes>& jobs)
     for (const Bytes& job : jobs)
         all.insert(all.end(), job.begin(), job.end());
     return all;
+}
+
+std::string asText(const Bytes& bytes) { return { bytes.begin(), bytes.end() }; }
+
+// One page drawing a grey image of 20000 x 20000 pixels, of which only a few are written.
+Bytes pdfWithHugeImage()
+{
+    FixturePage page;
+    page.image = FixtureImage { { 0, 0, 288, 432 }, 20000, 20000, 4096 };
+    return makePDF({ page });
 }
 
 class JobPipelineTest : public SimPrintersTest {
@@ -253,7 +265,7 @@ TEST_F(JobPipelineTest, ACancelDuringLabelTwoOfFourStopsBeforeLabelThree)
 
 TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
 {
-    radio->addDevice(munbyn());
+    const Uuid id = radio->addDevice(munbyn());
     StatusCenter::shared().update([](auto& status) {
         status.errorSeen = true;
         status.event = "Earlier event";
@@ -266,6 +278,8 @@ TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
     const Row rows[] = {
         { "not a document", "plain text", UserError::unreadable },
         { "PostScript", "%!PS-Adobe-3.0\n", UserError::needsSetup },
+        { "a PDF whose page tree loops", asText(makeLoopingPDF()), UserError::unreadable },
+        { "a PDF with an image of 20000 x 20000 pixels", asText(pdfWithHugeImage()), UserError::unreadable },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -284,6 +298,7 @@ TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
         EXPECT_FALSE(status.errorSeen);
         EXPECT_FALSE(status.event);
     }
+    EXPECT_EQ(radio->connectAttempts(id), 0);
     EXPECT_EQ(printer->bytesReceived(), 0u);
 }
 
@@ -350,6 +365,47 @@ TEST_F(JobPipelineTest, ADryRunWritesEveryLabelAndCopyAndConnectsToNothing)
     // Two updates: preparing, then idle with the job recorded.
     EXPECT_EQ(seen, (std::vector<std::string> { "idle", "idle" }));
     EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->pages, 2);
+}
+
+TEST_F(JobPipelineTest, ALongDocumentIsHeldAFewLabelsAtATime)
+{
+    // Each label of this document is a megabyte: all of them at once would be 100 MB.
+    const Bytes pdf = labelPdf(100);
+    opts.label.reset();
+    opts.dryRun = makeTempDir("long") + "/job.tspl";
+    std::optional<HeapPeak> peak;
+    peak.emplace();
+    EXPECT_EQ(runJob(pdf, opts, "Long"), 100);
+    const std::size_t held = peak->aboveStart();
+    peak.reset();
+    EXPECT_LT(held, std::size_t(64) << 20) << held;
+
+    const Bytes written = fileBytes(*opts.dryRun);
+    const std::vector<MonoBitmap> rendered = renderDocument(pdf, opts);
+    ASSERT_EQ(rendered.size(), 100u);
+    EXPECT_EQ(rendered.front().width, 813);
+    EXPECT_TRUE(written == joined(tsplJobs(rendered, opts)));
+}
+
+TEST_F(JobPipelineTest, SeveralDocumentsPrintOneAfterAnotherAndAFailureKeepsTheirBytes)
+{
+    const Uuid id = radio->addDevice(munbyn());
+    const Bytes two = labelPdf(2);
+    const Bytes one = textPdf(1);
+    opts.copies = 2;
+    opts.dryRun = makeTempDir("several") + "/job.tspl";
+    EXPECT_EQ(runJob(PrintContent::documents({ two, one }), opts, "2 files"), 3);
+    std::vector<MonoBitmap> rendered = renderDocument(two, opts);
+    rendered.push_back(renderDocument(one, opts).front());
+    EXPECT_TRUE(fileBytes(*opts.dryRun) == joined(tsplJobs(rendered, opts)));
+
+    opts.dryRun.reset();
+    const std::string text = "not a document";
+    const PrintContent broken = PrintContent::documents({ two, Bytes(text.begin(), text.end()) });
+    EXPECT_TRUE(sameError(thrownUserError([&] { runJob(broken, opts, "2 files"); }), UserError::unreadable));
+    EXPECT_EQ(radio->connectAttempts(id), 0);
+    ASSERT_TRUE(lastFailedJob());
+    EXPECT_EQ(lastFailedJob()->content, broken);
 }
 
 TEST_F(JobPipelineTest, ASuccessClearsTheStoredJobAndTheLastError)

@@ -1,0 +1,162 @@
+// Peak resident memory of printing a long document and a PDF holding one huge image, each in a
+// process of its own, through the printing path's label-by-label rendering and encoding (the
+// printer jobs are built and dropped, as a link would take them). Goal: under 400 MB for both.
+// Then the wall and CPU time of a 300-page document on 1, 2, 4 and 8 render threads, which is
+// how the number of render threads was chosen.
+#include "core/base/UserError.h"
+#include "core/render/LabelStream.h"
+#include "core/settings/Options.h"
+#include "jobs/pipeline/LabelJobs.h"
+#include "tests/support/LabelPdf.h"
+
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace dotwren;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Figures of the printing path before it rendered label by label (the whole document's labels
+// were allocated before the first was sent).
+constexpr const char* earlierFigures
+    = "before, whole dotwren print processes of the sanitizer build: both stopped at 3 GB, the long document after "
+      "9 minutes, the image after 2 minutes";
+
+struct Usage {
+    double wallS = 0;
+    double cpuS = 0;
+    double peakMB = 0;
+    int status = 0;
+};
+
+double seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; }
+
+// Runs the work in a child process, so that its peak and CPU time are its own.
+Usage inChild(const std::function<int()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work());
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    return { wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), double(usage.ru_maxrss) / 1024,
+        WIFEXITED(status) ? WEXITSTATUS(status) : -1 };
+}
+
+// Every job of the document built in sending order; 0 when all were built, 1 when it cannot be printed.
+int buildEveryJob(const Bytes& document)
+{
+    try {
+        LabelJobs jobs { { std::span(document) }, Options() };
+        for (size_t index = 0; index < jobs.total(); ++index)
+            jobs.next(std::nullopt);
+        return 0;
+    } catch (const UserError&) {
+        return 1;
+    }
+}
+
+int drainLabels(const Bytes& document, int threads)
+{
+    LabelStream stream(document, Options(), threads);
+    for (size_t index = 0; index < stream.count(); ++index)
+        stream.next();
+    return 0;
+}
+
+// A page of 4 x 6 in holding one white grey image of side x side pixels, compressed as PDF writers do.
+Bytes hugeImagePDF(int side)
+{
+    z_stream zip {};
+    deflateInit(&zip, 9);
+    const std::vector<std::uint8_t> row(size_t(side), 0xFF);
+    std::string data;
+    std::vector<std::uint8_t> out(1 << 16);
+    for (int y = 0; y < side; ++y) {
+        zip.next_in = const_cast<Bytef*>(row.data());
+        zip.avail_in = uInt(row.size());
+        do {
+            zip.next_out = out.data();
+            zip.avail_out = uInt(out.size());
+            deflate(&zip, y + 1 == side ? Z_FINISH : Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(out.data()), out.size() - zip.avail_out);
+        } while (zip.avail_out == 0);
+    }
+    deflateEnd(&zip);
+
+    const std::string content = "q 288 0 0 432 0 0 cm /Im1 Do Q\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
+        ">> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side)
+            + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /Length " + std::to_string(data.size())
+            + " >>\nstream\n" + data + "\nendstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t index = 0; index < objects.size(); ++index) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + std::to_string(xref) + "\n%%EOF\n";
+    return { pdf.begin(), pdf.end() };
+}
+
+void memoryFigure(const char* name, const Bytes& document)
+{
+    const Usage usage = inChild([&] { return buildEveryJob(document); });
+    std::printf("%-34s %8.1f KB %10.1f s %10.1f MB  %s, goal (< 400 MB) %s\n", name, double(document.size()) / 1024,
+        usage.wallS, usage.peakMB, usage.status == 0 ? "printed" : "Can’t print this file",
+        usage.peakMB < 400 ? "met" : "missed");
+}
+
+} // namespace
+
+int main()
+{
+    std::ifstream loadAverage("/proc/loadavg");
+    std::string load;
+    loadAverage >> load;
+    std::printf("%u cores, load average %s\n\n", std::thread::hardware_concurrency(), load.c_str());
+
+    std::printf("%-34s %11s %12s %13s\n", "document", "size", "wall", "peak resident");
+    memoryFigure("10,000 pages of 4 x 6 in", test::labelPdf(10000));
+    memoryFigure("one 20000 x 20000 grey image", hugeImagePDF(20000));
+    std::printf("(%s)\n\n", earlierFigures);
+
+    const Bytes pages = test::textPdf(300);
+    std::printf("300 pages of text, by render threads (%d chosen on this machine)\n", LabelStream::defaultThreads());
+    std::printf("%8s %10s %10s %13s\n", "threads", "wall s", "CPU s", "peak resident");
+    for (const int threads : { 1, 2, 4, 8 }) {
+        const Usage usage = inChild([&] { return drainLabels(pages, threads); });
+        std::printf("%8d %10.2f %10.2f %10.1f MB\n", threads, usage.wallS, usage.cpuS, usage.peakMB);
+    }
+    return 0;
+}

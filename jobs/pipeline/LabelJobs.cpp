@@ -1,0 +1,77 @@
+#include "jobs/pipeline/LabelJobs.h"
+
+#include "core/encode/Preview.h"
+#include "core/encode/TsplEncoder.h"
+
+#include <numeric>
+
+namespace dotwren {
+
+LabelJobs::LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const Options& opts)
+    : m_documents(std::move(documents))
+    , m_opts(opts)
+{
+    // Only the first document renders now; the others are opened here to count their labels.
+    for (size_t index = 1; index < m_documents.size(); ++index)
+        m_counts.push_back(loadPages(m_documents[index]).size());
+    if (!m_documents.empty()) {
+        startDocument(0);
+        m_counts.insert(m_counts.begin(), m_stream->count());
+    }
+    m_count = std::accumulate(m_counts.begin(), m_counts.end(), size_t(0));
+}
+
+LabelJobs::LabelJobs(const std::vector<MonoBitmap>& labels, const Options& opts)
+    : m_given(&labels)
+    , m_opts(opts)
+    , m_count(labels.size())
+{
+}
+
+std::unique_ptr<LabelJobs> LabelJobs::of(const PrintContent& content, const Options& opts)
+{
+    switch (content.kind()) {
+    case PrintContent::Kind::document:
+        return std::make_unique<LabelJobs>(std::vector { std::span(content.bytes()) }, opts);
+    case PrintContent::Kind::documents:
+        return std::make_unique<LabelJobs>(
+            std::vector<std::span<const std::uint8_t>>(content.files().begin(), content.files().end()), opts);
+    case PrintContent::Kind::labels:
+        break;
+    }
+    return std::make_unique<LabelJobs>(content.bitmaps(), opts);
+}
+
+std::vector<std::uint8_t> LabelJobs::next(std::optional<bool> segmented)
+{
+    const size_t index = m_taken % m_count;
+    const bool firstCopy = m_taken < m_count;
+    const MonoBitmap label = nextLabel(index);
+    ++m_taken;
+    if (firstCopy && m_opts.preview)
+        writePNG(label, previewPath(*m_opts.preview, index + 1, m_count));
+    return tsplJob(label, m_opts, 1, segmented);
+}
+
+MonoBitmap LabelJobs::nextLabel(size_t index)
+{
+    if (m_given)
+        return (*m_given)[index];
+    // Rendering again costs less than holding every label of a long document for the next copy.
+    if (index == 0 && m_taken > 0)
+        startDocument(0);
+    else if (m_takenOfDocument == m_counts[m_document])
+        startDocument(m_document + 1);
+    ++m_takenOfDocument;
+    return m_stream->next();
+}
+
+void LabelJobs::startDocument(size_t document)
+{
+    m_stream.reset();
+    m_document = document;
+    m_takenOfDocument = 0;
+    m_stream = std::make_unique<LabelStream>(m_documents[document], m_opts);
+}
+
+} // namespace dotwren
