@@ -1,4 +1,5 @@
 #include "jobs/pipeline/JobReporting.h"
+#include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
@@ -35,10 +36,10 @@ protected:
         SimPrintersTest::TearDown();
     }
 
-    // What was spoken once the main queue has run the announcements.
+    // What was spoken once the announcements made so far have been worked off.
     std::vector<std::string> spoken()
     {
-        processFor(std::chrono::milliseconds(50));
+        announcementQueue().sync([] {});
         return speech->spoken();
     }
 
