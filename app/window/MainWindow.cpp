@@ -75,6 +75,7 @@ void MainWindow::completeCalls()
         [this](std::optional<Pane> pane) { show(pane); },
         [this] { chooseFiles(); },
         [this] { m_model.refreshSettings(); },
+        [this](std::uint64_t number) { m_model.batch().failedJobPrinted(number); },
     };
 }
 

@@ -120,5 +120,33 @@ TEST_F(JobReportingTest, RetryRunsTheStoredJobAgainUntilItPrints)
     EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->title, "Again");
 }
 
+TEST_F(JobReportingTest, ARetryThatPrintsNamesTheStoredJobItRan)
+{
+    std::atomic<int> calls = 0;
+    std::atomic<std::uint64_t> printedNumber = 0;
+    const auto printed = [&](std::uint64_t number) {
+        ++calls;
+        printedNumber = number;
+    };
+    EXPECT_FALSE(runJobReporting(labels(2), opts, "Batch"));
+    const std::optional<std::uint64_t> batch = lastFailedJobNumber();
+    ASSERT_TRUE(batch);
+    retryLastFailedJob(printed);
+    jobQueue().sync([] {});
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(lastFailedJobNumber(), batch) << "the same job failing again keeps its number";
+
+    EXPECT_FALSE(runJobReporting(labels(1), opts, "Other"));
+    const std::optional<std::uint64_t> other = lastFailedJobNumber();
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, batch);
+    radio->addDevice(munbyn());
+    retryLastFailedJob(printed);
+    jobQueue().sync([] {});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(printedNumber, *other);
+    EXPECT_FALSE(lastFailedJobNumber());
+}
+
 } // namespace
 } // namespace dotwren::test
