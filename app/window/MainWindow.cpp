@@ -47,6 +47,17 @@ void describeButton(QToolBar& toolbar, QAction& item)
     }
 }
 
+// What the toolbar makes of an icon-only item: one of its own buttons, measured.
+int toolbarButtonHeight(QToolBar& toolbar)
+{
+    QToolButton probe(&toolbar);
+    probe.setAutoRaise(true);
+    probe.setIconSize(toolbar.iconSize());
+    probe.setToolButtonStyle(toolbar.toolButtonStyle());
+    probe.setIcon(Symbol::icon("plus", toolbar.palette().color(QPalette::ButtonText)));
+    return probe.sizeHint().height();
+}
+
 } // namespace
 
 const QString MainWindow::clearItem = QStringLiteral("clear");
@@ -130,9 +141,11 @@ void MainWindow::build()
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar->toggleViewAction()->setVisible(false);
-    // The flexible space: the batch buttons sit at the right end.
+    // The flexible space: the batch buttons sit at the right end. As tall as one of them, it keeps the bar
+    // from collapsing when they go, so the content never jumps.
     auto* space = new QWidget;
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    space->setMinimumHeight(toolbarButtonHeight(*toolbar));
     toolbar->addWidget(space);
     window->addToolBar(toolbar);
 

@@ -129,6 +129,28 @@ TEST_F(MainWindowTest, ButtonsComeAndGoWithTheBatchAndThePane)
     EXPECT_EQ(title(), "Print labels");
 }
 
+TEST_F(MainWindowTest, TheToolbarKeepsItsHeightWhetherItHasButtonsOrNot)
+{
+    QMainWindow& window = open(Pane::print);
+    settle();
+    const auto place
+        = [&] { return std::pair(controller().toolbar()->height(), window.centralWidget()->geometry().top()); };
+    const auto empty = place();
+    addRendered("Label", 1);
+    settle();
+    ASSERT_FALSE(toolbarItems().isEmpty());
+    EXPECT_EQ(place(), empty) << "the first file";
+    controller().model().setPane(Pane::printer);
+    settle();
+    ASSERT_TRUE(toolbarItems().isEmpty());
+    EXPECT_EQ(place(), empty) << "another pane";
+    controller().model().setPane(Pane::print);
+    settle();
+    toolbarButton(MainWindow::clearItem)->click();
+    settle();
+    EXPECT_EQ(place(), empty) << "the batch cleared";
+}
+
 TEST_F(MainWindowTest, ToolbarItemsByIdentifier)
 {
     open();
