@@ -35,6 +35,10 @@ double medianMs(const Options& opts, QSize& size)
 
 int main(int argc, char** argv)
 {
+    // Without a display the default platform plugin aborts; the preview needs none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     std::printf("%-22s %12s %10s  %s\n", "label", "dots", "ms", "goal");
     const LabelSize fourBySix = Media::inches(4, 6).mm();

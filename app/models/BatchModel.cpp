@@ -12,6 +12,7 @@
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"
 #include "jobs/pipeline/PrintContent.h"
+#include "jobs/status/FailedJob.h"
 #include "jobs/system/Setup.h"
 
 #include <QDir>
@@ -124,6 +125,14 @@ void BatchModel::setInterrupted(bool interrupted)
 {
     m_interrupted = interrupted;
     emit interruptedChanged();
+}
+
+void BatchModel::failedJobPrinted(std::uint64_t number)
+{
+    if (m_failedJob != number)
+        return;
+    m_failedJob.reset();
+    setInterrupted(false);
 }
 
 int BatchModel::labelCount() const
@@ -301,15 +310,22 @@ void BatchModel::printLabels()
     say("Print: " + count + " label(s) from " + std::to_string(filesWithLabels) + " file(s), "
         + std::to_string(m_copies) + " cop" + (m_copies == 1 ? "y" : "ies"));
     setInterrupted(false);
+    m_failedJob.reset();
     jobQueue().async([model = QPointer<BatchModel>(this), bitmaps = std::move(bitmaps), opts, title] {
         std::vector<MonoBitmap> labels;
         labels.reserve(bitmaps.size());
         for (const std::shared_ptr<const MonoBitmap>& bitmap : bitmaps)
             labels.push_back(*bitmap);
+        // The job queue runs one job at a time: a job stored meanwhile is this one.
+        const std::optional<std::uint64_t> before = lastFailedJobNumber();
         const bool printed = runJobReporting(PrintContent::labels(std::move(labels)), opts, title);
-        runOnMain([model, printed] {
-            if (model)
-                model->setInterrupted(!printed);
+        const std::optional<std::uint64_t> after = lastFailedJobNumber();
+        const std::optional<std::uint64_t> stored = after != before ? after : std::nullopt;
+        runOnMain([model, printed, stored] {
+            if (!model)
+                return;
+            model->m_failedJob = printed ? std::nullopt : stored;
+            model->setInterrupted(!printed);
         });
     });
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ public:
     void setCopies(int copies);
     bool interrupted() const { return m_interrupted; }
     void setInterrupted(bool interrupted);
+    // The stored failed job with this number printed on a retry: when it was the batch's own failed
+    // print, the batch is no longer interrupted.
+    void failedJobPrinted(std::uint64_t number);
     // While set, the batch prints whenever a render result leaves no file rendering.
     bool printWhenReady() const { return m_printWhenReady; }
     void setPrintWhenReady(bool on) { m_printWhenReady = on; }
@@ -94,6 +98,8 @@ private:
     bool m_photos;
     int m_copies = 1;
     bool m_interrupted = false;
+    // The failed-job store's number for the batch's last print, when that print failed and was stored.
+    std::optional<std::uint64_t> m_failedJob;
     bool m_printWhenReady = false;
     PrinterProfile m_profile;
     DocumentRenderer m_renderer;

@@ -2,6 +2,7 @@
 
 #include "app/models/Pane.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,8 @@ struct PrintWindowLink {
     std::function<void()> chooseFiles;
     // The window model takes over the stored settings.
     std::function<void()> refreshSettings;
+    // A retry printed the stored failed job with this number.
+    std::function<void(std::uint64_t)> failedJobPrinted;
 };
 
 PrintWindowLink& printWindowLink();

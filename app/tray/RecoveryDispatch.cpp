@@ -2,7 +2,9 @@
 
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
+#include "app/tray/PrintWindowLink.h"
 #include "app/wizard/WizardWindow.h"
+#include "core/base/MainQueue.h"
 #include "jobs/pipeline/JobReporting.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/system/SystemSettings.h"
@@ -14,7 +16,12 @@ void handle(Recovery recovery)
     switch (recovery) {
     case Recovery::tryAgain:
         if (hasFailedJob())
-            retryLastFailedJob();
+            retryLastFailedJob([](std::uint64_t number) {
+                runOnMain([number] {
+                    if (printWindowLink().failedJobPrinted)
+                        printWindowLink().failedJobPrinted(number);
+                });
+            });
         else if (MenuBarController* controller = menuController())
             // Without the status item the process has no connection check to offer.
             controller->checkConnection();

@@ -8,7 +8,7 @@
 #include "app/window/SettingsPane.h"
 
 #include <QEvent>
-#include <QVBoxLayout>
+#include <QStackedLayout>
 
 namespace dotwren {
 
@@ -20,11 +20,11 @@ DetailRoot::DetailRoot(
     , m_printer(printer)
     , m_chooseFiles(std::move(chooseFiles))
     , m_redraw(new RedrawCoalescer(this, [this] { redraw(); }))
+    , m_stack(new QStackedLayout(this))
 {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack->setContentsMargins(0, 0, 0, 0);
     applyBrandTint(*this);
     connect(&m_model, &AppModel::paneChanged, m_redraw, [this] { m_redraw->request(); });
     redraw();
@@ -37,20 +37,17 @@ void DetailRoot::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+QWidget* DetailRoot::pane() const { return m_stack->currentWidget(); }
+
 void DetailRoot::redraw()
 {
     const Pane pane = m_model.pane();
-    if (m_shown == pane)
-        return;
-    QWidget* next = makePane(pane);
-    if (m_pane) {
-        delete layout()->replaceWidget(m_pane, next);
-        delete m_pane;
-    } else {
-        layout()->addWidget(next);
+    auto kept = m_panes.find(pane);
+    if (kept == m_panes.end()) {
+        kept = m_panes.emplace(pane, makePane(pane)).first;
+        m_stack->addWidget(kept->second);
     }
-    m_pane = next;
-    m_shown = pane;
+    m_stack->setCurrentWidget(kept->second);
 }
 
 QWidget* DetailRoot::makePane(Pane pane)

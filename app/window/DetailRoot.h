@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
+class QStackedLayout;
+
 #include <functional>
-#include <optional>
+#include <map>
 
 namespace dotwren {
 
@@ -15,7 +17,8 @@ class RedrawCoalescer;
 class WizardModel;
 
 // The print window's right column: the pane the app model selects, filling the column on the window
-// background and tinted with the brand colour. A pane is built new each time it is selected.
+// background and tinted with the brand colour. A pane is built the first time it is selected and then
+// kept, so switching back only shows it again.
 class DetailRoot : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ public:
         QWidget* parent = nullptr);
 
     // The pane shown now.
-    QWidget* pane() const { return m_pane; }
+    QWidget* pane() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -37,8 +40,8 @@ private:
     WizardModel& m_printer;
     std::function<void()> m_chooseFiles;
     RedrawCoalescer* m_redraw;
-    QWidget* m_pane = nullptr;
-    std::optional<Pane> m_shown;
+    QStackedLayout* m_stack;
+    std::map<Pane::Value, QWidget*> m_panes;
 };
 
 } // namespace dotwren

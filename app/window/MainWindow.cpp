@@ -50,6 +50,17 @@ void describeButton(QToolBar& toolbar, QAction& item)
     }
 }
 
+// What the toolbar makes of an icon-only item: one of its own buttons, measured.
+int toolbarButtonHeight(QToolBar& toolbar)
+{
+    QToolButton probe(&toolbar);
+    probe.setAutoRaise(true);
+    probe.setIconSize(toolbar.iconSize());
+    probe.setToolButtonStyle(toolbar.toolButtonStyle());
+    probe.setIcon(Symbol::icon("plus", toolbar.palette().color(QPalette::ButtonText)));
+    return probe.sizeHint().height();
+}
+
 } // namespace
 
 const QString MainWindow::clearItem = QStringLiteral("clear");
@@ -84,6 +95,7 @@ void MainWindow::completeCalls()
         [this](std::optional<Pane> pane) { show(pane); },
         [this] { chooseFiles(); },
         [this] { m_model.refreshSettings(); },
+        [this](std::uint64_t number) { m_model.batch().failedJobPrinted(number); },
     };
 }
 
@@ -138,9 +150,11 @@ void MainWindow::build()
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar->toggleViewAction()->setVisible(false);
-    // The flexible space: the batch buttons sit at the right end.
+    // The flexible space: the batch buttons sit at the right end. As tall as one of them, it keeps the bar
+    // from collapsing when they go, so the content never jumps.
     auto* space = new QWidget;
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    space->setMinimumHeight(toolbarButtonHeight(*toolbar));
     toolbar->addWidget(space);
     window->addToolBar(toolbar);
     // Ctrl+O here is the empty batch's "Add Files…"; opening the window it is pressed in would do nothing.

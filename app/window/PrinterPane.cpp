@@ -125,6 +125,14 @@ PrinterPane::PrinterPane(AppModel& model, WizardModel& printer, QWidget* parent)
     redraw();
 }
 
+// The remembered printer lives in the settings, which tell no one when they change: each time the pane is
+// shown again it reads them afresh.
+void PrinterPane::showEvent(QShowEvent* event)
+{
+    m_redraw->request();
+    GroupedForm::showEvent(event);
+}
+
 void PrinterPane::buildModelSection()
 {
     m_modelSection = new FormSection(QStringLiteral("Model"));

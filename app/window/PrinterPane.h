@@ -45,6 +45,9 @@ public:
     QPushButton* addPrinterButton() const { return m_addPrinter; }
     SwitchToggle* openAtLoginSwitch() const { return m_openAtLogin; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // A problem shown on the row of the remembered printer.
     struct Failure {

@@ -321,6 +321,8 @@ void WizardModel::stopSearch() { searchCancelled = true; }
 
 void WizardModel::bluetoothChanged(BleCentralState state)
 {
+    if (state == BleCentralState::poweredOn)
+        clearBluetoothOffError();
     const auto* failed = as<ConnectState::Failed>(m_connect);
     if (m_step != WizardStep::connect || !failed || state != BleCentralState::poweredOn)
         return;
@@ -328,6 +330,15 @@ void WizardModel::bluetoothChanged(BleCentralState state)
         return;
     announce("Bluetooth is ready.");
     startSearch();
+}
+
+// The status hub's last error no longer holds once the adapter is powered; other errors stay.
+void WizardModel::clearBluetoothOffError()
+{
+    StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) {
+        if (snapshot.lastError && snapshot.lastError->error.title == UserError::bluetoothOff.title)
+            snapshot.lastError.reset();
+    });
 }
 
 void WizardModel::showFound(const std::vector<NearbyDevice>& devices)

@@ -91,8 +91,8 @@ public:
 
     void startSearch();
     void stopSearch();
-    // A state of the Bluetooth LE central, on the main thread: a search that failed for want of
-    // Bluetooth starts again once it is powered on.
+    // A state of the Bluetooth LE central, on the main thread: once it is powered on, a last error of
+    // Bluetooth being off is cleared, and a search that failed for want of Bluetooth starts again.
     void bluetoothChanged(BleCentralState state);
     void showFound(const std::vector<NearbyDevice>& devices);
     void useSelected();
@@ -137,6 +137,7 @@ private:
     void enterAdd();
     void finishSearch(const std::vector<NearbyDevice>& matches, const UserError& noMatch);
     void failConnect(const UserError& error);
+    void clearBluetoothOffError();
     void adjustDarkness(int change);
 
     WizardStep m_step = WizardStep::welcome;

@@ -110,9 +110,16 @@ void Notifier::didReceive(const NoticeResponse& response)
     });
 }
 
+SerialQueue& announcementQueue()
+{
+    // Never destroyed: an announcement may still be on its way while the process exits.
+    static SerialQueue* const queue = new SerialQueue("dotwren.announce");
+    return *queue;
+}
+
 void announce(const std::string& text)
 {
-    runOnMain([text] {
+    announcementQueue().async([text] {
         if (!isAppMode())
             return;
         const std::shared_ptr<Announcer> announcer = Announcer::current();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Recovery.h"
+#include "core/base/SerialQueue.h"
 #include "core/base/UserError.h"
 #include "jobs/notices/Notifications.h"
 
@@ -41,8 +42,11 @@ private:
     static std::shared_ptr<Notifications> ready();
 };
 
-// Speaks the text for users of a screen reader, in app mode only; the work is done on the main
-// thread, so callers on any thread need no hop. The text is never logged.
+// Speaks the text for users of a screen reader, in app mode only. Callers on any thread return at once:
+// asking for the screen reader may wait on the session bus, so that and the speech run on a queue of
+// their own, in the order the announcements were made. The text is never logged.
 void announce(const std::string& text);
+// Where announcements are worked off, one at a time.
+SerialQueue& announcementQueue();
 
 } // namespace dotwren

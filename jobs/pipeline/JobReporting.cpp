@@ -31,12 +31,15 @@ void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const 
     runJobReporting(PrintContent::document(std::move(data)), opts, title);
 }
 
-void retryLastFailedJob()
+void retryLastFailedJob(std::function<void(std::uint64_t)> printed)
 {
     std::optional<FailedJob> job = lastFailedJob();
     if (!job)
         return;
-    jobQueue().async([job = std::move(*job)] { runJobReporting(job.content, job.opts, job.title); });
+    jobQueue().async([job = std::move(*job), printed = std::move(printed)] {
+        if (runJobReporting(job.content, job.opts, job.title) && printed)
+            printed(job.number);
+    });
 }
 
 } // namespace dotwren

@@ -4,6 +4,7 @@
 #include "jobs/pipeline/PrintContent.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ bool runJobReporting(const PrintContent& content, const Options& opts, const std
 void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title);
 
 // Runs the stored failed job again on the job queue; nothing when none is stored. The retry's own
-// outcome clears or replaces the stored job.
-void retryLastFailedJob();
+// outcome clears or replaces the stored job. When it prints, printed gets the job's number, on the job queue.
+void retryLastFailedJob(std::function<void(std::uint64_t)> printed = {});
 
 } // namespace dotwren

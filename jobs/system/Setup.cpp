@@ -115,7 +115,9 @@ QString autostartPath()
 
 const std::string Setup::queueName = "MUNBYN_ITPP130B";
 
-std::string Setup::queueTitle() { return Settings::profile().name() + " (Bluetooth)"; }
+std::string Setup::queueTitle() { return queueTitle(Settings::profile()); }
+
+std::string Setup::queueTitle(const PrinterProfile& profile) { return profile.name() + " (Bluetooth)"; }
 
 std::string Setup::supportDirectory()
 {
@@ -176,6 +178,8 @@ bool Setup::printerInstalledCached()
     }
     return *cached;
 }
+
+std::optional<bool> Setup::printerInstalledIfKnown() { return readCached(); }
 
 void Setup::invalidatePrinterCache()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/PrinterProfile.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,7 +28,9 @@ public:
     };
 
     static const std::string queueName;
+    // The queue's title for the stored printer model, or for the given one.
     static std::string queueTitle();
+    static std::string queueTitle(const PrinterProfile& profile);
     static std::string supportDirectory();
 
     // Runs a tool with its standard output and error in one pipe; status -1 when it cannot start.
@@ -35,6 +39,8 @@ public:
     static bool printerInstalled(std::uint16_t port = 9100);
     static void refreshPrinterInstalled(std::uint16_t port = 9100, std::function<void(bool)> then = {});
     static bool printerInstalledCached();
+    // The answer of the last check, none before one has answered; asks nothing.
+    static std::optional<bool> printerInstalledIfKnown();
     static void invalidatePrinterCache();
     static void overrideInstalled(bool installed);
     static bool isComplete();

@@ -1,11 +1,13 @@
 #include "jobs/system/SystemSettings.h"
 
+#include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "jobs/system/DesktopLauncher.h"
 
 #include <QThreadPool>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -48,19 +50,41 @@ std::vector<Program> programsFor(Pane pane)
     return programs;
 }
 
+std::function<void()>& bluetoothUnavailableHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::string commandLine(const Program& program)
+{
+    std::string line = program.name;
+    for (const std::string& argument : program.arguments)
+        line += " " + argument;
+    return line;
+}
+
+void logNoneOpened(const std::vector<Program>& programs)
+{
+    std::string tried;
+    for (const Program& program : programs)
+        tried += (tried.empty() ? "" : ", ") + commandLine(program);
+    say("No settings program opened; tried " + tried);
+}
+
 // Each try may wait a moment to see whether the program stays up, so the tries run off the caller's
-// thread; the address, when no program opened, is handed to the desktop on the main thread.
-void openFirst(std::vector<Program> programs, std::optional<std::string> fallbackUrl = std::nullopt)
+// thread; when no program opened, the fallback runs on the main thread with the launcher.
+void openFirst(std::vector<Program> programs, std::function<void(DesktopLauncher&)> fallback)
 {
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    QThreadPool::globalInstance()->start([launcher, programs = std::move(programs), fallbackUrl] {
+    QThreadPool::globalInstance()->start([launcher, programs = std::move(programs), fallback] {
         for (const Program& program : programs)
             if (launcher->startProgram(program.name, program.arguments))
                 return;
-        if (fallbackUrl)
-            runOnMain([launcher, url = *fallbackUrl] { launcher->openUrl(url); });
+        logNoneOpened(programs);
+        runOnMain([launcher, fallback] { fallback(*launcher); });
     });
 }
 
@@ -70,9 +94,21 @@ void SystemSettings::open(Recovery recovery)
 {
     if (recovery != Recovery::openBluetoothSettings && recovery != Recovery::openPrivacySettings)
         return;
-    openFirst(programsFor(Pane::bluetooth));
+    openFirst(programsFor(Pane::bluetooth), [](DesktopLauncher&) {
+        if (bluetoothUnavailableHandler())
+            bluetoothUnavailableHandler()();
+    });
 }
 
-void SystemSettings::openPrinters() { openFirst(programsFor(Pane::printers), "http://localhost:631/printers/"); }
+void SystemSettings::openPrinters()
+{
+    openFirst(programsFor(Pane::printers),
+        [](DesktopLauncher& launcher) { launcher.openUrl("http://localhost:631/printers/"); });
+}
+
+void SystemSettings::setBluetoothUnavailableHandler(std::function<void()> handler)
+{
+    bluetoothUnavailableHandler() = std::move(handler);
+}
 
 } // namespace dotwren

@@ -2,6 +2,8 @@
 
 #include "core/base/Recovery.h"
 
+#include <functional>
+
 namespace dotwren {
 
 // Opens the desktop's settings that an error's recovery names: the settings program of the session's
@@ -12,8 +14,12 @@ public:
     SystemSettings() = delete;
 
     // Bluetooth (also for access to Bluetooth, which Linux grants there too); other recoveries do nothing.
+    // When no program opens, the programs tried are logged and the unavailable handler runs.
     static void open(Recovery recovery);
     static void openPrinters();
+    // Run on the main thread when no Bluetooth settings program opened; the application tells the user
+    // what to open instead. Unset, nothing more happens.
+    static void setBluetoothUnavailableHandler(std::function<void()> handler);
 };
 
 } // namespace dotwren

@@ -14,8 +14,8 @@ namespace dotwren {
 
 namespace {
 
-// The question is asked on the main thread; a launcher that does not answer at once counts as no
-// screen reader rather than a frozen window.
+// Announcements wait for the answer one after another; a launcher that does not answer at once counts
+// as no screen reader rather than holding every later announcement up.
 constexpr int statusTimeoutMs = 1000;
 
 } // namespace

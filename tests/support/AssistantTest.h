@@ -3,6 +3,7 @@
 #include "app/wizard/WizardModel.h"
 #include "core/base/MainQueue.h"
 #include "jobs/notices/Announcer.h"
+#include "jobs/notices/Notifier.h"
 #include "jobs/status/AppMode.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/RecordingAnnouncer.h"
@@ -47,6 +48,7 @@ protected:
     std::vector<std::string> spoken()
     {
         settle();
+        announcementQueue().sync([] {});
         return speech->spoken();
     }
 

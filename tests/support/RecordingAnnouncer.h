@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dotwren::test {
@@ -20,6 +21,8 @@ public:
     bool screenReaderOn() override
     {
         ++m_questions;
+        std::lock_guard guard(m_lock);
+        m_askedFrom.push_back(std::this_thread::get_id());
         return m_screenReaderOn;
     }
 
@@ -37,11 +40,19 @@ public:
 
     int questions() const { return m_questions; }
 
+    // The threads the screen reader was asked about on, one per question.
+    std::vector<std::thread::id> askedFrom() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_askedFrom;
+    }
+
 private:
     const bool m_screenReaderOn;
     std::atomic<int> m_questions { 0 };
     mutable std::mutex m_lock;
     std::vector<std::string> m_spoken;
+    std::vector<std::thread::id> m_askedFrom;
 };
 
 } // namespace dotwren::test

@@ -13,12 +13,6 @@
 
 namespace dotwren {
 
-namespace {
-
-QString queueTitle() { return QString::fromStdString(Setup::queueTitle()); }
-
-} // namespace
-
 AddStep::AddStep(WizardModel& model, QWidget* parent)
     : StepView(parent)
     , m_model(model)
@@ -33,6 +27,10 @@ void AddStep::refresh()
         m_shownCase = state.index();
         rebuild();
     }
+    // The queue's name follows the printer model, which may change while the step stays as it is.
+    const QString text = paragraphText();
+    if (m_paragraph->text() != text)
+        m_paragraph->setText(text);
     if (const auto* failed = std::get_if<AddState::Failed>(&state)) {
         const QString details = QString::fromStdString(failed->details);
         if (m_details->toPlainText() != details)
@@ -40,28 +38,34 @@ void AddStep::refresh()
     }
 }
 
+QString AddStep::paragraphText() const
+{
+    const QString title = QString::fromStdString(Setup::queueTitle(m_model.profile()));
+    const auto& state = m_model.add().value;
+    if (std::holds_alternative<AddState::Idle>(state) || std::holds_alternative<AddState::Waiting>(state))
+        return "This puts “" + title
+            + "” in the print dialog of every app. macOS will ask for your password once. Dotwren never sees it.";
+    if (std::holds_alternative<AddState::Added>(state))
+        return "You’ll find “" + title + "” in every print dialog.";
+    if (std::holds_alternative<AddState::Cancelled>(state))
+        return "Adding a printer needs your Mac password. You can also do it later in Dotwren › Printer.";
+    return QString::fromStdString(UserError::printerNotAdded.message);
+}
+
 void AddStep::rebuild()
 {
     m_disclosure = nullptr;
     m_details = nullptr;
     auto* stack = freshStepLayout(this, 12);
-    const QString intro = "This puts “" + queueTitle()
-        + "” in the print dialog of every app. macOS will ask for your password once. Dotwren never sees it.";
+    m_paragraph = new Paragraph(paragraphText());
+    stack->addWidget(m_paragraph);
     const auto& state = m_model.add().value;
-    if (std::holds_alternative<AddState::Idle>(state)) {
-        stack->addWidget(new Paragraph(intro));
-    } else if (std::holds_alternative<AddState::Waiting>(state)) {
-        stack->addWidget(new Paragraph(intro));
+    if (std::holds_alternative<AddState::Waiting>(state))
         stack->addWidget(busyRow("Waiting for your password…"));
-    } else if (std::holds_alternative<AddState::Added>(state)) {
-        stack->addWidget(new Paragraph("You’ll find “" + queueTitle() + "” in every print dialog."));
-    } else if (std::holds_alternative<AddState::Cancelled>(state)) {
-        stack->addWidget(
-            new Paragraph("Adding a printer needs your Mac password. You can also do it later in Dotwren › Printer."));
-    } else {
-        stack->addWidget(new Paragraph(QString::fromStdString(UserError::printerNotAdded.message)));
+    if (std::holds_alternative<AddState::Failed>(state)) {
         buildDetails();
-        stack->addWidget(m_disclosure);
+        // Aligned, the button no longer caps the width of the top-aligned column at its own.
+        stack->addWidget(m_disclosure, 0, Qt::AlignLeft);
         stack->addWidget(m_details);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -19,11 +20,13 @@ public:
     void refresh() override;
 
 private:
+    QString paragraphText() const;
     void rebuild();
     void buildDetails();
 
     WizardModel& m_model;
     std::size_t m_shownCase = std::size_t(-1);
+    QLabel* m_paragraph = nullptr;
     QToolButton* m_disclosure = nullptr;
     QPlainTextEdit* m_details = nullptr;
 };

@@ -16,10 +16,10 @@ DoneStep::DoneStep(WizardModel& model, QWidget* parent)
     , m_model(model)
     , m_openAtLogin(new QCheckBox("Open Dotwren at login (needed to print)"))
     , m_notifyFailures(new QCheckBox("Tell me when a label can’t print"))
+    , m_paragraph(new Paragraph(QString()))
 {
     auto* stack = stepLayout(this, 14);
-    stack->addWidget(
-        new Paragraph("Print from any app with ⌘P and choose “" + QString::fromStdString(Setup::queueTitle()) + "”."));
+    stack->addWidget(m_paragraph);
     stack->addWidget(new Hint("doc.richtext",
         "Label on an A4 or Letter page? Pick A4 or Letter as the paper size and it’s fitted to your label."));
     stack->addWidget(new Hint(
@@ -39,6 +39,10 @@ DoneStep::DoneStep(WizardModel& model, QWidget* parent)
 
 void DoneStep::refresh()
 {
+    const QString text = "Print from any app with ⌘P and choose “"
+        + QString::fromStdString(Setup::queueTitle(m_model.profile())) + "”.";
+    if (m_paragraph->text() != text)
+        m_paragraph->setText(text);
     m_openAtLogin->setChecked(m_model.openAtLogin());
     m_notifyFailures->setChecked(m_model.notifyFailures());
 }

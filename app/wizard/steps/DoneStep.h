@@ -3,6 +3,7 @@
 #include "app/wizard/steps/StepView.h"
 
 class QCheckBox;
+class QLabel;
 
 namespace dotwren {
 
@@ -19,6 +20,7 @@ private:
     WizardModel& m_model;
     QCheckBox* m_openAtLogin;
     QCheckBox* m_notifyFailures;
+    QLabel* m_paragraph;
 };
 
 } // namespace dotwren

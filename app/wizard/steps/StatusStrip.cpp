@@ -1,5 +1,7 @@
 #include "app/wizard/steps/StatusStrip.h"
 
+#include "jobs/system/Setup.h"
+
 #include "app/kit/Colors.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/Symbol.h"
@@ -8,6 +10,7 @@
 #include "app/models/Color.h"
 #include "app/wizard/WizardModel.h"
 #include "core/settings/Settings.h"
+#include "jobs/system/Setup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -235,15 +238,16 @@ StatusStrip::NodeState StatusStrip::printerState(
     return { Kind::problem, "Not connected" };
 }
 
-StatusStrip::NodeState StatusStrip::macState(const AddState& add)
+StatusStrip::NodeState StatusStrip::macState(const AddState& add, bool installed)
 {
     using Kind = NodeState::Kind;
     const auto& state = add.value;
-    if (std::holds_alternative<AddState::Idle>(state))
+    const bool idle = std::holds_alternative<AddState::Idle>(state);
+    if (idle && !installed)
         return { Kind::neutral, "Not added yet" };
     if (std::holds_alternative<AddState::Waiting>(state))
         return { Kind::busy, "Adding…" };
-    if (std::holds_alternative<AddState::Added>(state))
+    if (idle || std::holds_alternative<AddState::Added>(state))
         return { Kind::ok, "In Printers & Scanners" };
     return { Kind::problem, "Not added" };
 }
@@ -252,7 +256,8 @@ void StatusStrip::refresh()
 {
     m_printer->show(printerState(m_model.connect(), Settings::printerName()));
     m_link->show(std::holds_alternative<ConnectState::Connected>(m_model.connect().value));
-    m_mac->show(macState(m_model.add()));
+    // Only a queue known to be there: before the first check has answered, a new user would see it added.
+    m_mac->show(macState(m_model.add(), Setup::printerInstalledIfKnown().value_or(false)));
     setAccessibleName(m_printer->accessibleName() + ", " + m_mac->accessibleName());
 }
 

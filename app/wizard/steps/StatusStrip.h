@@ -32,8 +32,9 @@ public:
 
     // The Printer node, from the connect state and the printer name stored in the settings.
     static NodeState printerState(const ConnectState& connect, const std::optional<std::string>& storedName);
-    // The Mac node, from the queue installation's state.
-    static NodeState macState(const AddState& add);
+    // The Mac node, from the queue installation's state; before the add step has run, an installed
+    // queue counts as added.
+    static NodeState macState(const AddState& add, bool installed);
 
     // Shows the model's current state.
     void refresh();

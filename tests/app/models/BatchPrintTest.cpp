@@ -1,7 +1,11 @@
 #include "app/models/BatchModel.h"
+#include "app/tray/PrintWindowLink.h"
+#include "app/tray/RecoveryDispatch.h"
 
 #include "core/base/FileBytes.h"
 #include "jobs/pipeline/JobQueue.h"
+#include "jobs/pipeline/JobReporting.h"
+#include "jobs/status/FailedJob.h"
 #include "jobs/status/StatusCenter.h"
 
 #include "tests/support/LabelPdf.h"
@@ -182,6 +186,48 @@ TEST_F(BatchPrintTest, ALinkLostMidJobMarksTheBatchInterruptedUntilAGoodPrint)
     waitPrinted();
     EXPECT_FALSE(batch.interrupted());
     EXPECT_EQ(printer->labels().size(), 1u);
+}
+
+TEST_F(BatchPrintTest, TryAgainThatPrintsTheBatchsOwnFailedJobEndsTheInterruption)
+{
+    struct Row {
+        const char* what;
+        // Another job fails after the batch, so Try Again runs that one.
+        bool anotherJobFailsLater;
+        bool interruptedAfter;
+    };
+    const Row rows[] = {
+        { "the batch's own job printed", false, false },
+        { "another job printed", true, true },
+    };
+    const Uuid id = radio->addDevice(munbyn());
+    const auto dropLink = [&](bool drop) {
+        radio->changeDevice(id, [drop](SimBleDevice& changed) {
+            changed.dropAfterBytes = drop ? std::optional<size_t>(2000) : std::nullopt;
+        });
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        dropLink(true);
+        BatchModel batch;
+        printWindowLink().failedJobPrinted = [&batch](std::uint64_t number) { batch.failedJobPrinted(number); };
+        batch.add("Label", pdf(1));
+        waitRendered(batch);
+        batch.printLabels();
+        ASSERT_TRUE(processUntil([&] { return batch.interrupted(); }, std::chrono::seconds(60)));
+        waitPrinted();
+        if (row.anotherJobFailsLater)
+            EXPECT_FALSE(runJobReporting(PrintContent::labels(tileBitmaps(batch)), Options(), "Other"));
+        dropLink(false);
+        const size_t before = printer->labels().size();
+
+        handle(Recovery::tryAgain);
+        waitPrinted();
+        EXPECT_FALSE(hasFailedJob()) << "the retry printed";
+        EXPECT_EQ(printer->labels().size(), before + 1);
+        EXPECT_EQ(batch.interrupted(), row.interruptedAfter);
+        printWindowLink().failedJobPrinted = {};
+    }
 }
 
 TEST_F(BatchPrintTest, PrintWhenReadyPrintsAfterEveryRenderThatLeavesNothingRendering)

@@ -1,9 +1,19 @@
 #include "app/start/RecoveryRoutes.h"
 
+#include "app/start/BluetoothSettingsAlert.h"
+#include "app/tray/RecoveryDispatch.h"
 #include "app/window/RecoveryHook.h"
 #include "app/wizard/WizardWindow.h"
 #include "jobs/notices/Notifier.h"
+#include "jobs/system/DesktopLauncher.h"
+#include "jobs/system/SystemSettings.h"
+#include "platform/desktop/LinuxDesktopLauncher.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +58,60 @@ TEST(RecoveryRoutesTest, NoticesAndThePrintWindowReachTheDispatcher)
         EXPECT_TRUE(processUntil([] { return WizardWindow::shared().isOpen(); })) << row.name;
         EXPECT_EQ(WizardWindow::shared().model().step(), row.step) << row.name;
     }
+}
+
+QMessageBox* shownBluetoothAlert()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST(RecoveryRoutesTest, WithoutABluetoothSettingsProgramAnAlertSaysWhatToOpenInstead)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Row rows[] = {
+        { "the status menu's item", [] { handle(Recovery::openBluetoothSettings); } },
+        { "Troubleshoot on a notice",
+            [] {
+                Notifier::shared().didReceive({ "fix", { { "recovery", "openBluetoothSettings" } } });
+            } },
+        { "the printer pane's button", [] { SystemSettings::open(Recovery::openBluetoothSettings); } },
+    };
+    // A desktop with no settings program at all.
+    setenv("PATH", makeTempDir("no-programs").c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+    routeRecoveries();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.choose();
+        row.choose();
+        ASSERT_TRUE(processUntil([] { return shownBluetoothAlert() != nullptr; }));
+        processFor(std::chrono::milliseconds(50));
+        QMessageBox* alert = shownBluetoothAlert();
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox*>(window) && window->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown, 1) << "asked twice, one alert";
+        EXPECT_EQ(alert->text(), "Bluetooth settings didn’t open");
+        EXPECT_TRUE(alert->informativeText().contains("bluetoothctl power on"));
+        alert->close();
+        processUntil([] { return shownBluetoothAlert() == nullptr; });
+    }
+    for (const Look look : looks) {
+        useLook(look);
+        QMessageBox* alert = showBluetoothSettingsAlert();
+        const QImage image = saveScreenshot(*alert, "start", "bluetooth-settings-alert", look);
+        EXPECT_GE(image.width(), alert->sizeHint().width());
+        alert->close();
+        processUntil([] { return shownBluetoothAlert() == nullptr; });
+    }
+    setDesktopLauncher(nullptr);
 }
 
 } // namespace

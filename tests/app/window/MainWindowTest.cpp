@@ -5,6 +5,8 @@
 #include "app/window/DetailRoot.h"
 #include "app/window/FilePanel.h"
 #include "app/window/PrintPane.h"
+#include "app/window/PrinterPane.h"
+#include "app/window/RowLabel.h"
 #include "app/window/WindowFrame.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/base/FileBytes.h"
@@ -29,6 +31,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
 #include <set>
 
 namespace dotwren::test {
@@ -134,6 +137,28 @@ TEST_F(MainWindowTest, ButtonsComeAndGoWithTheBatchAndThePane)
     EXPECT_EQ(title(), "Print labels");
 }
 
+TEST_F(MainWindowTest, TheToolbarKeepsItsHeightWhetherItHasButtonsOrNot)
+{
+    QMainWindow& window = open(Pane::print);
+    settle();
+    const auto place
+        = [&] { return std::pair(controller().toolbar()->height(), window.centralWidget()->geometry().top()); };
+    const auto empty = place();
+    addRendered("Label", 1);
+    settle();
+    ASSERT_FALSE(toolbarItems().isEmpty());
+    EXPECT_EQ(place(), empty) << "the first file";
+    controller().model().setPane(Pane::printer);
+    settle();
+    ASSERT_TRUE(toolbarItems().isEmpty());
+    EXPECT_EQ(place(), empty) << "another pane";
+    controller().model().setPane(Pane::print);
+    settle();
+    toolbarButton(MainWindow::clearItem)->click();
+    settle();
+    EXPECT_EQ(place(), empty) << "the batch cleared";
+}
+
 TEST_F(MainWindowTest, ToolbarItemsByIdentifier)
 {
     open();
@@ -199,6 +224,46 @@ TEST_F(MainWindowTest, ShowKeepsOrSetsThePane)
         EXPECT_EQ(controller().window(), window);
         closeWindow();
     }
+}
+
+TEST_F(MainWindowTest, EachPaneIsBuiltOnceAndShownAgainOnItsNextSelection)
+{
+    open(Pane::print);
+    auto* detail = controller().window()->findChild<DetailRoot*>();
+    ASSERT_NE(detail, nullptr);
+    std::map<Pane::Value, QWidget*> built;
+    for (const Pane pane : { Pane::print, Pane::printer, Pane::settings, Pane::print, Pane::settings, Pane::printer }) {
+        SCOPED_TRACE(pane.rawValue());
+        controller().model().setPane(pane);
+        settle();
+        QWidget* shown = detail->pane();
+        ASSERT_NE(shown, nullptr);
+        const auto [kept, first] = built.emplace(pane, shown);
+        EXPECT_EQ(kept->second, shown) << "the same pane again";
+        EXPECT_TRUE(shown->isVisible());
+        for (const auto& [other, widget] : built)
+            EXPECT_EQ(widget->isVisible(), other == Pane::Value(pane));
+    }
+    EXPECT_EQ(built.size(), 3u);
+}
+
+TEST_F(MainWindowTest, ThePrinterPaneReadsTheRememberedPrinterWhenShownAgain)
+{
+    Settings::setPrinterID(std::nullopt);
+    open(Pane::printer);
+    auto* detail = controller().window()->findChild<DetailRoot*>();
+    auto* pane = qobject_cast<PrinterPane*>(detail->pane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->rememberedRow(), nullptr);
+    controller().model().setPane(Pane::settings);
+    settle();
+    // As a print through another route leaves it.
+    Settings::rememberPrinter(Uuid::random(), "ITPP130B_4F2A", Settings::profile());
+    controller().model().setPane(Pane::printer);
+    settle();
+    ASSERT_EQ(detail->pane(), pane);
+    ASSERT_NE(pane->rememberedRow(), nullptr);
+    EXPECT_TRUE(pane->rememberedRow()->findChild<RowLabel*>()->detailLabel()->text().startsWith("ITPP130B_4F2A"));
 }
 
 TEST_F(MainWindowTest, FilesAreAddedBeforeTheTitleUpdates)

@@ -1,9 +1,12 @@
 #include "app/wizard/WizardView.h"
 #include "app/wizard/steps/StepView.h"
+#include "core/base/UserError.h"
+#include "jobs/system/Setup.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WizardStaging.h"
 
 #include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QToolButton>
@@ -50,6 +53,66 @@ TEST(AddStepTest, DetailsOpenOnRequestScrollInsideTheFieldAndStayOpenThroughOthe
     EXPECT_TRUE(details->isVisible());
     EXPECT_EQ(details->toPlainText(), "lpadmin: Unable to copy PPD file.");
     test::saveScreenshot(hosted.window, "wizard", "add-failed-long-details", test::Look::light);
+}
+
+QLabel* firstParagraph(const test::HostedWizard& hosted)
+{
+    return hosted.view->stepView()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TEST(AddStepTest, TheParagraphsNameTheQueueOfTheModelsPrinterAfterEveryChange)
+{
+    struct Row {
+        WizardStep step;
+        AddState add;
+    };
+    const Row rows[] = {
+        { WizardStep::add, {} },
+        { WizardStep::add, { AddState::Added {} } },
+        { WizardStep::done, {} },
+    };
+    const QString before = QString::fromStdString(Setup::queueTitle(PrinterProfile::munbyn));
+    const QString after = QString::fromStdString(Setup::queueTitle(PrinterProfile::phomemo241));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step.caseName() + " " + std::to_string(row.add.value.index()));
+        test::useLook(test::Look::light);
+        WizardModel model;
+        test::prepareDemoModel(model);
+        model.setProfile(PrinterProfile::munbyn);
+        model.setStep(row.step);
+        model.setAdd(row.add);
+        test::HostedWizard hosted(model);
+        hosted.window.show();
+        test::settle();
+        ASSERT_TRUE(firstParagraph(hosted));
+        EXPECT_TRUE(firstParagraph(hosted)->text().contains(before)) << firstParagraph(hosted)->text().toStdString();
+
+        // As the Printer pane changes it while the step stays open.
+        model.selectProfile(PrinterProfile::phomemo241);
+        test::settle();
+        EXPECT_TRUE(firstParagraph(hosted)->text().contains(after)) << firstParagraph(hosted)->text().toStdString();
+        EXPECT_FALSE(firstParagraph(hosted)->text().contains(before));
+    }
+}
+
+TEST(AddStepTest, TheFailureExplanationWrapsToTheWidthOffered)
+{
+    for (const test::Look look : test::looks) {
+        test::useLook(look);
+        WizardModel model;
+        test::prepareDemoModel(model);
+        model.setStep(WizardStep::add);
+        model.setAdd({ AddState::Failed { "lpadmin: Unable to copy PPD file." } });
+        test::HostedWizard hosted(model);
+        test::saveScreenshot(hosted.window, "wizard", "add-failed", look);
+        QLabel* explanation = firstParagraph(hosted);
+        ASSERT_TRUE(explanation);
+        EXPECT_EQ(explanation->text().toStdString(), UserError::printerNotAdded.message);
+        EXPECT_EQ(explanation->width(), hosted.view->stepView()->width());
+        EXPECT_GE(explanation->height(), explanation->heightForWidth(explanation->width()));
+        // Two lines at most at this width: never a word per line.
+        EXPECT_LE(explanation->height(), 3 * explanation->fontMetrics().lineSpacing());
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/wizard/WizardModel.h"
 #include "core/base/UserError.h"
 #include "core/settings/Settings.h"
+#include "jobs/system/Setup.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WizardStaging.h"
@@ -60,21 +61,46 @@ TEST(StatusStripTest, MacNodeFollowsTheQueueInstallation)
 {
     struct Case {
         AddState add;
+        bool installed;
         Kind kind;
         QString detail;
     };
     const Case cases[] = {
-        { {}, Kind::neutral, "Not added yet" },
-        { { AddState::Waiting {} }, Kind::busy, "Adding…" },
-        { { AddState::Added {} }, Kind::ok, "In Printers & Scanners" },
-        { { AddState::Cancelled {} }, Kind::problem, "Not added" },
-        { { AddState::Failed { "lpadmin failed" } }, Kind::problem, "Not added" },
+        { {}, false, Kind::neutral, "Not added yet" },
+        // Reopened after setup: the queue is there before the add step has looked.
+        { {}, true, Kind::ok, "In Printers & Scanners" },
+        { { AddState::Waiting {} }, false, Kind::busy, "Adding…" },
+        { { AddState::Waiting {} }, true, Kind::busy, "Adding…" },
+        { { AddState::Added {} }, true, Kind::ok, "In Printers & Scanners" },
+        { { AddState::Cancelled {} }, false, Kind::problem, "Not added" },
+        { { AddState::Failed { "lpadmin failed" } }, false, Kind::problem, "Not added" },
+        { { AddState::Failed { "lpadmin failed" } }, true, Kind::problem, "Not added" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.detail.toStdString());
-        const auto state = StatusStrip::macState(c.add);
+        SCOPED_TRACE(c.detail.toStdString() + (c.installed ? ", installed" : ""));
+        const auto state = StatusStrip::macState(c.add, c.installed);
         EXPECT_EQ(state.kind, c.kind);
         EXPECT_EQ(state.detail, c.detail);
+    }
+}
+
+TEST(StatusStripTest, AnInstalledQueueShowsAsAddedOnEveryStep)
+{
+    for (const test::Look look : test::looks) {
+        test::useLook(look);
+        Setup::overrideInstalled(true);
+        WizardModel model;
+        test::prepareDemoModel(model);
+        model.setStep(WizardStep::welcome);
+        StatusStrip strip(model);
+        test::saveScreenshot(strip, "wizard", "strip-installed", look);
+        auto* mac = strip.findChild<QWidget*>("macNode");
+        EXPECT_EQ(mac->accessibleName(), "Mac: In Printers & Scanners");
+        EXPECT_EQ(mac->findChild<SymbolView*>("badge")->color(), Colors::green(strip.palette()));
+
+        Setup::overrideInstalled(false);
+        strip.refresh();
+        EXPECT_EQ(mac->accessibleName(), "Mac: Not added yet");
     }
 }
 
@@ -100,6 +126,7 @@ Shown shown(StatusStrip& strip)
 TEST(StatusStripTest, NodesReadAsTitleAndDetailAndTheLinkLightsUpOnlyWhileConnected)
 {
     test::useLook(test::Look::light);
+    Setup::overrideInstalled(false);
     WizardModel model;
     test::prepareDemoModel(model);
     StatusStrip strip(model);

@@ -2,6 +2,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/SharedPrinter.h"
+#include "jobs/status/StatusCenter.h"
 #include "tests/support/AssistantTest.h"
 #include "tests/support/BluezWorld.h"
 #include "tests/support/WizardStaging.h"
@@ -231,6 +232,36 @@ TEST_F(WizardSearchTest, BluetoothOnAgainSearchesAgainOnTheConnectStepOnly)
     }
 }
 
+TEST_F(WizardSearchTest, BluetoothPoweredOnClearsALastErrorOfBluetoothBeingOff)
+{
+    struct Row {
+        UserError error;
+        BleCentralState central;
+        bool cleared;
+    };
+    const Row rows[] = {
+        { UserError::bluetoothOff, BleCentralState::poweredOn, true },
+        { UserError::bluetoothOff, BleCentralState::poweredOff, false },
+        { UserError::bluetoothOff, BleCentralState::resetting, false },
+        { UserError::bluetoothDenied, BleCentralState::poweredOn, false },
+        { UserError::printerNotFound, BleCentralState::poweredOn, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error.title + " " + std::to_string(int(row.central)));
+        // On any step: the print window shows the error whatever the assistant does.
+        model->setStep(WizardStep::welcome);
+        StatusCenter::shared().update([&](StatusCenter::Snapshot& snapshot) {
+            snapshot.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), row.error };
+        });
+        model->bluetoothChanged(row.central);
+        const std::optional<StatusCenter::LastError> left = StatusCenter::shared().snapshot().lastError;
+        EXPECT_EQ(!left, row.cleared);
+        if (left) {
+            EXPECT_EQ(left->error.title, row.error.title);
+        }
+    }
+}
+
 TEST_F(WizardSearchTest, PoweringBluetoothOnAfterTheFailureSearchesAgain)
 {
     radio->setState(BleCentralState::poweredOff);
@@ -238,10 +269,15 @@ TEST_F(WizardSearchTest, PoweringBluetoothOnAfterTheFailureSearchesAgain)
     model->startSearch();
     ASSERT_TRUE(searchEnded());
     ASSERT_EQ(model->connect(), failedWith(UserError::bluetoothOff));
+    // As a print made meanwhile leaves it.
+    StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) {
+        snapshot.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), UserError::bluetoothOff };
+    });
 
     radio->addDevice(munbyn());
     radio->setState(BleCentralState::poweredOn);
     ASSERT_TRUE(processUntil([&] { return spoken().size() == 5; }));
+    EXPECT_FALSE(StatusCenter::shared().snapshot().lastError);
     EXPECT_EQ(spoken(),
         (std::vector<std::string> { searching, UserError::bluetoothOff.errorDescription(), "Bluetooth is ready.",
             searching, "Found ITPP130B-5C2E. Press Use This Printer." }));

@@ -242,17 +242,25 @@ TEST(NotifierTest, AResponseWithoutOnRecoveryIsDropped)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(NotifierTest, AnnouncementsAreSpokenOnTheMainThreadInAppModeWithAScreenReader)
+TEST(NotifierTest, AnnouncementsAreSpokenOffTheMainThreadInOrderInAppModeWithAScreenReader)
 {
     setAppMode(true);
     auto announcer = std::make_shared<RecordingAnnouncer>(true);
     Announcer::install(announcer);
     test::StderrCapture log;
+    std::vector<std::string> said { "Label printed" };
     std::thread([] { announce("Label printed"); }).join();
-    announce("2 labels printed");
-    EXPECT_TRUE(announcer->spoken().empty());
-    ASSERT_TRUE(test::processUntil([&] { return announcer->spoken().size() == 2; }));
-    EXPECT_EQ(announcer->spoken(), (std::vector<std::string> { "Label printed", "2 labels printed" }));
+    for (int labels = 2; labels <= 12; ++labels) {
+        said.push_back(std::to_string(labels) + " labels printed");
+        announce(said.back());
+    }
+    ASSERT_TRUE(test::processUntil([&] { return announcer->spoken().size() == said.size(); }));
+    EXPECT_EQ(announcer->spoken(), said);
+    // Asking for the screen reader may wait on the session bus: never where the window is drawn.
+    const std::vector<std::thread::id> askedFrom = announcer->askedFrom();
+    ASSERT_EQ(askedFrom.size(), said.size());
+    for (const std::thread::id thread : askedFrom)
+        EXPECT_NE(thread, std::this_thread::get_id());
     EXPECT_EQ(log.finish(), "");
 }
 

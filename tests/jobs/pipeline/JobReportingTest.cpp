@@ -1,4 +1,5 @@
 #include "jobs/pipeline/JobReporting.h"
+#include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
@@ -35,10 +36,10 @@ protected:
         SimPrintersTest::TearDown();
     }
 
-    // What was spoken once the main queue has run the announcements.
+    // What was spoken once the announcements made so far have been worked off.
     std::vector<std::string> spoken()
     {
-        processFor(std::chrono::milliseconds(50));
+        announcementQueue().sync([] {});
         return speech->spoken();
     }
 
@@ -117,6 +118,34 @@ TEST_F(JobReportingTest, RetryRunsTheStoredJobAgainUntilItPrints)
     EXPECT_FALSE(hasFailedJob());
     EXPECT_EQ(printer->labels().size(), 2u);
     EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->title, "Again");
+}
+
+TEST_F(JobReportingTest, ARetryThatPrintsNamesTheStoredJobItRan)
+{
+    std::atomic<int> calls = 0;
+    std::atomic<std::uint64_t> printedNumber = 0;
+    const auto printed = [&](std::uint64_t number) {
+        ++calls;
+        printedNumber = number;
+    };
+    EXPECT_FALSE(runJobReporting(labels(2), opts, "Batch"));
+    const std::optional<std::uint64_t> batch = lastFailedJobNumber();
+    ASSERT_TRUE(batch);
+    retryLastFailedJob(printed);
+    jobQueue().sync([] {});
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(lastFailedJobNumber(), batch) << "the same job failing again keeps its number";
+
+    EXPECT_FALSE(runJobReporting(labels(1), opts, "Other"));
+    const std::optional<std::uint64_t> other = lastFailedJobNumber();
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, batch);
+    radio->addDevice(munbyn());
+    retryLastFailedJob(printed);
+    jobQueue().sync([] {});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(printedNumber, *other);
+    EXPECT_FALSE(lastFailedJobNumber());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "jobs/system/SystemSettings.h"
 #include "platform/desktop/LinuxDesktopLauncher.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,46 @@ TEST(SystemSettingsTest, OpensTheSettingsProgramOfTheDesktopThatStaysUpOrSucceed
         test::processUntil([&] { return programs.started().size() >= row.started.size(); });
         EXPECT_EQ(programs.started(), row.started);
     }
+    setDesktopLauncher(nullptr);
+}
+
+TEST(SystemSettingsTest, WhenNoBluetoothSettingsOpenTheTriesAreLoggedAndTheUserIsTold)
+{
+    using enum Behaviour;
+    struct Case {
+        const char* desktop;
+        std::map<std::string, Behaviour> installed;
+        // The log line, none when a program opened.
+        std::optional<std::string> logged;
+    };
+    const Case cases[] = {
+        { "XFCE", {}, "No settings program opened; tried blueman-manager\n" },
+        { "XFCE", { { "blueman-manager", failsAtOnce } }, "No settings program opened; tried blueman-manager\n" },
+        { "GNOME", { { "gnome-control-center", failsAtOnce } },
+            "No settings program opened; tried gnome-control-center bluetooth, blueman-manager\n" },
+        { "KDE", {}, "No settings program opened; tried systemsettings kcm_bluetooth, blueman-manager\n" },
+        { "XFCE", { { "blueman-manager", keepsRunning } }, std::nullopt },
+    };
+    setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+    int told = 0;
+    SystemSettings::setBluetoothUnavailableHandler([&] { ++told; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + ", " + std::to_string(c.installed.size()) + " installed");
+        setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        const StandInPrograms programs(c.installed);
+        told = 0;
+        test::StderrCapture log;
+        SystemSettings::open(Recovery::openBluetoothSettings);
+        QThreadPool::globalInstance()->waitForDone();
+        test::processFor(std::chrono::milliseconds(20));
+        const std::string written = log.finish();
+        EXPECT_EQ(told, c.logged ? 1 : 0);
+        if (c.logged)
+            EXPECT_EQ(test::occurrences(written, *c.logged), 1) << written;
+        else
+            EXPECT_FALSE(test::contains(written, "No settings program opened")) << written;
+    }
+    SystemSettings::setBluetoothUnavailableHandler({});
     setDesktopLauncher(nullptr);
 }
 
