@@ -18,7 +18,7 @@ const LogFormatter& logFormatter();
 // Writes "[time] text" and a line feed to standard error in one write; safe from any thread.
 void say(std::string_view text);
 
-// Logs "Error: " + text and ends the process with status 1.
+// Logs "Error: " + text and ends the process with status 1, as endProcess does.
 [[noreturn]] void fail(std::string_view text);
 
 // A whole number without decimals, anything else with two: 2 → "2", 101.6 → "101.60".

@@ -11,6 +11,7 @@
 #include "tests/support/PhomemoTestJob.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleJob.h"
+#include "tests/support/ServeProcess.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ThrownUserError.h"
 
@@ -118,6 +119,49 @@ TEST(BluezJobsTest, JobsOfTwoProgramsInARowEachArriveWhole)
         EXPECT_EQ(setup.le[0].printer->labels().size(), 2u);
         EXPECT_EQ(setup.paired[0].printer->labels().size(), 2u);
     });
+}
+
+// A failed print still closes its link and waits for BlueZ to take it down before the program ends,
+// so that the next program's print does not ride on the dying link.
+TEST(BluezJobsTest, APrintAfterAFailedOneOfAnotherProgramArrivesWhole)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].stopReadingAfterBytes = 1000;
+    const auto printer = setup.le[0].printer;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    const std::string document = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+    const std::vector<std::string> print = { "print", document, "--profile", "munbyn-itpp130b", "--label", "30x20" };
+
+    const ProgramRun failed = runDotwren(print);
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    EXPECT_TRUE(processUntil([&] { return world.fake().count("Disconnect") == 1; }));
+    const ProgramRun next = runDotwren(print);
+
+    EXPECT_EQ(next.status, 0) << next.err;
+    world.fake().sync([&] {
+        EXPECT_EQ(printer->labels().size(), 1u);
+        EXPECT_TRUE(printer->problems().empty());
+    });
+}
+
+TEST(BluezJobsTest, AnInterruptedPrintClosesItsLinkBeforeTheProgramEnds)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].linkBytesPerSecond = 10000;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    const std::string document = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+    ServeProcess print(DOTWREN_BINARY, { "print", document, "--profile", "munbyn-itpp130b" });
+    ASSERT_TRUE(processUntil([&] { return world.fake().socketBytes() > 0; }, std::chrono::seconds(30)));
+
+    print.terminate();
+
+    EXPECT_FALSE(world.fake().connected(setup.le[0].address)) << print.log();
+    EXPECT_EQ(world.fake().count("Disconnect"), 1u);
+    EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
 }
 
 TEST(BluezJobsTest, AJobAfterBluetoothRestartedPrints)
