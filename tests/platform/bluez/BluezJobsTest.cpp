@@ -6,6 +6,7 @@
 
 #include "tests/support/BluezWorld.h"
 #include "tests/support/DeviceIds.h"
+#include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PhomemoTestJob.h"
@@ -162,6 +163,33 @@ TEST(BluezJobsTest, AnInterruptedPrintClosesItsLinkBeforeTheProgramEnds)
     EXPECT_FALSE(world.fake().connected(setup.le[0].address)) << print.log();
     EXPECT_EQ(world.fake().count("Disconnect"), 1u);
     EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
+}
+
+// A server outlives the system bus it started with: once a bus is back, its next job reaches BlueZ.
+TEST(BluezJobsTest, AServerPrintsAgainOnceTheSystemBusIsBack)
+{
+    const FakeBluez::Setup setup = printers();
+    BluezWorld world(setup);
+    setTimeScale(1);
+    for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt" }) {
+        SCOPED_TRACE(profile);
+        const std::string port = std::to_string(freePort());
+        ServeProcess server(
+            DOTWREN_BINARY, { "serve", "--headless", "--profile", profile, "--label", "30x20", "--port", port });
+        ASSERT_TRUE(server.waitForLogLine("Listening on 127.0.0.1:" + port)) << server.log();
+        printJob(std::stoi(port), labelPdf(1, "before"));
+        ASSERT_TRUE(server.waitForLogText("before: printed 1 page(s)")) << server.log();
+
+        world.bus().restart();
+        world.fake().restart();
+        printJob(std::stoi(port), labelPdf(1, "after"));
+
+        EXPECT_TRUE(server.waitForLogText("after: printed 1 page(s)")) << server.log();
+    }
+    world.fake().sync([&] {
+        EXPECT_EQ(setup.le[0].printer->labels().size(), 2u);
+        EXPECT_EQ(setup.paired[0].printer->labels().size(), 2u);
+    });
 }
 
 TEST(BluezJobsTest, AJobAfterBluetoothRestartedPrints)
