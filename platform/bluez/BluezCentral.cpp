@@ -226,8 +226,15 @@ std::vector<std::shared_ptr<BlePeripheral>> BluezCentral::retrieveConnectedPerip
 void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
 {
     const auto peripheral = own(candidate);
-    if (!peripheral)
+    // A device object from before BlueZ restarted, or forgot the device, stands for nothing: the
+    // attempt ends at once instead of waiting for an answer that never comes.
+    if (!peripheral) {
+        post([this, candidate] {
+            m_delegate.centralManagerDidFailToConnect(
+                candidate, BleError { BleError::centralDomain, 0, "The device is no longer known to BlueZ" });
+        });
         return;
+    }
     const int attempt = peripheral->beginAttempt();
     const QString path = peripheral->path();
     if (!BluezDisconnections::shared().pending(path)
@@ -438,9 +445,10 @@ std::optional<std::string> BluezCentral::deviceName(const QString& path) const
 std::shared_ptr<BluezPeripheral> BluezCentral::own(const std::shared_ptr<BlePeripheral>& peripheral) const
 {
     auto bluezPeripheral = std::dynamic_pointer_cast<BluezPeripheral>(peripheral);
-    if (!bluezPeripheral || !m_peripherals.contains(bluezPeripheral->path()))
+    if (!bluezPeripheral)
         return nullptr;
-    return bluezPeripheral;
+    const auto known = m_peripherals.find(bluezPeripheral->path());
+    return known != m_peripherals.end() && known->second == bluezPeripheral ? bluezPeripheral : nullptr;
 }
 
 std::shared_ptr<BluezPeripheral> BluezCentral::holder(const QString& path) const

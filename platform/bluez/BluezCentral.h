@@ -61,6 +61,7 @@ private:
     void reportLinkDown(BluezPeripheral& peripheral);
     std::shared_ptr<BluezPeripheral> peripheral(const QString& path);
     std::optional<std::string> deviceName(const QString& path) const;
+    // The peripheral, when it is the one the central keeps for its device; none for a stale one.
     std::shared_ptr<BluezPeripheral> own(const std::shared_ptr<BlePeripheral>& peripheral) const;
     // The peripheral whose device holds the object at the path.
     std::shared_ptr<BluezPeripheral> holder(const QString& path) const;
