@@ -4,6 +4,7 @@
 #include "jobs/pipeline/SharedPrinter.h"
 #include "tests/support/AssistantTest.h"
 #include "tests/support/BluezWorld.h"
+#include "tests/support/WizardStaging.h"
 
 #include <functional>
 
