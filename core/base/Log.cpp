@@ -1,10 +1,11 @@
 #include "core/base/Log.h"
 
+#include "core/base/ProcessEnd.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -85,7 +86,7 @@ void say(std::string_view text)
 void fail(std::string_view text)
 {
     say("Error: " + std::string(text));
-    std::exit(1);
+    endProcess(1);
 }
 
 std::string num(double value)

@@ -19,7 +19,7 @@ const LogFormatter& logFormatter();
 // characters in the text are written escaped (a line feed as \n), so every call is one line.
 void say(std::string_view text);
 
-// Logs "Error: " + text and ends the process with status 1.
+// Logs "Error: " + text and ends the process with status 1, as endProcess does.
 [[noreturn]] void fail(std::string_view text);
 
 // A whole number without decimals, anything else with two: 2 → "2", 101.6 → "101.60".

@@ -10,6 +10,7 @@
 #include "jobs/cli/HelpText.h"
 #include "jobs/cli/PrinterCommands.h"
 #include "jobs/cli/StandardOutput.h"
+#include "jobs/cli/StopSignals.h"
 #include "jobs/system/Setup.h"
 
 #include <QCoreApplication>
@@ -85,18 +86,35 @@ const std::map<std::string, Command, std::less<>>& commandTable()
     return table;
 }
 
-// Failures end the run with their log text; a UserError's text names its details too.
-void runReportingFailure(const Command& command, CommandLine& line)
+// A failure is logged with its text (a UserError's names its details too) and gives status 1. The
+// process is not ended here: the caller's Qt objects, the system bus among them, must outlive the
+// wait for closing links.
+int runReportingFailure(const Command& command, CommandLine& line)
 {
     try {
         command(line);
+        return 0;
     } catch (const UserError& error) {
-        fail(error.description());
+        say("Error: " + error.description());
     } catch (const Failure& failure) {
-        fail(failure.description);
+        say("Error: " + failure.description);
     } catch (const std::exception& error) {
-        fail(error.what());
+        say("Error: " + std::string(error.what()));
     }
+    return 1;
+}
+
+// The Bluetooth transports' threads run Qt event loops, which need the application object. The
+// links this process asked BlueZ to close are waited for as the application object goes, while
+// the bus is still there.
+int runWithApplication(const Command& command, CommandLine& line)
+{
+    int qtArgc = 1;
+    char qtName[] = "dotwren";
+    char* qtArgv[] = { qtName, nullptr };
+    QCoreApplication application(qtArgc, qtArgv);
+    const StopSignals stopSignals;
+    return runReportingFailure(command, line);
 }
 
 } // namespace
@@ -110,13 +128,9 @@ int runCommand(CommandLine line, AppStart runApp)
         printLine(helpText());
         return 2;
     }
-    // The Bluetooth transports' threads run Qt event loops, which need the application object.
-    int qtArgc = 1;
-    char qtName[] = "dotwren";
-    char* qtArgv[] = { qtName, nullptr };
-    QCoreApplication application(qtArgc, qtArgv);
-    runReportingFailure(command->second, line);
-    return 0;
+    const int status = runWithApplication(command->second, line);
+    StopSignals::endIfCaught();
+    return status;
 }
 
 } // namespace dotwren

@@ -8,8 +8,9 @@ namespace dotwren {
 // it does not return.
 using AppStart = void (*)(Options opts);
 
-// Runs the line's command to its end and gives the exit status: 0 done, 2 for a command word that
-// is not one of the program's. A failing command logs "Error: …" and ends the process with status 1.
+// Runs the line's command to its end and gives the exit status: 0 done, 1 for a failing command,
+// which logs "Error: …", 2 for a command word that is not one of the program's. A command stopped by
+// a signal ends the process by that signal, once its links are closed.
 int runCommand(CommandLine line, AppStart runApp);
 
 } // namespace dotwren

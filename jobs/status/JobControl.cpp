@@ -1,40 +1,21 @@
 #include "jobs/status/JobControl.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace dotwren {
 
 namespace {
 
-struct CancelFlag {
-    std::mutex lock;
-    bool cancelled = false;
-};
-
-CancelFlag& cancelFlag()
-{
-    static CancelFlag* const flag = new CancelFlag;
-    return *flag;
-}
-
-void setCancelled(bool value)
-{
-    CancelFlag& flag = cancelFlag();
-    std::lock_guard guard(flag.lock);
-    flag.cancelled = value;
-}
+// Lock-free, so that a signal handler may raise it.
+std::atomic<bool> cancelled = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 } // namespace
 
-bool JobControl::isCancelled()
-{
-    CancelFlag& flag = cancelFlag();
-    std::lock_guard guard(flag.lock);
-    return flag.cancelled;
-}
+bool JobControl::isCancelled() { return cancelled.load(); }
 
-void JobControl::cancel() { setCancelled(true); }
+void JobControl::cancel() { cancelled.store(true); }
 
-void JobControl::reset() { setCancelled(false); }
+void JobControl::reset() { cancelled.store(false); }
 
 } // namespace dotwren

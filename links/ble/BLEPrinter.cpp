@@ -25,6 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A send that makes no progress for this long has stalled.
+constexpr double stallSeconds = 8;
+
 void pause(double seconds) { std::this_thread::sleep_for(scaled(seconds)); }
 
 std::string upperCased(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
@@ -418,28 +421,41 @@ void BLEPrinter::send(
         }
     }
     if (type == BleWriteType::withoutResponse)
-        waitUntilSent(*peripheral, bytes.size());
+        waitUntilSent(*peripheral);
     if (progress)
         progress(1.0);
 }
 
 // A platform may take writes without response faster than the link carries them and hold them in
-// a queue of its own: the job is sent when that queue has emptied, which the slowest link still
-// manages in this time.
-void BLEPrinter::waitUntilSent(BlePeripheral& peripheral, std::size_t bytes)
+// a queue of its own: the job is sent when that queue has emptied and the platform says so. However
+// long that takes, the wait goes on while more of the job is known to have left; as everywhere in a
+// send, that long without any progress is a stall.
+void BLEPrinter::waitUntilSent(BlePeripheral& peripheral)
 {
-    constexpr double slowestBytesPerSecond = 2000;
     m_queue.sync([&] {
         m_flushed = false;
         peripheral.flushWrites();
     });
     std::optional<BleError> error;
     bool connected = false;
-    wait(static_cast<double>(bytes) / slowestBytesPerSecond + 5, UserError::stalled, [&] {
-        error = m_writeError;
-        connected = m_isConnected;
-        return m_flushed || error || !connected;
-    });
+    std::size_t unconfirmed = std::numeric_limits<std::size_t>::max();
+    auto deadline = Clock::now();
+    for (;;) {
+        const auto [done, left] = m_queue.sync([&] {
+            error = m_writeError;
+            connected = m_isConnected;
+            return std::pair(m_flushed || error || !connected, peripheral.unconfirmedWriteBytes());
+        });
+        if (done)
+            break;
+        if (left < unconfirmed) {
+            unconfirmed = left;
+            deadline = Clock::now() + scaled(stallSeconds);
+        }
+        if (Clock::now() > deadline)
+            throw UserError::stalled;
+        pause(0.005);
+    }
     if (error)
         throw UserError::interrupted.withDetails(error->description);
     if (!connected)
@@ -453,7 +469,7 @@ void BLEPrinter::writeWithoutResponse(
     // room at once, as there nearly always is: a block per slice is what the paced rate can afford.
     bool connected = false;
     std::optional<BleError> error;
-    wait(8, UserError::stalled, [&] {
+    wait(stallSeconds, UserError::stalled, [&] {
         connected = m_isConnected;
         error = m_writeError;
         const bool ready = !connected || error || peripheral.canSendWriteWithoutResponse();
@@ -473,7 +489,7 @@ void BLEPrinter::writeWithResponse(
     m_queue.sync([&] { peripheral.writeValue(slice, writer, BleWriteType::withResponse); });
     std::optional<BleError> error;
     bool connected = false;
-    wait(8, UserError::stalled, [&] {
+    wait(stallSeconds, UserError::stalled, [&] {
         error = m_writeError;
         connected = m_isConnected;
         return m_acks >= writes || error || !connected;

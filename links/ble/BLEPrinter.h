@@ -102,7 +102,7 @@ private:
         BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer, const Bytes& slice);
     void writeWithResponse(
         BlePeripheral& peripheral, const std::shared_ptr<BleCharacteristic>& writer, const Bytes& slice, int writes);
-    void waitUntilSent(BlePeripheral& peripheral, std::size_t bytes);
+    void waitUntilSent(BlePeripheral& peripheral);
     void stopScan();
 
     void centralManagerDidUpdateState(BleCentralState state) override;

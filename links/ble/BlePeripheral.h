@@ -46,6 +46,9 @@ public:
     // Answered by peripheralDidFlushWrites once every write without response made before has left
     // for the device, or at once where the platform cannot tell.
     virtual void flushWrites() = 0;
+    // Bytes of writes without response not known to have left for the device yet: a flush is
+    // getting on while they shrink.
+    virtual std::size_t unconfirmedWriteBytes() const = 0;
     // Received values then arrive in peripheralDidUpdateValueFor.
     virtual void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) = 0;
 };

@@ -218,8 +218,7 @@ void ClassicPrinter::logHandshake()
 
 void ClassicPrinter::write(std::span<const std::uint8_t> bytes, const CancelTest& isCancelled, const Progress& progress)
 {
-    if (!m_channel || !m_channel->isOpen())
-        throw UserError::noResponse;
+    requireOpenChannel();
     const std::size_t size = std::min(m_channel->mtu(), largestWrite);
     if (size == 0)
         throw UserError::noResponse;
@@ -236,6 +235,15 @@ void ClassicPrinter::write(std::span<const std::uint8_t> bytes, const CancelTest
             progress(static_cast<double>(end) / static_cast<double>(bytes.size()));
         BluetoothRunLoop::runFor(scaled(writeStep));
     }
+}
+
+// A channel the printer ended is no longer open either, but that is a dropped link, not silence.
+void ClassicPrinter::requireOpenChannel() const
+{
+    if (m_channel && m_closed)
+        throw UserError::interrupted;
+    if (!m_channel || !m_channel->isOpen())
+        throw UserError::noResponse;
 }
 
 void ClassicPrinter::packet(std::span<const std::uint8_t> payload, const CancelTest& isCancelled)
@@ -293,8 +301,7 @@ void ClassicPrinter::waitFor(
 void ClassicPrinter::send(std::span<const std::uint8_t> job, const Progress& progress, const CancelTest& isCancelled)
 {
     m_worker.sync([&] {
-        if (!m_channel || !m_channel->isOpen())
-            throw UserError::noResponse;
+        requireOpenChannel();
         if (!m_replies.framed) {
             write(job, isCancelled, progress);
             return;

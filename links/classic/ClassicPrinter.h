@@ -60,6 +60,7 @@ private:
     Reached open(const Candidate& chosen);
     void handshake();
     void logHandshake();
+    void requireOpenChannel() const;
     void write(std::span<const std::uint8_t> bytes, const CancelTest& isCancelled, const Progress& progress);
     void packet(std::span<const std::uint8_t> payload, const CancelTest& isCancelled);
     void pump(double seconds, const CancelTest& isCancelled, const std::function<bool()>& until);

@@ -1,6 +1,7 @@
 #include "platform/bluez/BluezCall.h"
 
 #include "core/base/Log.h"
+#include "platform/bluez/BluezBus.h"
 #include "platform/bluez/BluezError.h"
 #include "platform/bluez/BluezNames.h"
 
@@ -35,7 +36,7 @@ QDBusMessage bluezMessage(const QString& path, const char* interface, const char
 
 void callBluez(const QDBusMessage& message, BluezReply done, QObject* context, int timeoutMs)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
+    QDBusConnection bus = bluezBus();
     if (!bus.isConnected()) {
         const auto answer = [message, done] {
             if (done)
@@ -59,7 +60,7 @@ void callBluez(const QDBusMessage& message, BluezReply done, QObject* context, i
 // on a thread other than the main one, and then never returns; a watcher never misses it.
 QDBusMessage callBluezAndWait(const QDBusMessage& message, BluezWait wait, int timeoutMs)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
+    QDBusConnection bus = bluezBus();
     if (!bus.isConnected())
         return notConnected(message);
     if (wait == BluezWait::blocked)

@@ -5,13 +5,13 @@
 #include "links/ble/BleCentralDelegate.h"
 #include "links/connection/TimeScale.h"
 #include "platform/DBusSignal.h"
+#include "platform/bluez/BluezBus.h"
 #include "platform/bluez/BluezCall.h"
 #include "platform/bluez/BluezDisconnections.h"
 #include "platform/bluez/BluezError.h"
 #include "platform/bluez/BluezNames.h"
 #include "platform/bluez/BluezPeripheral.h"
 
-#include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QTimer>
@@ -24,6 +24,8 @@ namespace {
 
 // BlueZ keeps a link up for 2 seconds after Disconnect; a new connection waits that long at most.
 constexpr double closingSeconds = 3;
+// How often the system bus connection is looked at.
+constexpr double busCheckSeconds = 1;
 
 } // namespace
 
@@ -32,19 +34,31 @@ BluezCentral::BluezCentral(BleCentralDelegate& delegate)
     , m_context(std::make_unique<QObject>())
 {
     registerBluezTypes();
-    const QDBusConnection bus = QDBusConnection::systemBus();
+    // The bus may go away, and our subscriptions with it: it is looked at now and then.
+    auto* busCheck = new QTimer(context());
+    QObject::connect(busCheck, &QTimer::timeout, context(), [this] { checkBus(); });
+    busCheck->start(std::chrono::ceil<std::chrono::milliseconds>(scaled(busCheckSeconds)));
+    subscribe(bluezBus());
+}
+
+void BluezCentral::subscribe(const QDBusConnection& bus)
+{
+    m_busName = bus.name();
+    delete m_subscriptions;
+    m_subscriptions = new QObject(context());
     const auto subscribe = [&](const QString& path, const char* interface, const char* name,
                                void (BluezCentral::*handler)(const QDBusMessage&)) {
-        auto* signal
-            = new DBusSignal([this, handler](const QDBusMessage& message) { (this->*handler)(message); }, context());
+        auto* signal = new DBusSignal(
+            [this, handler](const QDBusMessage& message) { (this->*handler)(message); }, m_subscriptions);
         signal->connect(bus, bluez::service, path, interface, name);
     };
     subscribe(bluez::rootPath, bluez::objectManager, "InterfacesAdded", &BluezCentral::interfacesAdded);
     subscribe(bluez::rootPath, bluez::objectManager, "InterfacesRemoved", &BluezCentral::interfacesRemoved);
     subscribe(QString(), bluez::properties, "PropertiesChanged", &BluezCentral::propertiesChanged);
     // BlueZ may start after us, or restart: its tree is read again whenever it comes up.
-    auto* watcher = new QDBusServiceWatcher(bluez::service, bus, QDBusServiceWatcher::WatchForOwnerChange, context());
-    QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, context(),
+    auto* watcher
+        = new QDBusServiceWatcher(bluez::service, bus, QDBusServiceWatcher::WatchForOwnerChange, m_subscriptions);
+    QObject::connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, m_subscriptions,
         [this](const QString&, const QString&, const QString& owner) {
             if (owner.isEmpty())
                 lost();
@@ -52,6 +66,19 @@ BluezCentral::BluezCentral(BleCentralDelegate& delegate)
                 load();
         });
     load();
+}
+
+// A new connection means the old one was lost, and BlueZ with it as far as we can tell: whatever
+// it had is gone, and the new connection subscribes afresh once it is up.
+void BluezCentral::checkBus()
+{
+    const QDBusConnection bus = bluezBus();
+    if (bus.name() == m_busName)
+        return;
+    m_denied = false;
+    lost();
+    if (bus.isConnected())
+        subscribe(bus);
 }
 
 BluezCentral::~BluezCentral()
@@ -199,8 +226,15 @@ std::vector<std::shared_ptr<BlePeripheral>> BluezCentral::retrieveConnectedPerip
 void BluezCentral::connect(const std::shared_ptr<BlePeripheral>& candidate)
 {
     const auto peripheral = own(candidate);
-    if (!peripheral)
+    // A device object from before BlueZ restarted, or forgot the device, stands for nothing: the
+    // attempt ends at once instead of waiting for an answer that never comes.
+    if (!peripheral) {
+        post([this, candidate] {
+            m_delegate.centralManagerDidFailToConnect(
+                candidate, BleError { BleError::centralDomain, 0, "The device is no longer known to BlueZ" });
+        });
         return;
+    }
     const int attempt = peripheral->beginAttempt();
     const QString path = peripheral->path();
     if (!BluezDisconnections::shared().pending(path)
@@ -411,9 +445,10 @@ std::optional<std::string> BluezCentral::deviceName(const QString& path) const
 std::shared_ptr<BluezPeripheral> BluezCentral::own(const std::shared_ptr<BlePeripheral>& peripheral) const
 {
     auto bluezPeripheral = std::dynamic_pointer_cast<BluezPeripheral>(peripheral);
-    if (!bluezPeripheral || !m_peripherals.contains(bluezPeripheral->path()))
+    if (!bluezPeripheral)
         return nullptr;
-    return bluezPeripheral;
+    const auto known = m_peripherals.find(bluezPeripheral->path());
+    return known != m_peripherals.end() && known->second == bluezPeripheral ? bluezPeripheral : nullptr;
 }
 
 std::shared_ptr<BluezPeripheral> BluezCentral::holder(const QString& path) const

@@ -5,6 +5,7 @@
 #include "platform/bluez/BluezCall.h"
 #include "platform/bluez/BluezObjects.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 
@@ -44,6 +45,8 @@ private:
     void interfacesAdded(const QDBusMessage& message);
     void interfacesRemoved(const QDBusMessage& message);
     void propertiesChanged(const QDBusMessage& message);
+    void subscribe(const QDBusConnection& bus);
+    void checkBus();
     void load();
     void loaded(const QDBusMessage& reply);
     void lost();
@@ -58,6 +61,7 @@ private:
     void reportLinkDown(BluezPeripheral& peripheral);
     std::shared_ptr<BluezPeripheral> peripheral(const QString& path);
     std::optional<std::string> deviceName(const QString& path) const;
+    // The peripheral, when it is the one the central keeps for its device; none for a stale one.
     std::shared_ptr<BluezPeripheral> own(const std::shared_ptr<BlePeripheral>& peripheral) const;
     // The peripheral whose device holds the object at the path.
     std::shared_ptr<BluezPeripheral> holder(const QString& path) const;
@@ -74,6 +78,9 @@ private:
     // Connection attempts whose link is up, waiting for BlueZ to resolve the services.
     std::map<QString, int> m_resolving;
     std::unique_ptr<QObject> m_context;
+    // The bus connection subscribed on, and the objects receiving from it, owned by the context.
+    QString m_busName;
+    QObject* m_subscriptions = nullptr;
 };
 
 } // namespace dotwren

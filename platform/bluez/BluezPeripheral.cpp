@@ -39,7 +39,8 @@ BluezPeripheral::BluezPeripheral(BluezCentral& central, QString path, Uuid ident
     , m_centralAlive(central.context())
     , m_path(std::move(path))
     , m_identifier(identifier)
-    , m_writeLink(std::make_shared<BluezWriteLink>(central, [this](const BleError& error) { writeFailed(error); }))
+    , m_writeLink(std::make_shared<BluezWriteLink>(
+          central, [this](const BleError& error) { writeFailed(error); }, [this] { return barrier(); }))
 {
 }
 
@@ -203,11 +204,13 @@ void BluezPeripheral::valueChanged(const QString& characteristicPath, const QByt
 
 void BluezPeripheral::flushWrites()
 {
-    m_writeLink->flush(barrier(), [weak = weak_from_this()](const std::optional<BleError>& error) {
+    m_writeLink->flush([weak = weak_from_this()](const std::optional<BleError>& error) {
         if (const auto self = weak.lock(); self && self->m_delegate)
             self->m_delegate->peripheralDidFlushWrites(self, error);
     });
 }
+
+std::size_t BluezPeripheral::unconfirmedWriteBytes() const { return m_writeLink->unconfirmed(); }
 
 std::optional<QString> BluezPeripheral::barrier() const
 {

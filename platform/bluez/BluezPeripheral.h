@@ -35,6 +35,7 @@ public:
         BleWriteType type) override;
     void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) override;
     void flushWrites() override;
+    std::size_t unconfirmedWriteBytes() const override;
 
     // What the central keeps up to date.
     const QString& path() const { return m_path; }

@@ -1,6 +1,7 @@
 #include "platform/bluez/BluezSerialProfile.h"
 
 #include "core/base/Log.h"
+#include "platform/bluez/BluezBus.h"
 #include "platform/bluez/BluezCall.h"
 #include "platform/bluez/BluezError.h"
 #include "platform/bluez/BluezNames.h"
@@ -26,7 +27,8 @@ BluezSerialProfile& BluezSerialProfile::shared()
     return *profile;
 }
 
-// A restarted bluetoothd is a new owner of org.bluez that knows no profile of ours.
+// A restarted bluetoothd is a new owner of org.bluez that knows no profile of ours, and a bus that
+// came back is a new connection that knows no object of ours.
 bool BluezSerialProfile::ensureRegistered()
 {
     QDBusMessage ownerCall = QDBusMessage::createMethodCall(
@@ -37,16 +39,17 @@ bool BluezSerialProfile::ensureRegistered()
         say("Bluetooth: BlueZ is not running: " + describe(QDBusError(owner)));
         return false;
     }
+    QDBusConnection bus = bluezBus();
     const QString current = owner.arguments().value(0).toString();
-    if (m_registered && current == m_owner)
+    if (m_registered && current == m_owner && bus.name() == m_exportedOn)
         return true;
     m_registered = false;
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!m_exported)
-        m_exported = bus.registerObject(bluez::serialProfilePath, this, QDBusConnection::ExportAllSlots);
-    if (!m_exported) {
-        say("Bluetooth: cannot export the serial port profile: " + describe(bus.lastError()));
-        return false;
+    if (bus.name() != m_exportedOn) {
+        if (!bus.registerObject(bluez::serialProfilePath, this, QDBusConnection::ExportAllSlots)) {
+            say("Bluetooth: cannot export the serial port profile: " + describe(bus.lastError()));
+            return false;
+        }
+        m_exportedOn = bus.name();
     }
     const QVariantMap options { { "Role", "client" }, { "AutoConnect", false } };
     const QDBusMessage call = bluezMessage(bluez::managerPath, bluez::profileManager, "RegisterProfile",

@@ -35,7 +35,8 @@ private:
     BluezSerialProfile() = default;
     void closeHandedOver(const QString& devicePath);
 
-    bool m_exported = false;
+    // The name of the bus connection the profile object is exported on.
+    QString m_exportedOn;
     bool m_registered = false;
     // The unique name of the bluetoothd we registered with.
     QString m_owner;

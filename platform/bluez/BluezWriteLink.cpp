@@ -26,13 +26,18 @@ namespace {
 constexpr int roomWaitMs = 1000;
 // How often a flush looks whether bluetoothd has taken every write, in milliseconds.
 constexpr int flushCheckMs = 2;
+// A receipt is asked for every so many bytes, and no more than the window goes out beyond the last
+// one: at 2,000 bytes a second, the slowest link, that much leaves in six seconds.
+constexpr std::size_t receiptBytes = 4096;
+constexpr std::size_t windowBytes = 12288;
 
 } // namespace
 
-BluezWriteLink::BluezWriteLink(BluezCentral& central, Failed failed)
+BluezWriteLink::BluezWriteLink(BluezCentral& central, Failed failed, Barrier barrier)
     : m_central(&central)
     , m_centralAlive(central.context())
     , m_failed(std::move(failed))
+    , m_barrierOf(std::move(barrier))
 {
 }
 
@@ -44,11 +49,11 @@ bool BluezWriteLink::hasRoom() const
     case Mode::none:
         return true;
     case Mode::commands:
-        return !m_commandInFlight;
+        return !m_commandInFlight && windowOpen();
     case Mode::socket: {
         // A socket BlueZ has hung up has no room: the link is going down.
         pollfd socket { m_socket, POLLOUT, 0 };
-        return ::poll(&socket, 1, 0) == 1 && socket.revents == POLLOUT;
+        return windowOpen() && ::poll(&socket, 1, 0) == 1 && socket.revents == POLLOUT;
     }
     case Mode::acquiring:
     case Mode::broken:
@@ -156,8 +161,11 @@ void BluezWriteLink::sendOnSocket(const QByteArray& bytes)
         ::poll(&socket, 1, roomWaitMs);
         sent = sendOnce();
     }
-    if (sent == bytes.size())
+    if (sent == bytes.size()) {
+        m_handed += static_cast<std::size_t>(sent);
+        askReceipt();
         return;
+    }
     fail(std::string("Bluetooth write failed: ") + (sent < 0 ? std::strerror(errno) : "short write"));
 }
 
@@ -169,8 +177,10 @@ void BluezWriteLink::sendCommand()
     }
     const QDBusMessage call = bluezMessage(
         m_path, bluez::gattCharacteristic, "WriteValue", { m_pending.front(), QVariantMap { { "type", "command" } } });
+    m_handed += static_cast<std::size_t>(m_pending.front().size());
     m_pending.pop_front();
     m_commandInFlight = true;
+    askReceipt();
     central()->call(call, [weak = weak_from_this(), generation = m_generation](const QDBusMessage& reply) {
         const auto self = weak.lock();
         if (!self || self->m_generation != generation)
@@ -198,30 +208,95 @@ void BluezWriteLink::fail(const std::string& description)
     checkFlush();
 }
 
-bool BluezWriteLink::taken() const
+// A command on its way counts as taken: bluetoothd handles a later read after it.
+std::size_t BluezWriteLink::takenBytes() const
 {
-    switch (m_mode) {
-    case Mode::none:
-    case Mode::broken:
-        return true;
-    case Mode::acquiring:
-        return false;
-    case Mode::commands:
-        return m_pending.empty() && !m_commandInFlight;
-    case Mode::socket: {
-        int unread = 0;
-        return ::ioctl(m_socket, SIOCOUTQ, &unread) != 0 || unread == 0;
-    }
-    }
-    return true;
+    int unread = 0;
+    if (m_mode == Mode::socket && ::ioctl(m_socket, SIOCOUTQ, &unread) == 0 && unread > 0)
+        return m_handed - std::min(m_handed, static_cast<std::size_t>(unread));
+    return m_handed;
 }
 
-void BluezWriteLink::flush(const std::optional<QString>& barrierPath, Flushed flushed)
+bool BluezWriteLink::taken() const
+{
+    return m_mode != Mode::acquiring && !m_commandInFlight && m_pending.empty() && takenBytes() == m_handed;
+}
+
+std::size_t BluezWriteLink::unconfirmed() const
+{
+    std::size_t waiting = m_handed - m_confirmed;
+    for (const QByteArray& bytes : m_pending)
+        waiting += static_cast<std::size_t>(bytes.size());
+    return waiting;
+}
+
+const std::optional<QString>& BluezWriteLink::barrier() const
+{
+    if (!m_barrier)
+        m_barrier = m_barrierOf();
+    return *m_barrier;
+}
+
+bool BluezWriteLink::windowOpen() const { return !barrier() || m_handed - m_confirmed < windowBytes; }
+
+void BluezWriteLink::askReceipt()
+{
+    if (m_receiptInFlight || !central() || (m_mode != Mode::socket && m_mode != Mode::commands) || !barrier()
+        || m_handed - m_asked < receiptBytes)
+        return;
+    const std::size_t taken = takenBytes();
+    if (taken - m_asked < receiptBytes) {
+        // bluetoothd has not read the socket yet.
+        if (!m_receiptCheck) {
+            m_receiptCheck = new QTimer(central()->context());
+            m_receiptCheck->setSingleShot(true);
+            QObject::connect(m_receiptCheck, &QTimer::timeout, m_receiptCheck, [weak = weak_from_this()] {
+                if (const auto self = weak.lock())
+                    self->askReceipt();
+            });
+        }
+        if (!m_receiptCheck->isActive())
+            m_receiptCheck->start(flushCheckMs);
+        return;
+    }
+    m_receiptInFlight = true;
+    m_asked = taken;
+    readBarrier([this, taken](const std::optional<BleError>& error) {
+        m_receiptInFlight = false;
+        if (!error)
+            m_confirmed = std::max(m_confirmed, taken);
+        askReceipt();
+    });
+}
+
+// Answered only while this link lives and has not been released since.
+void BluezWriteLink::readBarrier(std::function<void(const std::optional<BleError>&)> answered)
+{
+    central()->call(bluezMessage(*barrier(), bluez::gattCharacteristic, "ReadValue", { QVariantMap() }),
+        [weak = weak_from_this(), generation = m_generation, answered = std::move(answered)](
+            const QDBusMessage& reply) {
+            const auto self = weak.lock();
+            if (!self || self->m_generation != generation)
+                return;
+            // An error the printer answered with comes after the writes as well; a lost link or a
+            // characteristic that is gone does not.
+            static const QStringList answeredByPrinter { "org.bluez.Error.NotPermitted",
+                "org.bluez.Error.NotAuthorized", "org.bluez.Error.NotSupported", "org.bluez.Error.InvalidOffset",
+                "org.bluez.Error.InvalidValueLength" };
+            const QDBusError error(reply);
+            if (reply.type() == QDBusMessage::ErrorMessage && !answeredByPrinter.contains(error.name())) {
+                answered(BleError { BleError::centralDomain, 0, describe(error) });
+                return;
+            }
+            answered(std::nullopt);
+        });
+}
+
+void BluezWriteLink::flush(Flushed flushed)
 {
     if (!central())
         return;
     m_flushed = std::move(flushed);
-    m_barrier = barrierPath;
     if (!m_flushCheck) {
         m_flushCheck = new QTimer(central()->context());
         QObject::connect(m_flushCheck, &QTimer::timeout, m_flushCheck, [weak = weak_from_this()] {
@@ -245,28 +320,16 @@ void BluezWriteLink::checkFlush()
         flushed(m_error);
         return;
     }
-    if (!m_barrier || !central()) {
+    if (!barrier() || !central()) {
         say("Bluetooth: no readable characteristic to confirm with; the last bytes may still be on their way");
         flushed(std::nullopt);
         return;
     }
-    central()->call(bluezMessage(*m_barrier, bluez::gattCharacteristic, "ReadValue", { QVariantMap() }),
-        [weak = weak_from_this(), generation = m_generation, flushed](const QDBusMessage& reply) {
-            const auto self = weak.lock();
-            if (!self || self->m_generation != generation)
-                return;
-            // An error the printer answered with comes after the writes as well; a lost link or a
-            // characteristic that is gone does not.
-            static const QStringList answeredByPrinter { "org.bluez.Error.NotPermitted",
-                "org.bluez.Error.NotAuthorized", "org.bluez.Error.NotSupported", "org.bluez.Error.InvalidOffset",
-                "org.bluez.Error.InvalidValueLength" };
-            const QDBusError error(reply);
-            if (reply.type() == QDBusMessage::ErrorMessage && !answeredByPrinter.contains(error.name())) {
-                flushed(BleError { BleError::centralDomain, 0, describe(error) });
-                return;
-            }
-            flushed(std::nullopt);
-        });
+    readBarrier([this, position = m_handed, flushed](const std::optional<BleError>& error) {
+        if (!error)
+            m_confirmed = std::max(m_confirmed, position);
+        flushed(error);
+    });
 }
 
 void BluezWriteLink::release()
@@ -282,7 +345,14 @@ void BluezWriteLink::release()
     m_pending.clear();
     if (m_flushCheck)
         m_flushCheck->stop();
+    if (m_receiptCheck)
+        m_receiptCheck->stop();
     m_flushed = nullptr;
+    m_barrier.reset();
+    m_handed = 0;
+    m_confirmed = 0;
+    m_asked = 0;
+    m_receiptInFlight = false;
 }
 
 } // namespace dotwren

@@ -17,6 +17,7 @@ public:
     ~BluezWorld();
 
     FakeBluez& fake() { return *m_fake; }
+    PrivateBus& bus() { return m_bus; }
 
 private:
     PrivateBus m_bus;

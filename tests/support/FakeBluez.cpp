@@ -441,7 +441,8 @@ void FakeBluez::drain(LeState& device)
     const double seconds = std::chrono::duration<double>(now - device.lastDrain).count();
     device.credit += seconds * device.setup.linkBytesPerSecond / timeScale();
     device.lastDrain = now;
-    while (!device.queue.empty() && device.credit >= double(device.queue.front().bytes.size())) {
+    while (
+        !device.queue.empty() && device.credit >= double(device.queue.front().bytes.size()) && !device.stoppedReading) {
         Queued item = std::move(device.queue.front());
         device.queue.pop_front();
         device.credit -= double(item.bytes.size());
@@ -467,6 +468,12 @@ void FakeBluez::disconnectLe(LeState& device)
         if (item.request)
             fail(*item.request, "org.bluez.Error.Failed", "Not connected");
     device.queue.clear();
+    // A printer drops the job it was reading with the link, and reads again.
+    if (device.stoppedReading) {
+        device.setup.printer->dropUnfinishedJob();
+        device.setup.stopReadingAfterBytes.reset();
+        device.stoppedReading = false;
+    }
     if (!m_tree.contains(device.path) || !m_tree[device.path][deviceInterface].value("Connected").toBool())
         return;
     removeGatt(device);
@@ -595,6 +602,8 @@ void FakeBluez::acquireWrite(const QDBusMessage& message, LeState& device)
 void FakeBluez::printerReceived(LeState& device, std::span<const std::uint8_t> bytes)
 {
     device.setup.printer->receive({ bytes.begin(), bytes.end() });
+    const auto stop = device.setup.stopReadingAfterBytes;
+    device.stoppedReading = stop && device.setup.printer->bytesReceived() >= *stop;
     const auto drop = device.setup.dropAfterBytes;
     if (drop && device.setup.printer->bytesReceived() >= *drop) {
         device.setup.dropAfterBytes.reset();

@@ -55,6 +55,9 @@ public:
         std::optional<std::pair<std::string, std::string>> connectError;
         // The link drops once the printer has received this many bytes.
         std::optional<std::size_t> dropAfterBytes;
+        // The printer stops reading once it has received this many bytes: the link carries nothing
+        // more and stays up, and bluetoothd's queue only grows. Once the link drops, it reads again.
+        std::optional<std::size_t> stopReadingAfterBytes;
         // bluetoothd takes no more writes after this many bytes: the write socket closes and WriteValue
         // fails, while the link stays up.
         std::optional<std::size_t> failWritesAfterBytes;
@@ -138,6 +141,7 @@ private:
         std::chrono::steady_clock::time_point lastDrain {};
         std::unique_ptr<QTimer> drain {};
         std::unique_ptr<QTimer> disconnecting {};
+        bool stoppedReading = false;
     };
     struct PairedState {
         PairedDevice setup;

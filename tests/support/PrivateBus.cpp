@@ -54,8 +54,8 @@ void writeConfig(const std::string& path, PrivateBus::Kind kind, PrivateBus::Pol
 <busconfig>
   <type>)" << (kind == PrivateBus::Kind::session ? "session" : "system")
            << R"(</type>
-  <listen>unix:dir=)"
-           << folder << R"(</listen>
+  <listen>unix:path=)"
+           << folder << R"(/bus</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow user="*"/>
@@ -85,13 +85,19 @@ std::string readAddress(int fd)
 } // namespace
 
 PrivateBus::PrivateBus(Kind kind, Policy policy)
+    : m_folder(makeTempDir("bus"))
+    // Without the daemon's guid, so that the address still reaches it once it has restarted.
+    , m_address("unix:path=" + m_folder + "/bus")
 {
-    const std::string folder = makeTempDir("bus");
-    const std::string configPath = folder + "/bus.conf";
-    const std::string logPath = folder + "/dbus-daemon.log";
-    writeConfig(configPath, kind, policy, folder);
+    writeConfig(m_folder + "/bus.conf", kind, policy, m_folder);
+    start();
+    setenv(kind == Kind::session ? "DBUS_SESSION_BUS_ADDRESS" : "DBUS_SYSTEM_BUS_ADDRESS", m_address.c_str(), 1);
+}
 
-    const std::string configArgument = "--config-file=" + configPath;
+void PrivateBus::start()
+{
+    const std::string logPath = m_folder + "/dbus-daemon.log";
+    const std::string configArgument = "--config-file=" + m_folder + "/bus.conf";
     const std::string printArgument = "--print-address=" + std::to_string(addressFd);
     const char* const argv[] = { "dbus-daemon", configArgument.c_str(), "--nofork", printArgument.c_str(), nullptr };
     int pipeFds[2];
@@ -102,7 +108,7 @@ PrivateBus::PrivateBus(Kind kind, Policy policy)
         // The daemon dies with the test, even when the test crashes, and keeps away from its output,
         // which the test runner waits on.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         const int nothing = open("/dev/null", O_RDWR);
         dup2(nothing, STDIN_FILENO);
         dup2(log, STDOUT_FILENO);
@@ -118,7 +124,7 @@ PrivateBus::PrivateBus(Kind kind, Policy policy)
         throw std::runtime_error("cannot start dbus-daemon");
     }
     try {
-        m_address = readAddress(pipeFds[0]);
+        readAddress(pipeFds[0]);
     } catch (const std::exception& error) {
         close(pipeFds[0]);
         stop();
@@ -127,7 +133,12 @@ PrivateBus::PrivateBus(Kind kind, Policy policy)
             error.what() + std::string(": ") + std::string(std::istreambuf_iterator<char>(log), {}));
     }
     close(pipeFds[0]);
-    setenv(kind == Kind::session ? "DBUS_SESSION_BUS_ADDRESS" : "DBUS_SYSTEM_BUS_ADDRESS", m_address.c_str(), 1);
+}
+
+void PrivateBus::restart()
+{
+    stop();
+    start();
 }
 
 PrivateBus::~PrivateBus() { stop(); }

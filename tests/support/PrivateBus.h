@@ -22,11 +22,15 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     const std::string& address() const { return m_address; }
+    // The daemon stops, and everyone loses the bus; a new one listens at the same address.
+    void restart();
 
 private:
+    void start();
     void stop();
 
     pid_t m_pid = -1;
+    std::string m_folder;
     std::string m_address;
 };
 

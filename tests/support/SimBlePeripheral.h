@@ -29,6 +29,7 @@ public:
     void setNotifyValue(bool enabled, const std::shared_ptr<BleCharacteristic>& characteristic) override;
     // The simulated radio holds no queue: what was written has left.
     void flushWrites() override;
+    std::size_t unconfirmedWriteBytes() const override { return 0; }
 
     // On the queue: the printer sent bytes on the characteristic.
     void receiveNotification(const BleUuid& characteristic, const std::vector<std::uint8_t>& bytes);

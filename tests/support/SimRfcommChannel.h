@@ -22,6 +22,8 @@ public:
     int write(std::span<const std::uint8_t> bytes) override;
     void setDelegate(std::weak_ptr<ClassicEvents> delegate) noexcept override { m_delegate = std::move(delegate); }
     void close() noexcept override;
+    // The printer ends the channel, as one out of reach does; called on the worker.
+    void hangUp() { deliver({}, true); }
 
     // The size of every write, in order.
     const std::vector<std::size_t>& writes() const { return m_writes; }

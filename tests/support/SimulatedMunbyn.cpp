@@ -58,6 +58,15 @@ void SimulatedMunbyn::receive(const std::vector<std::uint8_t>& bytes)
     }
 }
 
+void SimulatedMunbyn::dropUnfinishedJob()
+{
+    std::lock_guard guard(m_lock);
+    m_line.clear();
+    m_inRaster = false;
+    m_rasterLeft = 0;
+    m_raster.clear();
+}
+
 void SimulatedMunbyn::takeText(std::uint8_t byte)
 {
     if (byte == '\n') {

@@ -26,6 +26,8 @@ public:
     };
 
     void receive(const std::vector<std::uint8_t>& bytes);
+    // Forgets the command or raster it was in the middle of, as a printer whose link dropped does.
+    void dropUnfinishedJob();
 
     std::vector<Label> labels() const;
     // What the printer could not read; empty for a well-formed stream.

@@ -161,6 +161,23 @@ TEST_F(ClassicPrinterSendTest, JobFailures)
     }
 }
 
+// Between labels the channel is no longer open, yet the link dropped: the printer did not fall silent.
+TEST_F(ClassicPrinterSendTest, ALinkThatDroppedBetweenLabelsFailsTheNextAsInterrupted)
+{
+    for (bool framed : { true, false }) {
+        SCOPED_TRACE(framed ? "framed" : "unframed");
+        connect([framed](auto& b) { b.framed = framed; });
+        const std::vector<std::uint8_t> job = phomemoTestJob(label, true);
+        printer->send(job);
+        BluetoothRunLoop::shared().sync([&] { paired->channel()->hangUp(); });
+        const auto error = thrownUserError([&] { printer->send(job); });
+        EXPECT_TRUE(sameError(error, UserError::interrupted)) << (error ? error->description() : "no error");
+        EXPECT_EQ(simulated().labels().size(), 1u);
+        printer->disconnect();
+        EXPECT_EQ(paired->connectionsClosed(), 1);
+    }
+}
+
 TEST_F(ClassicPrinterSendTest, CancellingStopsTheJob)
 {
     for (bool framed : { true, false }) {

@@ -1,5 +1,6 @@
 #include "core/settings/PrinterProfile.h"
 #include "links/ble/BLEPrinter.h"
+#include "links/connection/TimeScale.h"
 
 #include "tests/support/BluezWorld.h"
 #include "tests/support/DeviceIds.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace dotwren::test {
 namespace {
@@ -226,6 +228,29 @@ TEST(BluezBleTest, ALabelArrivesWholeOverASlowLink)
         ASSERT_EQ(printer->labels().size(), 1u);
         EXPECT_TRUE(printer->labels()[0].bitmap == label);
     }
+}
+
+// The last bytes of a long label never leave: the wait for them gives up once nothing has moved for
+// the stall time, not after minutes reckoned from the label's size at the slowest link's rate.
+TEST(BluezBleTest, APrinterThatStopsReadingNearTheEndStallsTheSend)
+{
+    const std::vector<std::uint8_t> job = sampleTsplJob(sampleLabel(800, 3200));
+    FakeBluez::Setup setup;
+    setup.le = { munbyn("ITPP130B-5C2E", "DC:0D:30:5C:2E:01") };
+    setup.le[0].known = true;
+    setup.le[0].stopReadingAfterBytes = job.size() * 99 / 100;
+    const auto printer = setup.le[0].printer;
+    BluezWorld world(setup);
+    BLEPrinter transport({ "ITPP130B" });
+    transport.connect(idOf("DC:0D:30:5C:2E:01"));
+    const auto start = std::chrono::steady_clock::now();
+
+    const auto thrown = thrownUserError([&] { transport.send(job, 180, 0); });
+
+    EXPECT_TRUE(sameError(thrown, UserError::stalled)) << (thrown ? thrown->title : "no error");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, scaled(80));
+    EXPECT_LT(printer->bytesReceived(), job.size());
+    transport.disconnect();
 }
 
 // BlueZ before 5.62 tells the MTU only with the write socket.

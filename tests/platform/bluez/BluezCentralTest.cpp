@@ -160,5 +160,27 @@ TEST_F(BluezCentralTest, NothingReachesTheDelegateOnceTheCentralIsGone)
     queue.sync([&] { EXPECT_EQ(recorder.events, std::vector<std::string> { "state" }); });
 }
 
+// bluetoothd restarted: the device objects from before it stand for nothing. An attempt on one ends
+// at once, without a Connect on the wire, while the device's new object connects.
+TEST_F(BluezCentralTest, AnAttemptOnADeviceObjectFromBeforeABluetoothRestartFailsAtOnce)
+{
+    const auto stale = printer();
+    const auto states = [&] {
+        return queue.sync([&] { return std::count(recorder.events.begin(), recorder.events.end(), "state"); });
+    };
+    world.fake().restart();
+    ASSERT_TRUE(processUntil([&] { return states() == 3 && queue.sync([&] { return recorder.poweredOn; }); }));
+    const auto fresh = printer();
+    ASSERT_NE(fresh, stale);
+
+    queue.sync([&] { central->connect(stale); });
+    ASSERT_TRUE(processUntil([&] { return queue.sync([&] { return recorder.events.back() == "fail"; }); }));
+    EXPECT_EQ(world.fake().count("Connect"), 0u);
+
+    queue.sync([&] { central->connect(fresh); });
+    EXPECT_TRUE(processUntil([&] { return world.fake().count("StartNotify") == 1; }));
+    EXPECT_EQ(world.fake().count("Connect"), 1u);
+}
+
 } // namespace
 } // namespace dotwren::test

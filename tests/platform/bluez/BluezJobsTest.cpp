@@ -6,11 +6,13 @@
 
 #include "tests/support/BluezWorld.h"
 #include "tests/support/DeviceIds.h"
+#include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PhomemoTestJob.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleJob.h"
+#include "tests/support/ServeProcess.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ThrownUserError.h"
 
@@ -113,6 +115,76 @@ TEST(BluezJobsTest, JobsOfTwoProgramsInARowEachArriveWhole)
             const ProgramRun run = runDotwren({ "print", document, "--profile", profile });
             EXPECT_EQ(run.status, 0) << run.err;
         }
+    }
+    world.fake().sync([&] {
+        EXPECT_EQ(setup.le[0].printer->labels().size(), 2u);
+        EXPECT_EQ(setup.paired[0].printer->labels().size(), 2u);
+    });
+}
+
+// A failed print still closes its link and waits for BlueZ to take it down before the program ends,
+// so that the next program's print does not ride on the dying link.
+TEST(BluezJobsTest, APrintAfterAFailedOneOfAnotherProgramArrivesWhole)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].stopReadingAfterBytes = 1000;
+    const auto printer = setup.le[0].printer;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    const std::string document = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+    const std::vector<std::string> print = { "print", document, "--profile", "munbyn-itpp130b", "--label", "30x20" };
+
+    const ProgramRun failed = runDotwren(print);
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    EXPECT_TRUE(processUntil([&] { return world.fake().count("Disconnect") == 1; }));
+    const ProgramRun next = runDotwren(print);
+
+    EXPECT_EQ(next.status, 0) << next.err;
+    world.fake().sync([&] {
+        EXPECT_EQ(printer->labels().size(), 1u);
+        EXPECT_TRUE(printer->problems().empty());
+    });
+}
+
+TEST(BluezJobsTest, AnInterruptedPrintClosesItsLinkBeforeTheProgramEnds)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].linkBytesPerSecond = 10000;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    const std::string document = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(document, labelPdf(1));
+    ServeProcess print(DOTWREN_BINARY, { "print", document, "--profile", "munbyn-itpp130b" });
+    ASSERT_TRUE(processUntil([&] { return world.fake().socketBytes() > 0; }, std::chrono::seconds(30)));
+
+    print.terminate();
+
+    EXPECT_FALSE(world.fake().connected(setup.le[0].address)) << print.log();
+    EXPECT_EQ(world.fake().count("Disconnect"), 1u);
+    EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
+}
+
+// A server outlives the system bus it started with: once a bus is back, its next job reaches BlueZ.
+TEST(BluezJobsTest, AServerPrintsAgainOnceTheSystemBusIsBack)
+{
+    const FakeBluez::Setup setup = printers();
+    BluezWorld world(setup);
+    setTimeScale(1);
+    for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt" }) {
+        SCOPED_TRACE(profile);
+        const std::string port = std::to_string(freePort());
+        ServeProcess server(
+            DOTWREN_BINARY, { "serve", "--headless", "--profile", profile, "--label", "30x20", "--port", port });
+        ASSERT_TRUE(server.waitForLogLine("Listening on 127.0.0.1:" + port)) << server.log();
+        printJob(std::stoi(port), labelPdf(1, "before"));
+        ASSERT_TRUE(server.waitForLogText("before: printed 1 page(s)")) << server.log();
+
+        world.bus().restart();
+        world.fake().restart();
+        printJob(std::stoi(port), labelPdf(1, "after"));
+
+        EXPECT_TRUE(server.waitForLogText("after: printed 1 page(s)")) << server.log();
     }
     world.fake().sync([&] {
         EXPECT_EQ(setup.le[0].printer->labels().size(), 2u);
