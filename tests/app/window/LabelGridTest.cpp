@@ -306,6 +306,8 @@ TEST_F(LabelGridTest, OnlyTheHoveredRemoveButtonShowsItsTooltip)
         QToolTip::hideText();
         // The next look gets a tooltip of its own.
         EXPECT_TRUE(processUntil([] { return !shownTooltip(); }));
+    }
+}
 
 // The menu runs an event loop of its own: whatever rebuilds the rows while it is open, an item acts on the
 // tile the menu was opened for, or on nothing once that tile is gone.
