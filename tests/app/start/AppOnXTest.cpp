@@ -112,9 +112,8 @@ TEST_F(AppOnXTest, ABusyPortShowsTheAlertAloneAndEndsWithStatusOne)
 TEST_F(AppOnXTest, LosingTheDisplayEndsTheApplicationAtOnce)
 {
     PrivateBus bus;
-    const std::uint16_t port = freePort();
     const AppLogFile log;
-    ServeProcess app(DOTWREN_BINARY, { "app", "--demo-wizard", "walk", "--port", std::to_string(port) });
+    ServeProcess app(DOTWREN_BINARY, { "app", "--demo-wizard", "walk", "--port", "0" });
     ASSERT_TRUE(log.waitFor("] Setup assistant: labels took ")) << log.text() << app.log();
     display.stopServer();
     EXPECT_EQ(app.waitForExit(), 1) << log.text() << app.log();

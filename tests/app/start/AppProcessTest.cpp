@@ -182,10 +182,11 @@ TEST(AppProcessTest, QuitSignalsEndTheApplicationWithoutAsking)
         SCOPED_TRACE(row.name);
         PrivateBus bus;
         std::filesystem::remove(WindowFrame::filePath());
-        const std::uint16_t port = freePort();
         const AppLogFile log;
         std::filesystem::remove(log.path());
-        ServeProcess app(DOTWREN_SIMULATED_BINARY, withPort({ "app", "--demo-window", "print" }, port));
+        ServeProcess app(DOTWREN_SIMULATED_BINARY, withAnyPort({ "app", "--demo-window", "print" }));
+        const std::uint16_t port = app.waitForListeningPort();
+        ASSERT_NE(port, 0) << app.log();
         ASSERT_TRUE(log.waitFor("window-id ")) << log.text() << app.log();
         if (row.printing) {
             sendJob(port, labelPdf(20));

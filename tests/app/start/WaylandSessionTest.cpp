@@ -23,9 +23,8 @@ TEST(WaylandSessionTest, WindowsBelongToTheDesktopFileAndTheStatusItemIsNamedDot
     PrivateBus bus;
     FakeStatusNotifierWatcher watcher(bus.address());
     setenv("WAYLAND_DEBUG", "client", 1);
-    ServeProcess app(DOTWREN_BINARY,
-        { "app", "--demo-wizard", "welcome", "--dry-run-dir", makeTempDir("jobs"), "--port",
-            std::to_string(freePort()) });
+    ServeProcess app(
+        DOTWREN_BINARY, { "app", "--demo-wizard", "welcome", "--dry-run-dir", makeTempDir("jobs"), "--port", "0" });
     unsetenv("WAYLAND_DEBUG");
 
     ASSERT_TRUE(app.waitForLogText("set_app_id(")) << app.log() << weston.log().toStdString();

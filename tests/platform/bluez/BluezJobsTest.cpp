@@ -173,16 +173,16 @@ TEST(BluezJobsTest, AServerPrintsAgainOnceTheSystemBusIsBack)
     setTimeScale(1);
     for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt" }) {
         SCOPED_TRACE(profile);
-        const std::string port = std::to_string(freePort());
         ServeProcess server(
-            DOTWREN_BINARY, { "serve", "--headless", "--profile", profile, "--label", "30x20", "--port", port });
-        ASSERT_TRUE(server.waitForLogLine("Listening on 127.0.0.1:" + port)) << server.log();
-        printJob(std::stoi(port), labelPdf(1, "before"));
+            DOTWREN_BINARY, { "serve", "--headless", "--profile", profile, "--label", "30x20", "--port", "0" });
+        const std::uint16_t port = server.waitForListeningPort();
+        ASSERT_NE(port, 0) << server.log();
+        printJob(port, labelPdf(1, "before"));
         ASSERT_TRUE(server.waitForLogText("before: printed 1 page(s)")) << server.log();
 
         world.bus().restart();
         world.fake().restart();
-        printJob(std::stoi(port), labelPdf(1, "after"));
+        printJob(port, labelPdf(1, "after"));
 
         EXPECT_TRUE(server.waitForLogText("after: printed 1 page(s)")) << server.log();
     }
