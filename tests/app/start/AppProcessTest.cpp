@@ -185,8 +185,11 @@ TEST(AppProcessTest, QuitSignalsEndTheApplicationWithoutAsking)
         const AppLogFile log;
         std::filesystem::remove(log.path());
         ServeProcess app(DOTWREN_SIMULATED_BINARY, withAnyPort({ "app", "--demo-window", "print" }));
-        const std::uint16_t port = app.waitForListeningPort();
-        ASSERT_NE(port, 0) << app.log();
+        // The application logs to its log file, so the port it took is read there.
+        const std::string listeningOn = "Listening on 127.0.0.1:";
+        ASSERT_TRUE(log.waitFor(listeningOn)) << log.text() << app.log();
+        const std::string text = log.text();
+        const auto port = std::uint16_t(std::stoi(text.substr(text.find(listeningOn) + listeningOn.size())));
         ASSERT_TRUE(log.waitFor("window-id ")) << log.text() << app.log();
         if (row.printing) {
             sendJob(port, labelPdf(20));
