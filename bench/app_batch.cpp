@@ -12,7 +12,7 @@
 #include "core/base/SerialQueue.h"
 #include "core/render/Renderer.h"
 #include "jobs/pipeline/JobQueue.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/SimBleRadio.h"
 #include "tests/support/SimulatedMunbyn.h"

@@ -4,8 +4,8 @@
 // send ends when the printer has had everything, so the figure must come within 2 % of the link's
 // speed. Times run 4 times faster; figures are in the link's own seconds.
 #include "core/settings/PrinterProfile.h"
+#include "links/base/TimeScale.h"
 #include "links/ble/BLEPrinter.h"
-#include "links/connection/TimeScale.h"
 #include "tests/support/BluezWorld.h"
 #include "tests/support/SampleJob.h"
 #include "tests/support/TempHome.h"

@@ -8,7 +8,7 @@
 #include "bench/MainThreadTiming.h"
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/SimBleRadio.h"
 #include "tests/support/SimulatedMunbyn.h"

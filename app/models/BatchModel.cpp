@@ -9,9 +9,9 @@
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
+#include "jobs/base/PrintContent.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"
-#include "jobs/pipeline/PrintContent.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/system/Setup.h"
 

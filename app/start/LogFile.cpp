@@ -2,11 +2,11 @@
 
 #include "core/base/Log.h"
 #include "core/base/Version.h"
+#include "core/base/XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +34,6 @@ void appendStandardErrorTo(const std::string& path)
 }
 
 } // namespace
-
-std::string logFilePath()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const QString folder = state && *state ? QString::fromLocal8Bit(state) : QDir::homePath() + "/.local/state";
-    return (folder + "/dotwren/dotwren.log").toStdString();
-}
 
 void redirectLogToFile()
 {

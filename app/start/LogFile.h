@@ -4,10 +4,6 @@
 
 namespace dotwren {
 
-// Where the desktop application keeps its log: dotwren/dotwren.log in the XDG state folder
-// (~/.local/state when unset).
-std::string logFilePath();
-
 // Sends standard error, and with it the log, Qt's warnings and the libraries' messages, to the log file,
 // unless standard error is a terminal. A log above 1,000,000 bytes is started afresh. Failures are
 // ignored: the log then stays where standard error points.

@@ -2,7 +2,6 @@
 
 #include "app/actions/PrinterActions.h"
 #include "app/kit/UiFont.h"
-#include "app/start/LogFile.h"
 #include "app/tray/HeaderView.h"
 #include "app/tray/KeyEquivalents.h"
 #include "app/tray/LabelSizeMenu.h"
@@ -14,6 +13,7 @@
 #include "app/tray/TrayWatch.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/base/Version.h"
+#include "core/base/XdgFolders.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/JobControl.h"

@@ -1,6 +1,6 @@
 #include "app/window/WindowFrame.h"
 
-#include "app/start/LogFile.h"
+#include "core/base/XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "core/base/Recovery.h"
 #include "core/base/UserError.h"
-#include "links/connection/NearbyDevice.h"
+#include "links/base/NearbyDevice.h"
 
 #include <string>
 #include <variant>

@@ -12,7 +12,7 @@
 #include "jobs/pipeline/SharedPrinter.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include <QPointer>
 #include <QThreadPool>

@@ -10,8 +10,8 @@
 #include "core/settings/LabelSize.h"
 #include "core/settings/Options.h"
 #include "core/settings/PrinterProfile.h"
+#include "links/base/NearbyDevice.h"
 #include "links/ble/BleCentralState.h"
-#include "links/connection/NearbyDevice.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,23 +1,15 @@
 #include "core/settings/SettingsStore.h"
 
-#include <QDir>
+#include "core/base/XdgFolders.h"
+
 #include <QSettings>
 #include <QString>
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace dotwren {
 
 namespace {
-
-QString configHome()
-{
-    const char* configured = std::getenv("XDG_CONFIG_HOME");
-    if (configured && *configured)
-        return QString::fromLocal8Bit(configured);
-    return QDir::homePath() + QStringLiteral("/.config");
-}
 
 // A settings file that is there but not a regular file (a pipe, a device, a folder) could block or
 // never end: it counts as absent and is left as it is.
@@ -29,10 +21,7 @@ bool isSpecialFile(const std::string& path)
 
 } // namespace
 
-std::string SettingsStore::path()
-{
-    return (configHome() + QStringLiteral("/com.orvenal.plattix.settings.ini")).toStdString();
-}
+std::string SettingsStore::path() { return configHome() + "/com.orvenal.plattix.settings.ini"; }
 
 std::optional<std::string> SettingsStore::string(const std::string& key) const
 {

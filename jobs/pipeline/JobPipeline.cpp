@@ -10,7 +10,7 @@
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/JobControl.h"
 #include "jobs/status/StatusCenter.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/settings/Options.h"
-#include "jobs/pipeline/PrintContent.h"
+#include "jobs/base/PrintContent.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "core/render/LabelStream.h"
 #include "core/render/MonoBitmap.h"
 #include "core/settings/Options.h"
-#include "jobs/pipeline/PrintContent.h"
+#include "jobs/base/PrintContent.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
+#include "core/base/XdgFolders.h"
 #include "core/settings/Media.h"
 #include "core/settings/Ppd.h"
 #include "core/settings/Settings.h"
@@ -22,7 +23,6 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 namespace dotwren {
@@ -55,14 +55,6 @@ std::optional<bool> readCached()
 {
     std::lock_guard guard(cache().cacheLock);
     return cache().cachedInstalled;
-}
-
-QString envFolder(const char* variable, const char* fallbackBelowHome)
-{
-    const char* configured = std::getenv(variable);
-    if (configured && *configured)
-        return QString::fromLocal8Bit(configured);
-    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackBelowHome);
 }
 
 void onUtilityQueue(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
@@ -108,7 +100,7 @@ bool devicesNamePort(const std::string& devices, std::uint16_t port)
 
 QString autostartPath()
 {
-    return envFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart/dotwren.desktop");
+    return QString::fromStdString(configHome() + "/autostart/dotwren.desktop");
 }
 
 } // namespace
@@ -121,7 +113,7 @@ std::string Setup::queueTitle(const PrinterProfile& profile) { return profile.na
 
 std::string Setup::supportDirectory()
 {
-    const QString folder = envFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Plattix");
+    const QString folder = QString::fromStdString(dataHome() + "/Plattix");
     QDir().mkpath(folder);
     return folder.toStdString();
 }

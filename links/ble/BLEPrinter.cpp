@@ -8,7 +8,7 @@
 #include "links/ble/BlePlatform.h"
 #include "links/ble/BleService.h"
 #include "links/ble/SlicePacer.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 #include "core/base/SerialQueue.h"
 #include "core/base/UserError.h"
 #include "core/base/Uuid.h"
+#include "links/base/NearbyDevice.h"
 #include "links/ble/BleCentralDelegate.h"
 #include "links/ble/BleCentralState.h"
 #include "links/ble/BlePeripheralDelegate.h"
 #include "links/ble/BleUuid.h"
-#include "links/connection/NearbyDevice.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "core/base/Log.h"
 #include "core/phomemo/PhomemoFraming.h"
 #include "core/phomemo/PhomemoTranscript.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 #include "core/base/Uuid.h"
 #include "core/phomemo/PhomemoReplies.h"
 #include "core/settings/PrinterProfile.h"
+#include "links/base/NearbyDevice.h"
 #include "links/classic/BluetoothRunLoop.h"
 #include "links/classic/ClassicHost.h"
-#include "links/connection/NearbyDevice.h"
 
 #include <cstdint>
 #include <functional>

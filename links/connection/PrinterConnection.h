@@ -2,8 +2,8 @@
 
 #include "core/base/Uuid.h"
 #include "core/settings/PrinterProfile.h"
+#include "links/base/NearbyDevice.h"
 #include "links/ble/BLEPrinter.h"
-#include "links/connection/NearbyDevice.h"
 
 #include <memory>
 #include <mutex>

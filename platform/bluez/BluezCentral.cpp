@@ -2,8 +2,8 @@
 
 #include "core/base/Log.h"
 #include "core/settings/PrinterProfile.h"
+#include "links/base/TimeScale.h"
 #include "links/ble/BleCentralDelegate.h"
-#include "links/connection/TimeScale.h"
 #include "platform/DBusSignal.h"
 #include "platform/bluez/BluezBus.h"
 #include "platform/bluez/BluezCall.h"

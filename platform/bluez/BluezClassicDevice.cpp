@@ -1,8 +1,8 @@
 #include "platform/bluez/BluezClassicDevice.h"
 
 #include "core/base/Log.h"
+#include "links/base/TimeScale.h"
 #include "links/classic/ClassicEvents.h"
-#include "links/connection/TimeScale.h"
 #include "platform/bluez/BluezCall.h"
 #include "platform/bluez/BluezDisconnections.h"
 #include "platform/bluez/BluezNames.h"

@@ -1,7 +1,7 @@
 #include "platform/bluez/BluezDisconnections.h"
 
 #include "core/base/Log.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "platform/bluez/BluezNames.h"
 
 #include <QDBusVariant>

@@ -1,6 +1,6 @@
 #include "platform/bluez/BluezRfcommChannel.h"
 
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "platform/bluez/BluezCall.h"
 #include "platform/bluez/BluezNames.h"
 

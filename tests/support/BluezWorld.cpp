@@ -1,8 +1,8 @@
 #include "tests/support/BluezWorld.h"
 
+#include "links/base/TimeScale.h"
 #include "links/ble/BlePlatform.h"
 #include "links/classic/ClassicHost.h"
-#include "links/connection/TimeScale.h"
 #include "platform/bluez/BluezPlatform.h"
 
 namespace dotwren::test {

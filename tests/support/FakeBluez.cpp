@@ -1,6 +1,6 @@
 #include "tests/support/FakeBluez.h"
 
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "platform/bluez/BluezObjects.h"
 #include "tests/support/FakeSocket.h"
 

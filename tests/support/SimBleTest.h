@@ -1,7 +1,7 @@
 #pragma once
 
+#include "links/base/TimeScale.h"
 #include "links/ble/BlePlatform.h"
-#include "links/connection/TimeScale.h"
 #include "tests/support/SimBleRadio.h"
 #include "tests/support/SimulatedMunbyn.h"
 

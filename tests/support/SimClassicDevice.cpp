@@ -1,6 +1,6 @@
 #include "tests/support/SimClassicDevice.h"
 
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "tests/support/SimRfcommChannel.h"
 
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "tests/support/SimClassicDevice.h"
 
 #include <QTimer>

@@ -8,7 +8,7 @@
 #include "core/base/FileBytes.h"
 #include "core/encode/Preview.h"
 #include "jobs/cli/EntryPoint.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "tests/support/SimBleRadio.h"
 #include "tests/support/SimClassicHost.h"
 #include "tests/support/SimulatedMunbyn.h"

@@ -17,7 +17,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "tests/support/SimBleRadio.h"
 #include "tests/support/SimulatedMunbyn.h"
 

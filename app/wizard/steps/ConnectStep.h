@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/connection/NearbyDevice.h"
+#include "links/base/NearbyDevice.h"
 
 #include "app/wizard/steps/StepView.h"
 #include <QString>

@@ -1,5 +1,5 @@
-#include "app/start/LogFile.h"
 #include "app/tray/MenuBarController.h"
+#include "core/base/XdgFolders.h"
 #include "jobs/system/Setup.h"
 #include "tests/support/TrayMenu.h"
 

@@ -7,7 +7,7 @@
 #include "app/window/RecoveryHook.h"
 #include "jobs/server/JobServer.h"
 #include "jobs/status/StatusCenter.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 #include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"

@@ -1,5 +1,5 @@
+#include "links/base/TimeScale.h"
 #include "links/classic/ClassicPrinter.h"
-#include "links/connection/TimeScale.h"
 
 #include "tests/support/PhomemoTestJob.h"
 #include "tests/support/SimClassicHost.h"

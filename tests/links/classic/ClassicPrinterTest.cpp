@@ -1,5 +1,5 @@
 #include "links/classic/ClassicPrinter.h"
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include "tests/support/DeviceIds.h"
 #include "tests/support/SimClassicHost.h"

@@ -1,6 +1,6 @@
 #include "core/settings/PrinterProfile.h"
+#include "links/base/TimeScale.h"
 #include "links/ble/BLEPrinter.h"
-#include "links/connection/TimeScale.h"
 
 #include "tests/support/BluezWorld.h"
 #include "tests/support/DeviceIds.h"

@@ -1,8 +1,8 @@
 #include "core/base/FileBytes.h"
 #include "core/settings/PrinterProfile.h"
+#include "links/base/TimeScale.h"
 #include "links/ble/BLEPrinter.h"
 #include "links/classic/ClassicPrinter.h"
-#include "links/connection/TimeScale.h"
 
 #include "tests/support/BluezWorld.h"
 #include "tests/support/DeviceIds.h"

@@ -1,4 +1,4 @@
-#include "links/connection/TimeScale.h"
+#include "links/base/TimeScale.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "links/connection/NearbyDevice.h"
+#include "links/base/NearbyDevice.h"
 
 #include <gtest/gtest.h>
 

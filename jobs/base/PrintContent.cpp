@@ -1,4 +1,4 @@
-#include "jobs/pipeline/PrintContent.h"
+#include "jobs/base/PrintContent.h"
 
 namespace dotwren {
 
