@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/base/Guarded.h"
+
 #include <memory>
-#include <mutex>
 #include <type_traits>
 
 namespace dotwren {
@@ -16,21 +17,13 @@ public:
     {
     }
 
-    std::shared_ptr<Interface> get() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_current;
-    }
+    std::shared_ptr<Interface> get() const { return m_current.get(); }
 
-    void set(std::shared_ptr<Interface> implementation)
-    {
-        std::lock_guard guard(m_lock);
-        m_current.swap(implementation);
-    }
+    // The one replaced is released after the lock, as its last reader lets go.
+    void set(std::shared_ptr<Interface> implementation) { m_current.exchange(std::move(implementation)); }
 
 private:
-    mutable std::mutex m_lock;
-    std::shared_ptr<Interface> m_current;
+    Guarded<std::shared_ptr<Interface>> m_current;
 };
 
 // The one slot of an interface, made on first use with its stand-in and never destroyed, since other

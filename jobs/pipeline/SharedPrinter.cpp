@@ -1,15 +1,12 @@
 #include "jobs/pipeline/SharedPrinter.h"
 
-#include <mutex>
+#include "core/base/Guarded.h"
 
 namespace dotwren {
 
 namespace {
 
-struct PrinterSlot {
-    std::mutex lock;
-    std::shared_ptr<PrinterConnection> printer;
-};
+using PrinterSlot = Guarded<std::shared_ptr<PrinterConnection>>;
 
 PrinterSlot& printerSlot()
 {
@@ -26,15 +23,15 @@ bool fits(const PrinterConnection& printer, const Options& opts)
 
 std::shared_ptr<PrinterConnection> sharedPrinter(const Options& opts)
 {
-    PrinterSlot& slot = printerSlot();
-    std::shared_ptr<PrinterConnection> replaced;
-    std::lock_guard guard(slot.lock);
-    if (slot.printer && fits(*slot.printer, opts))
-        return slot.printer;
     // The old connection goes after the lock is released: releasing a transport waits for its thread.
-    replaced = std::move(slot.printer);
-    slot.printer = std::make_shared<PrinterConnection>(opts.profile, opts.names);
-    return slot.printer;
+    std::shared_ptr<PrinterConnection> replaced;
+    return printerSlot().with([&](std::shared_ptr<PrinterConnection>& printer) {
+        if (printer && fits(*printer, opts))
+            return printer;
+        replaced = std::move(printer);
+        printer = std::make_shared<PrinterConnection>(opts.profile, opts.names);
+        return printer;
+    });
 }
 
 } // namespace dotwren

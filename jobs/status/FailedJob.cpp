@@ -1,20 +1,19 @@
 #include "jobs/status/FailedJob.h"
 
-#include <mutex>
+#include "core/base/Guarded.h"
 
 namespace dotwren {
 
 namespace {
 
-struct FailedJobSlot {
-    std::mutex lock;
+struct StoredJob {
     std::optional<FailedJob> job;
     std::uint64_t taken = 0;
 };
 
-FailedJobSlot& failedJobSlot()
+Guarded<StoredJob>& failedJobSlot()
 {
-    static FailedJobSlot* const slot = new FailedJobSlot;
+    static auto* const slot = new Guarded<StoredJob>;
     return *slot;
 }
 
@@ -28,35 +27,31 @@ bool isRetryOf(const FailedJob& job, const FailedJob& stored)
 
 std::optional<FailedJob> lastFailedJob()
 {
-    FailedJobSlot& slot = failedJobSlot();
-    std::lock_guard guard(slot.lock);
-    return slot.job;
+    return failedJobSlot().with([](const StoredJob& stored) { return stored.job; });
 }
 
 void setLastFailedJob(std::optional<FailedJob> job)
 {
-    FailedJobSlot& slot = failedJobSlot();
     // The old job is released after the lock, so a large document is not freed while holding it.
-    std::lock_guard guard(slot.lock);
-    if (job)
-        job->number = slot.job && isRetryOf(*job, *slot.job) ? slot.job->number : ++slot.taken;
-    slot.job.swap(job);
+    failedJobSlot().with([&](StoredJob& stored) {
+        if (job)
+            job->number = stored.job && isRetryOf(*job, *stored.job) ? stored.job->number : ++stored.taken;
+        stored.job.swap(job);
+    });
 }
 
 bool hasFailedJob()
 {
-    FailedJobSlot& slot = failedJobSlot();
-    std::lock_guard guard(slot.lock);
-    return slot.job.has_value();
+    return failedJobSlot().with([](const StoredJob& stored) { return stored.job.has_value(); });
 }
 
 std::optional<std::uint64_t> lastFailedJobNumber()
 {
-    FailedJobSlot& slot = failedJobSlot();
-    std::lock_guard guard(slot.lock);
-    if (!slot.job)
-        return std::nullopt;
-    return slot.job->number;
+    return failedJobSlot().with([](const StoredJob& stored) -> std::optional<std::uint64_t> {
+        if (!stored.job)
+            return std::nullopt;
+        return stored.job->number;
+    });
 }
 
 } // namespace dotwren

@@ -2,13 +2,13 @@
 
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
+#include "links/base/TimeScale.h"
 #include "links/ble/BleCentral.h"
 #include "links/ble/BleCharacteristic.h"
 #include "links/ble/BlePeripheral.h"
 #include "links/ble/BlePlatform.h"
 #include "links/ble/BleService.h"
 #include "links/ble/SlicePacer.h"
-#include "links/base/TimeScale.h"
 
 #include <QString>
 
@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 namespace dotwren {
@@ -96,24 +95,21 @@ std::string hexBytes(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
+// A write ends the job as interrupted when the link reported an error or went down meanwhile.
+void throwIfLinkLost(const std::optional<BleError>& error, bool connected)
+{
+    if (error)
+        throw UserError::interrupted.withDetails(error->description);
+    if (!connected)
+        throw UserError::interrupted;
+}
+
 } // namespace
-
-// The callback is set on the job queue and read on the main thread.
-struct BLEPrinter::StateCallbackSlot {
-    mutable std::mutex lock;
-    StateCallback callback;
-
-    StateCallback get() const
-    {
-        std::lock_guard guard(lock);
-        return callback;
-    }
-};
 
 BLEPrinter::BLEPrinter(const std::vector<std::string>& names)
     : m_queue("dotwren.ble")
     , m_names(upperCased(names))
-    , m_onStateChange(std::make_shared<StateCallbackSlot>())
+    , m_onStateChange(std::make_shared<Guarded<StateCallback>>())
 {
     // Made on the queue, so that whatever the central creates lives on the thread of its callbacks.
     m_central = m_queue.sync([this] { return blePlatform()->makeCentral(*this, m_queue); });
@@ -160,11 +156,7 @@ bool BLEPrinter::isDenied()
 
 BLEPrinter::StateCallback BLEPrinter::onStateChange() const { return m_onStateChange->get(); }
 
-void BLEPrinter::setOnStateChange(StateCallback callback)
-{
-    std::lock_guard guard(m_onStateChange->lock);
-    m_onStateChange->callback = std::move(callback);
-}
+void BLEPrinter::setOnStateChange(StateCallback callback) { m_onStateChange->exchange(std::move(callback)); }
 
 int BLEPrinter::sliceLength(int maximumWrite, int chunk)
 {
@@ -456,10 +448,7 @@ void BLEPrinter::waitUntilSent(BlePeripheral& peripheral)
             throw UserError::stalled;
         pause(0.005);
     }
-    if (error)
-        throw UserError::interrupted.withDetails(error->description);
-    if (!connected)
-        throw UserError::interrupted;
+    throwIfLinkLost(error, connected);
 }
 
 void BLEPrinter::writeWithoutResponse(
@@ -477,10 +466,7 @@ void BLEPrinter::writeWithoutResponse(
             peripheral.writeValue(slice, writer, BleWriteType::withoutResponse);
         return ready;
     });
-    if (error)
-        throw UserError::interrupted.withDetails(error->description);
-    if (!connected)
-        throw UserError::interrupted;
+    throwIfLinkLost(error, connected);
 }
 
 void BLEPrinter::writeWithResponse(
@@ -494,10 +480,7 @@ void BLEPrinter::writeWithResponse(
         connected = m_isConnected;
         return m_acks >= writes || error || !connected;
     });
-    if (error)
-        throw UserError::interrupted.withDetails(error->description);
-    if (!connected)
-        throw UserError::interrupted;
+    throwIfLinkLost(error, connected);
 }
 
 void BLEPrinter::disconnect()

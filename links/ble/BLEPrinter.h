@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Guarded.h"
 #include "core/base/SerialQueue.h"
 #include "core/base/UserError.h"
 #include "core/base/Uuid.h"
@@ -86,7 +87,6 @@ private:
         std::string name;
         int rssi = 0;
     };
-    struct StateCallbackSlot;
     using ConnectError = std::variant<UserError, BleError>;
 
     void wait(double seconds, const UserError& error, const std::function<bool()>& condition);
@@ -126,7 +126,8 @@ private:
 
     SerialQueue m_queue;
     const std::vector<std::string> m_names;
-    const std::shared_ptr<StateCallbackSlot> m_onStateChange;
+    // Set on the job queue and read on the main thread; shared with the reports still on their way.
+    const std::shared_ptr<Guarded<StateCallback>> m_onStateChange;
     // The fields from here to m_flushed are touched only on m_queue.
     std::unique_ptr<BleCentral> m_central;
     std::shared_ptr<BlePeripheral> m_discovered;
