@@ -16,6 +16,7 @@
 #include "app/window/MainWindow.h"
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
+#include "core/base/WorkQueue.h"
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/SharedPrinter.h"
@@ -32,7 +33,6 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <thread>
 
 namespace dotwren {
 
@@ -86,7 +86,7 @@ bool bluetoothAuthorized()
 {
     auto answer = std::make_shared<std::promise<bool>>();
     std::future<bool> authorized = answer->get_future();
-    std::thread([answer] { answer->set_value(BLEPrinter::isAuthorized()); }).detach();
+    runInBackground([answer] { answer->set_value(BLEPrinter::isAuthorized()); });
     return authorized.wait_for(authorizationWait) == std::future_status::ready && authorized.get();
 }
 

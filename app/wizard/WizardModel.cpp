@@ -4,6 +4,7 @@
 #include "core/base/CaughtError.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
+#include "core/base/WorkQueue.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
@@ -15,11 +16,8 @@
 #include "links/base/TimeScale.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
 
 namespace dotwren {
 
@@ -43,36 +41,6 @@ void post(const Model& model, std::function<void(WizardModel&)> work)
     runOnMain([model, work = std::move(work)] {
         if (model)
             work(*model);
-    });
-}
-
-// Work for the global thread pool travels in a list of our own under a std::mutex, and the pool is handed
-// only a task without data, so that the thread sanitizer sees every hand-over (it cannot see Qt's locks).
-struct PoolWork {
-    std::mutex lock;
-    std::deque<std::function<void()>> items;
-};
-
-PoolWork& poolWork()
-{
-    static PoolWork* const work = new PoolWork;
-    return *work;
-}
-
-void onUserInitiatedQueue(std::function<void()> work)
-{
-    {
-        std::lock_guard guard(poolWork().lock);
-        poolWork().items.push_back(std::move(work));
-    }
-    QThreadPool::globalInstance()->start([] {
-        std::function<void()> next;
-        {
-            std::lock_guard guard(poolWork().lock);
-            next = std::move(poolWork().items.front());
-            poolWork().items.pop_front();
-        }
-        next();
     });
 }
 
@@ -406,7 +374,7 @@ void WizardModel::addPrinter()
     if (demo)
         return;
     setAdd({ AddState::Waiting {} });
-    onUserInitiatedQueue([model = Model(this)] {
+    runInBackground([model = Model(this)] {
         AddState result;
         try {
             Setup::installPrinter(assistantPort);
@@ -474,7 +442,7 @@ void WizardModel::preparePreview(bool force)
 {
     if (!m_preview.isNull() && !force)
         return;
-    onUserInitiatedQueue([model = Model(this), options = opts()] {
+    runInBackground([model = Model(this), options = opts()] {
         QImage preview = renderTestPreview(options);
         post(model, [preview = std::move(preview)](WizardModel& m) { m.setPreview(preview); });
     });

@@ -1,9 +1,11 @@
 #include "jobs/system/Setup.h"
 
 #include "core/base/Failure.h"
+#include "core/base/Guarded.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
+#include "core/base/WorkQueue.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/Media.h"
 #include "core/settings/Ppd.h"
@@ -18,12 +20,10 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 namespace dotwren {
 
@@ -32,32 +32,20 @@ namespace {
 const char* const installedProfileKey = "installedPrinterProfile";
 
 struct InstalledCache {
-    std::mutex cacheLock;
-    std::optional<bool> cachedInstalled;
+    Guarded<std::optional<bool>> installed;
     std::atomic<bool> demoOverride { false };
 };
 
-// Never destroyed: refreshes on the pool's threads may still be in lpstat while the process exits.
+// Never destroyed: refreshes on the work queue may still be in lpstat while the process exits.
 InstalledCache& cache()
 {
     static auto* const instance = new InstalledCache;
     return *instance;
 }
 
-std::optional<bool> swapCached(std::optional<bool> value)
-{
-    std::lock_guard guard(cache().cacheLock);
-    std::swap(cache().cachedInstalled, value);
-    return value;
-}
+std::optional<bool> swapCached(std::optional<bool> value) { return cache().installed.exchange(value); }
 
-std::optional<bool> readCached()
-{
-    std::lock_guard guard(cache().cacheLock);
-    return cache().cachedInstalled;
-}
-
-void onUtilityQueue(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+std::optional<bool> readCached() { return cache().installed.get(); }
 
 const int promptDismissedStatus = 126;
 
@@ -98,10 +86,7 @@ bool devicesNamePort(const std::string& devices, std::uint16_t port)
     return false;
 }
 
-QString autostartPath()
-{
-    return QString::fromStdString(configHome() + "/autostart/dotwren.desktop");
-}
+QString autostartPath() { return QString::fromStdString(configHome() + "/autostart/dotwren.desktop"); }
 
 } // namespace
 
@@ -149,7 +134,7 @@ void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)
     if (cache().demoOverride)
         return;
     const PrinterProfile profile = Settings::profile();
-    onUtilityQueue([port, then = std::move(then), profile] {
+    runInBackground([port, then = std::move(then), profile] {
         const bool installed = printerInstalled(port);
         if (cache().demoOverride || Settings::profile() != profile)
             return;
@@ -243,7 +228,7 @@ void Setup::syncDefaultPageSize()
         const LabelSize size = media.mm();
         if (std::fabs(size.w - label.w) < 0.5 && std::fabs(size.h - label.h) < 0.5) {
             const std::string key = media.key;
-            onUtilityQueue([key] { run("/usr/bin/lpoptions", { "-p", queueName, "-o", "PageSize=" + key }); });
+            runInBackground([key] { run("/usr/bin/lpoptions", { "-p", queueName, "-o", "PageSize=" + key }); });
             return;
         }
     }

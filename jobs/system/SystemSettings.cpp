@@ -2,9 +2,8 @@
 
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
+#include "core/base/WorkQueue.h"
 #include "jobs/system/DesktopLauncher.h"
-
-#include <QThreadPool>
 
 #include <cstdlib>
 #include <functional>
@@ -79,7 +78,7 @@ void openFirst(std::vector<Program> programs, std::function<void(DesktopLauncher
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    QThreadPool::globalInstance()->start([launcher, programs = std::move(programs), fallback] {
+    runInBackground([launcher, programs = std::move(programs), fallback] {
         for (const Program& program : programs)
             if (launcher->startProgram(program.name, program.arguments))
                 return;

@@ -51,7 +51,8 @@ pid_t spawn(const QString& path, const std::vector<std::string>& arguments)
     return error == 0 ? pid : -1;
 }
 
-// A thread of its own waits for the program, and so reaps it whenever it ends.
+// A thread of its own waits for the program, and so reaps it whenever it ends. Not the work queue: the
+// wait lasts as long as the program runs, and the tries themselves already run on that queue.
 bool staysUpOrSucceeds(pid_t pid)
 {
     auto ended = std::make_shared<std::promise<int>>();

@@ -1,0 +1,73 @@
+#include "core/base/WorkQueue.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace dotwren {
+
+WorkQueue::WorkQueue(std::size_t workerLimit)
+    : m_workerLimit(std::max<std::size_t>(workerLimit, 1))
+{
+}
+
+WorkQueue::~WorkQueue()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_ending = true;
+    }
+    m_arrived.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void WorkQueue::async(std::function<void()> work)
+{
+    std::lock_guard guard(m_lock);
+    m_work.push_back(std::move(work));
+    // A worker woken but not yet running still counts as free: one more then starts beside it.
+    if (m_work.size() > m_idle && m_workers.size() < m_workerLimit)
+        m_workers.emplace_back([this] { runWorker(); });
+    m_arrived.notify_one();
+}
+
+void WorkQueue::waitUntilIdle()
+{
+    std::unique_lock guard(m_lock);
+    m_wentIdle.wait(guard, [this] { return idle(); });
+}
+
+void WorkQueue::runWorker()
+{
+    std::unique_lock guard(m_lock);
+    for (;;) {
+        ++m_idle;
+        if (idle())
+            m_wentIdle.notify_all();
+        m_arrived.wait(guard, [this] { return !m_work.empty() || m_ending; });
+        --m_idle;
+        if (m_work.empty())
+            return;
+        std::function<void()> work = std::move(m_work.front());
+        m_work.pop_front();
+        guard.unlock();
+        work();
+        // Whatever the work holds is released before the lock is taken again.
+        work = nullptr;
+        guard.lock();
+    }
+}
+
+WorkQueue& workQueue()
+{
+    static WorkQueue* const queue = [] {
+        qAddPostRoutine([] { workQueue().waitUntilIdle(); });
+        return new WorkQueue(std::thread::hardware_concurrency());
+    }();
+    return *queue;
+}
+
+void runInBackground(std::function<void()> work) { workQueue().async(std::move(work)); }
+
+} // namespace dotwren
