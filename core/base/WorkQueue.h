@@ -10,8 +10,8 @@
 
 namespace dotwren {
 
-// Worker threads for work that blocks (system tools, the system's Bluetooth service, waiting for a
-// printer), so that it never holds up the main thread. Work runs on whichever worker is free, in no
+// Worker threads for work that blocks (system tools, the system's Bluetooth service, rendering a
+// preview), so that it never holds up the main thread. Work runs on whichever worker is free, in no
 // promised order; a worker is started when work arrives and none is free, up to the limit. The work
 // travels under a std::mutex and condition variable, a hand-over the thread sanitizer sees (it cannot
 // see inside Qt's thread pool). Work must not throw. Results for the main thread go back through
@@ -42,8 +42,8 @@ private:
 };
 
 // The process's one work queue, with a worker per processor, made on first use and never destroyed:
-// work may still be running in it while the process ends. As with Qt's thread pool before it, an
-// application object that goes waits for the work given so far.
+// work may still be running in it while the process ends. An application object that goes first waits
+// for the work given so far, so that no work reports to what the application has already torn down.
 WorkQueue& workQueue();
 
 // Runs the work on the process's work queue.
