@@ -2,6 +2,7 @@
 
 #include "app/wizard/WizardModel.h"
 #include "core/base/MainQueue.h"
+#include "core/base/WorkQueue.h"
 #include "jobs/notices/Announcer.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/status/AppMode.h"
@@ -9,8 +10,6 @@
 #include "tests/support/RecordingAnnouncer.h"
 #include "tests/support/SimPrintersTest.h"
 #include "tests/support/WizardStateText.h"
-
-#include <QThreadPool>
 
 #include <memory>
 
@@ -32,7 +31,7 @@ protected:
     {
         model.reset();
         // Previews still being drawn would be cut off at exit.
-        QThreadPool::globalInstance()->waitForDone();
+        workQueue().waitUntilIdle();
         Announcer::install(nullptr);
         SimPrintersTest::TearDown();
     }

@@ -1,5 +1,6 @@
 #include "app/wizard/WizardModel.h"
 #include "app/wizard/TestPreview.h"
+#include "core/base/WorkQueue.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
@@ -8,8 +9,6 @@
 #include "tests/support/FakeNotificationService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/StderrCapture.h"
-
-#include <QThreadPool>
 
 #include <filesystem>
 #include <future>
@@ -501,7 +500,7 @@ TEST_F(WizardModelTest, ThePreviewIsDrawnOnceUnlessForced)
     model->go(WizardStep::add);
     model->preparePreview(false);
     settle();
-    QThreadPool::globalInstance()->waitForDone();
+    workQueue().waitUntilIdle();
     settle();
     EXPECT_EQ(model->preview().cacheKey(), first);
 

@@ -1,12 +1,11 @@
 #include "app/wizard/WizardModel.h"
+#include "core/base/WorkQueue.h"
 #include "core/settings/Settings.h"
 #include "jobs/system/PrivilegedRunner.h"
 #include "jobs/system/Setup.h"
 #include "tests/support/AssistantTest.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/SimPrivilegedRunner.h"
-
-#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +47,7 @@ protected:
     // Waits for the queue checks and page-size changes started so far.
     static void backgroundDone()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        workQueue().waitUntilIdle();
         settle();
     }
 

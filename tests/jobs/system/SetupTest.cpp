@@ -1,5 +1,6 @@
 #include "jobs/system/Setup.h"
 #include "core/base/UserError.h"
+#include "core/base/WorkQueue.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
@@ -9,8 +10,6 @@
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>
@@ -134,7 +133,7 @@ TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
         runCommand("/usr/bin/lpoptions -p MUNBYN_ITPP130B -o PageSize=w162h90");
         Settings::setLabel(row.label);
         Setup::syncDefaultPageSize();
-        QThreadPool::globalInstance()->waitForDone();
+        workQueue().waitUntilIdle();
         EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos) << lpoptions();
     }
 }
@@ -166,7 +165,7 @@ TEST(SetupCacheTest, CompletionNeedsARememberedPrinterAndAnOverrideFreezesTheFla
     Setup::overrideInstalled(false);
     EXPECT_FALSE(Setup::isComplete());
     Setup::refreshPrinterInstalled();
-    QThreadPool::globalInstance()->waitForDone();
+    workQueue().waitUntilIdle();
     EXPECT_FALSE(Setup::printerInstalledCached());
     Setup::overrideInstalled(true);
     EXPECT_TRUE(Setup::isComplete());

@@ -1,11 +1,11 @@
 #include "jobs/system/SystemSettings.h"
+#include "core/base/WorkQueue.h"
 #include "platform/desktop/LinuxDesktopLauncher.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(SystemSettingsTest, OpensTheSettingsProgramOfTheDesktopThatStaysUpOrSucceed
             SystemSettings::open(*row.recovery);
         else
             SystemSettings::openPrinters();
-        QThreadPool::globalInstance()->waitForDone();
+        workQueue().waitUntilIdle();
         // The printers' page is opened from the main thread.
         QCoreApplication::processEvents();
         // A program that stayed up may have been counted before its line reached the log.
@@ -183,7 +183,7 @@ TEST(SystemSettingsTest, WhenNoBluetoothSettingsOpenTheTriesAreLoggedAndTheUserI
         told = 0;
         test::StderrCapture log;
         SystemSettings::open(Recovery::openBluetoothSettings);
-        QThreadPool::globalInstance()->waitForDone();
+        workQueue().waitUntilIdle();
         test::processFor(std::chrono::milliseconds(20));
         const std::string written = log.finish();
         EXPECT_EQ(told, c.logged ? 1 : 0);
