@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QMetaMethod>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -79,6 +78,10 @@ MainWindow::MainWindow()
     m_frameSave.setSingleShot(true);
     m_frameSave.setInterval(frameSaveDelayMs);
     connect(&m_frameSave, &QTimer::timeout, this, &MainWindow::saveFrame);
+    // Each change of the two models updates the chrome once it has taken effect; made once, so they
+    // outlive the window.
+    connect(&m_model, &AppModel::changed, this, &MainWindow::updateChrome, Qt::QueuedConnection);
+    connect(&m_model.batch(), &BatchModel::changed, this, &MainWindow::updateChrome, Qt::QueuedConnection);
     completeCalls();
 }
 
@@ -165,24 +168,6 @@ void MainWindow::build()
     m_frame.restore(*window);
     window->installEventFilter(this);
     m_window = window;
-    if (m_observers.empty())
-        observeModels();
-}
-
-// Every change notification of the two models updates the chrome once it has taken effect; made once
-// per process, so they outlive the window.
-void MainWindow::observeModels()
-{
-    const int update = staticMetaObject.indexOfSlot("updateChrome()");
-    const QMetaMethod updateChrome = staticMetaObject.method(update);
-    for (QObject* model : { static_cast<QObject*>(&m_model), static_cast<QObject*>(&m_model.batch()) }) {
-        const QMetaObject* type = model->metaObject();
-        for (int index = type->methodOffset(); index < type->methodCount(); ++index) {
-            const QMetaMethod method = type->method(index);
-            if (method.methodType() == QMetaMethod::Signal)
-                m_observers.push_back(connect(model, method, this, updateChrome, Qt::QueuedConnection));
-        }
-    }
 }
 
 void MainWindow::updateChrome()
