@@ -71,9 +71,7 @@ private slots:
 private:
     MainWindow();
 
-    void completeCalls();
     void build();
-    void bringToFront();
     void windowWillClose();
     void setBatchButtons(QToolBar& toolbar, bool belong);
 
