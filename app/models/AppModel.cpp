@@ -17,11 +17,20 @@ AppModel::AppModel(QObject* parent)
     , m_speed(Settings::speed())
     , m_batch(new BatchModel(this))
 {
+    relayChanges();
     // The hub keeps its observers for its whole life, so the model is held weakly.
     StatusCenter::shared().observe([model = QPointer<AppModel>(this)] {
         if (model)
             model->refresh();
     });
+}
+
+void AppModel::relayChanges()
+{
+    for (const auto signal : { &AppModel::paneChanged, &AppModel::statusChanged, &AppModel::activityChanged,
+             &AppModel::lastErrorChanged, &AppModel::installedChanged, &AppModel::openAtLoginChanged,
+             &AppModel::trimChanged, &AppModel::densityChanged, &AppModel::speedChanged })
+        connect(this, signal, this, &AppModel::changed);
 }
 
 void AppModel::setPane(Pane pane)

@@ -14,7 +14,8 @@
 namespace dotwren {
 
 // What the print window's panes share: the printing status and the print settings, mirrored from the
-// status hub and the persisted settings, and the window's batch. One for the life of the process.
+// status hub and the persisted settings, and the window's batch. One for the life of the process. Each
+// change signal is followed by changed().
 class AppModel : public QObject {
     Q_OBJECT
 
@@ -61,8 +62,11 @@ signals:
     void trimChanged();
     void densityChanged();
     void speedChanged();
+    // After any of the above.
+    void changed();
 
 private:
+    void relayChanges();
     void assignOpenAtLogin(bool on);
 
     Pane m_pane = Pane::print;

@@ -75,6 +75,7 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
 {
+    relayChanges();
     // Renders run below the main thread, so that the window stays responsive while every core renders;
     // the renderer's threads inherit the queue thread's priority. Relative to what the thread inherited, so
     // a program started under `nice` keeps the order.
@@ -411,6 +412,13 @@ void BatchModel::takeResult(
     }
     if (m_printWhenReady && !isRendering())
         printLabels();
+}
+
+void BatchModel::relayChanges()
+{
+    for (const auto signal : { &BatchModel::filesChanged, &BatchModel::labelChanged, &BatchModel::photosChanged,
+             &BatchModel::copiesChanged, &BatchModel::interruptedChanged })
+        connect(this, signal, this, &BatchModel::changed);
 }
 
 } // namespace dotwren

@@ -30,7 +30,7 @@ using DocumentRenderer = std::function<std::vector<MonoBitmap>(const QByteArray&
 
 // The print window's batch: the documents dropped on it or chosen, each rendered into labels off the main
 // thread, the pages left out or deleted, and the print of every included label as one job.
-// Lives on the main thread; every change of a field emits its signal.
+// Lives on the main thread; every change of a field emits its signal and then changed().
 class BatchModel : public QObject {
     Q_OBJECT
 
@@ -84,8 +84,11 @@ signals:
     void photosChanged();
     void copiesChanged();
     void interruptedChanged();
+    // After any of the above.
+    void changed();
 
 private:
+    void relayChanges();
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
     void append(std::string name, QByteArray data, const Options& opts);

@@ -1,19 +1,13 @@
 #include "app/start/AppStart.h"
 
 #include "app/kit/Appearance.h"
-#include "app/start/AppDelegate.h"
 #include "app/start/AppIdentity.h"
+#include "app/start/AppWiring.h"
 #include "app/start/DemoModes.h"
 #include "app/start/FirstWindow.h"
 #include "app/start/LibraryExit.h"
 #include "app/start/LogFile.h"
 #include "app/start/PortInUseAlert.h"
-#include "app/start/QuitSignals.h"
-#include "app/start/RecoveryRoutes.h"
-#include "app/tray/MenuBarController.h"
-#include "app/tray/MenuController.h"
-#include "app/tray/Termination.h"
-#include "app/window/MainWindow.h"
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
 #include "core/base/WorkQueue.h"
@@ -22,13 +16,11 @@
 #include "jobs/pipeline/SharedPrinter.h"
 #include "jobs/server/JobServer.h"
 #include "jobs/status/AppMode.h"
-#include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
 #include "links/ble/BLEPrinter.h"
 #include "platform/desktop/ApplicationService.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 #include <chrono>
 #include <future>
@@ -107,45 +99,18 @@ bool startServing(const Options& opts)
     return JobServer(opts.port, opts).start();
 }
 
-// A desktop logout while a label prints asks like a quit does; "Cancel" cancels the logout.
-void askBeforeLogout(QSessionManager& manager)
-{
-    if (!StatusCenter::shared().snapshot().busy() || !manager.allowsInteraction())
-        return;
-    const bool quit = AppDelegate::shared().askToQuit();
-    manager.release();
-    if (!quit)
-        manager.cancel();
-}
-
-void installDelegate()
-{
-    AppDelegate& delegate = AppDelegate::shared();
-    if (ApplicationService* service = ApplicationService::running()) {
-        service->onActivate = [&delegate] { delegate.reopen(); };
-        service->onOpen = [&delegate](const QList<QUrl>& urls) { delegate.open(urls); };
-    }
-    setTerminationHandler([&delegate] { delegate.quit(); });
-    // A logout, a service manager or Ctrl+C in a terminal ends it like a quit, without asking.
-    endOnQuitSignals([&delegate] { delegate.end(); });
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, askBeforeLogout);
-}
-
 void startDesktopApplication(const Options& opts)
 {
     // A tray application goes on when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    installDelegate();
     if (opts.demoDark)
         Appearance::apply(true);
     Notifier::shared().setUp();
-    routeRecoveries();
     if (opts.demoStatus)
         applyDemoStatus(*opts.demoStatus);
     Setup::refreshPrinterInstalled(opts.port);
-    // The print window's controller links the assistant and the status menu to it.
-    MainWindow::shared();
-    setMenuController(new MenuBarController(opts));
+    // After the status is known, which the status item shows from its start.
+    wireApplication(opts);
     openFirstWindow(opts);
     // Last, so that it runs before the clean-up of what start-up made.
     endQuicklyOnLibraryExit();

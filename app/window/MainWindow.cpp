@@ -1,8 +1,8 @@
 #include "app/window/MainWindow.h"
 
 #include "app/kit/Symbol.h"
+#include "app/kit/WindowFront.h"
 #include "app/tray/KeyEquivalents.h"
-#include "app/tray/PrintWindowLink.h"
 #include "app/window/DetailRoot.h"
 #include "app/window/FilePanel.h"
 #include "app/window/SidebarRoot.h"
@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QMetaMethod>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -79,24 +78,10 @@ MainWindow::MainWindow()
     m_frameSave.setSingleShot(true);
     m_frameSave.setInterval(frameSaveDelayMs);
     connect(&m_frameSave, &QTimer::timeout, this, &MainWindow::saveFrame);
-    completeCalls();
-}
-
-// The assistant and the status menu reach this window through the calls they leave open.
-void MainWindow::completeCalls()
-{
-    WizardWindow& assistant = WizardWindow::shared();
-    assistant.model().refreshMainSettings = [this] { m_model.refreshSettings(); };
-    // Every change of the stored label size reaches the batch (the status menu, the Settings pane, the
-    // settings file at idle); the assistant shows it from there.
-    connect(&m_model.batch(), &BatchModel::labelChanged, &assistant.model(), &WizardModel::showStoredLabel);
-    assistant.openPrintWindow = [this] { show(); };
-    printWindowLink() = PrintWindowLink {
-        [this](std::optional<Pane> pane) { show(pane); },
-        [this] { chooseFiles(); },
-        [this] { m_model.refreshSettings(); },
-        [this](std::uint64_t number) { m_model.batch().failedJobPrinted(number); },
-    };
+    // Each change of the two models updates the chrome once it has taken effect; made once, so they
+    // outlive the window.
+    connect(&m_model, &AppModel::changed, this, &MainWindow::updateChrome, Qt::QueuedConnection);
+    connect(&m_model.batch(), &BatchModel::changed, this, &MainWindow::updateChrome, Qt::QueuedConnection);
 }
 
 QToolBar* MainWindow::toolbar() const { return m_window ? m_window->findChild<QToolBar*>("Dotwren") : nullptr; }
@@ -112,10 +97,7 @@ void MainWindow::show(std::optional<Pane> pane, const QList<QUrl>& urls)
     if (!urls.isEmpty())
         m_model.batch().add(urls);
     updateChrome();
-    bringToFront();
-    // Once more after this turn: a window shown from a menu or a notice can lose the activation to it.
-    QMetaObject::invokeMethod(
-        this, [this] { bringToFront(); }, Qt::QueuedConnection);
+    bringToFrontTwice(*this, [this]() -> QWidget* { return m_window; });
 }
 
 void MainWindow::build()
@@ -164,25 +146,8 @@ void MainWindow::build()
     window->setMinimumSize(minimumContentSize);
     m_frame.restore(*window);
     window->installEventFilter(this);
+    whenClosing(*window, [this] { windowWillClose(); });
     m_window = window;
-    if (m_observers.empty())
-        observeModels();
-}
-
-// Every change notification of the two models updates the chrome once it has taken effect; made once
-// per process, so they outlive the window.
-void MainWindow::observeModels()
-{
-    const int update = staticMetaObject.indexOfSlot("updateChrome()");
-    const QMetaMethod updateChrome = staticMetaObject.method(update);
-    for (QObject* model : { static_cast<QObject*>(&m_model), static_cast<QObject*>(&m_model.batch()) }) {
-        const QMetaObject* type = model->metaObject();
-        for (int index = type->methodOffset(); index < type->methodCount(); ++index) {
-            const QMetaMethod method = type->method(index);
-            if (method.methodType() == QMetaMethod::Signal)
-                m_observers.push_back(connect(model, method, this, updateChrome, Qt::QueuedConnection));
-        }
-    }
 }
 
 void MainWindow::updateChrome()
@@ -281,24 +246,10 @@ void MainWindow::reportWindowID()
     });
 }
 
-void MainWindow::bringToFront()
-{
-    if (!m_window)
-        return;
-    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window)
-        return false;
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+    if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         m_frameSave.start();
-    else if (event->type() == QEvent::Close)
-        windowWillClose();
     return false;
 }
 

@@ -13,7 +13,6 @@
 #include <QUrl>
 
 #include <optional>
-#include <vector>
 
 class QAction;
 class QToolBar;
@@ -72,16 +71,12 @@ private slots:
 private:
     MainWindow();
 
-    void completeCalls();
     void build();
-    void observeModels();
-    void bringToFront();
     void windowWillClose();
     void setBatchButtons(QToolBar& toolbar, bool belong);
 
     AppModel m_model;
     QPointer<QMainWindow> m_window;
-    std::vector<QMetaObject::Connection> m_observers;
     QPointer<FilePanel> m_panel;
     WindowFrame m_frame;
     QTimer m_frameSave;

@@ -19,17 +19,13 @@
 #include "jobs/system/Setup.h"
 #include "jobs/system/SystemSettings.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace dotwren {
 
@@ -138,13 +134,9 @@ void PrinterPane::buildModelSection()
     m_modelSection = new FormSection(QStringLiteral("Model"));
     auto* title = new QLabel(QStringLiteral("Printer model"));
     title->setFont(uiFont(13));
-    m_profilePicker = new QComboBox;
-    m_profilePicker->setFont(uiFont(13));
-    m_profilePicker->setAccessibleName(title->text());
+    m_profilePicker = new ProfilePicker(m_printer, title->text());
     title->setBuddy(m_profilePicker);
-    for (const PrinterProfile profile : PrinterProfile::allCases())
-        m_profilePicker->addItem(QString::fromStdString(profile.menuName()));
-    connect(m_profilePicker, &QComboBox::activated, this, &PrinterPane::chooseProfile);
+    connect(m_profilePicker, &ProfilePicker::chosen, this, &PrinterPane::redraw);
     auto* row = new FormRow(title);
     row->addControl(m_profilePicker);
     m_modelSection->addRow(row);
@@ -181,15 +173,6 @@ void PrinterPane::buildAppsSection()
     addSection(m_apps);
 }
 
-void PrinterPane::chooseProfile(int index)
-{
-    const auto& profiles = PrinterProfile::allCases();
-    if (index >= 0 && index < static_cast<int>(profiles.size()))
-        m_printer.selectProfile(profiles[index]);
-    // A refused choice must not stay on show.
-    redraw();
-}
-
 // The assistant's failed search or connection wins; else the status hub's last error, once nothing runs.
 std::optional<PrinterPane::Failure> PrinterPane::failure() const
 {
@@ -208,13 +191,7 @@ std::optional<PrinterPane::Failure> PrinterPane::failure() const
 
 void PrinterPane::redraw()
 {
-    const auto& profiles = PrinterProfile::allCases();
-    const auto current = std::find(profiles.begin(), profiles.end(), m_printer.profile());
-    {
-        const QSignalBlocker blocker(m_profilePicker);
-        m_profilePicker->setCurrentIndex(static_cast<int>(current - profiles.begin()));
-    }
-    m_profilePicker->setEnabled(m_printer.canChangeProfile());
+    m_profilePicker->showCurrent();
     const bool classic = m_printer.profile().usesClassic();
     m_modelSection->setFooter(classic
             ? QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/GroupedForm.h"
+#include "app/wizard/ProfilePicker.h"
 #include "core/base/Recovery.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -30,7 +30,7 @@ class PrinterPane : public GroupedForm {
 public:
     PrinterPane(AppModel& model, WizardModel& printer, QWidget* parent = nullptr);
 
-    QComboBox* profilePicker() const { return m_profilePicker; }
+    ProfilePicker* profilePicker() const { return m_profilePicker; }
     FormSection* modelSection() const { return m_modelSection; }
     FormSection* connectionSection() const { return m_connection; }
     // Hidden while no printers are found.
@@ -69,7 +69,6 @@ private:
     QWidget* makeSearchRow();
     QWidget* makeFailedSearchRow(const QString& title, const QString& message, Recovery recovery);
     QWidget* makeSearchPrompt();
-    void chooseProfile(int index);
 
     AppModel& m_model;
     WizardModel& m_printer;
@@ -78,7 +77,7 @@ private:
     FormSection* m_connection = nullptr;
     FormSection* m_nearby = nullptr;
     FormSection* m_apps = nullptr;
-    QComboBox* m_profilePicker = nullptr;
+    ProfilePicker* m_profilePicker = nullptr;
     QWidget* m_rememberedRow = nullptr;
     QWidget* m_searchRow = nullptr;
     QString m_connectionKey;

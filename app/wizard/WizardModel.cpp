@@ -207,13 +207,11 @@ void WizardModel::selectProfile(PrinterProfile profile)
     if (!canChangeProfile() || profile == m_profile)
         return;
     setProfile(profile);
-    if (resizeWindow)
-        resizeWindow(profile);
+    emit profileSelected(profile);
     if (!demo) {
         Settings::setProfile(profile);
         Setup::invalidatePrinterCache();
-        if (refreshMainSettings)
-            refreshMainSettings();
+        emit profileStored();
     }
     setSelected(std::nullopt);
     setConnect({});
@@ -388,8 +386,7 @@ void WizardModel::addPrinter()
             m.setAdd(result);
             if (as<AddState::Added>(result))
                 announce("Printer added to your Mac.");
-            if (m.activateApp)
-                m.activateApp();
+            emit m.activationRequested();
         });
     });
 }

@@ -69,14 +69,6 @@ public:
     // The cancel flag of the running scan, read on the job queue.
     std::atomic<bool> searchCancelled { false };
 
-    // Calls to the windows, installed by their owners; each does nothing while unset.
-    // The assistant's window fits its size to the new printer model while it is open.
-    std::function<void(PrinterProfile)> resizeWindow;
-    // The print window rereads the print settings into its model.
-    std::function<void()> refreshMainSettings;
-    // The assistant's window raises itself over other applications.
-    std::function<void()> activateApp;
-
     // The options of every search, connection, print and rendering here: the stored settings with the
     // model's printer model and the device-name filter the process was started with.
     Options opts() const;
@@ -129,6 +121,12 @@ signals:
     void previewChanged();
     // After any of the above.
     void changed();
+    // A printer model was chosen, also in the demonstration mode: the assistant's window fits its size.
+    void profileSelected(PrinterProfile profile);
+    // The chosen printer model is stored: the print window rereads the print settings.
+    void profileStored();
+    // Adding the printer queue is over: the assistant's window takes the front back from the system's.
+    void activationRequested();
 
 private:
     template <typename Field> void assign(Field& field, Field value, void (WizardModel::*signal)());

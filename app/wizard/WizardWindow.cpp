@@ -1,13 +1,13 @@
 #include "app/wizard/WizardWindow.h"
 
 #include "app/kit/AccessibleRenewal.h"
+#include "app/kit/WindowFront.h"
 #include "app/tray/KeyEquivalents.h"
 #include "app/wizard/WizardView.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 
 #include <QAccessibleWidget>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -37,11 +37,11 @@ WizardWindow& WizardWindow::shared()
 
 WizardWindow::WizardWindow()
 {
-    m_model.resizeWindow = [this](PrinterProfile profile) {
+    connect(&m_model, &WizardModel::profileSelected, this, &WizardWindow::fitTo);
+    connect(&m_model, &WizardModel::activationRequested, this, [this] {
         if (m_window)
-            m_window->setFixedSize(windowWidth, heightFor(profile));
-    };
-    m_model.activateApp = [this] { bringToFront(); };
+            bringToFront(*m_window);
+    });
     // Whether the printer model may change depends on the printing side's activity too.
     StatusCenter::shared().observe([this] {
         if (m_view)
@@ -51,16 +51,19 @@ WizardWindow::WizardWindow()
 
 int WizardWindow::heightFor(PrinterProfile profile) { return profile.usesClassic() ? 560 : 470; }
 
+void WizardWindow::fitTo(PrinterProfile profile)
+{
+    if (m_window)
+        m_window->setFixedSize(windowWidth, heightFor(profile));
+}
+
 void WizardWindow::show(std::optional<WizardStep> step)
 {
     if (step)
         m_model.go(*step);
     if (!m_window)
         build();
-    bringToFront();
-    // Once more after this turn: a window shown from a menu or a notice can lose the activation to it.
-    QMetaObject::invokeMethod(
-        this, [this] { bringToFront(); }, Qt::QueuedConnection);
+    bringToFrontTwice(*this, [this]() -> QWidget* { return m_window; });
 }
 
 void WizardWindow::build()
@@ -81,32 +84,15 @@ void WizardWindow::build()
     window->setFixedSize(windowWidth, heightFor(m_model.profile()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
-    window->installEventFilter(this);
+    whenClosing(*window, [this] { windowWillClose(); });
     m_window = window;
     m_model.onFinish = [controller = QPointer<WizardWindow>(this)] {
         if (!controller)
             return;
         if (controller->m_window)
             controller->m_window->close();
-        if (controller->openPrintWindow)
-            controller->openPrintWindow();
+        emit controller->finished();
     };
-}
-
-void WizardWindow::bringToFront()
-{
-    if (!m_window)
-        return;
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
-}
-
-bool WizardWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_window && event->type() == QEvent::Close)
-        windowWillClose();
-    return false;
 }
 
 void WizardWindow::windowWillClose()

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace dotwren {
@@ -17,6 +16,8 @@ class WizardView;
 // exists while it is open; reopening builds a new one on the same model, so the assistant goes on where
 // it was.
 class WizardWindow : public QObject {
+    Q_OBJECT
+
 public:
     // Made on first use, on the main thread, and kept for the life of the process.
     static WizardWindow& shared();
@@ -32,17 +33,15 @@ public:
     // The window's height for a printer model: the Bluetooth Classic models show two more rows.
     static int heightFor(PrinterProfile profile);
 
-    // Opens the print window after Done; the print window's owner sets it.
-    std::function<void()> openPrintWindow;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+signals:
+    // After Done, once the window closed: the print window opens.
+    void finished();
 
 private:
     WizardWindow();
 
     void build();
-    void bringToFront();
+    void fitTo(PrinterProfile profile);
     void windowWillClose();
 
     WizardModel m_model;

@@ -1,5 +1,7 @@
 #include "tests/support/MainWindowFixture.h"
 
+#include "app/start/AppWiring.h"
+
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
@@ -14,6 +16,8 @@ void MainWindowFixture::SetUp()
     PrintWindowTest::SetUp();
     // As the application's start-up does: the window comes and goes while the process stays.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Also as it does: the assistant, the status menu and this window reach each other.
+    wireWindows();
     batch = &controller().model().batch();
 }
 

@@ -3,6 +3,7 @@
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/SymbolView.h"
 #include "app/kit/UiFont.h"
+#include "app/wizard/ProfilePicker.h"
 #include "app/wizard/WizardModel.h"
 #include "app/wizard/steps/BusyRow.h"
 #include "app/wizard/steps/Hint.h"
@@ -11,7 +12,6 @@
 #include "core/base/UserError.h"
 #include "jobs/system/SystemSettings.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -108,14 +108,10 @@ void ConnectStep::buildPicker(QVBoxLayout* stack)
     row->setSpacing(8);
     auto* label = new QLabel("Printer Model");
     label->setFont(uiFont(13));
-    m_picker = new QComboBox;
+    m_picker = new ProfilePicker(m_model, "Printer Model");
     m_picker->setObjectName("printerModel");
-    m_picker->setFont(uiFont(13));
-    m_picker->setAccessibleName("Printer Model");
     label->setBuddy(m_picker);
-    for (const PrinterProfile profile : PrinterProfile::allCases())
-        m_picker->addItem(QString::fromStdString(profile.menuName()));
-    connect(m_picker, &QComboBox::activated, this, &ConnectStep::choose);
+    connect(m_picker, &ProfilePicker::chosen, this, &ConnectStep::refresh);
     row->addWidget(label);
     row->addWidget(m_picker);
     row->addStretch();
@@ -136,24 +132,9 @@ void ConnectStep::buildClassicRows(QVBoxLayout* stack)
     stack->addWidget(m_classicRows);
 }
 
-void ConnectStep::choose(int index)
-{
-    const auto& profiles = PrinterProfile::allCases();
-    if (index >= 0 && index < static_cast<int>(profiles.size()))
-        m_model.selectProfile(profiles[index]);
-    // A refused choice must not stay on show.
-    refresh();
-}
-
 void ConnectStep::refresh()
 {
-    const auto& profiles = PrinterProfile::allCases();
-    const auto current = std::find(profiles.begin(), profiles.end(), m_model.profile());
-    {
-        const QSignalBlocker blocker(m_picker);
-        m_picker->setCurrentIndex(static_cast<int>(current - profiles.begin()));
-    }
-    m_picker->setEnabled(m_model.canChangeProfile());
+    m_picker->showCurrent();
     m_classicRows->setVisible(m_model.profile().usesClassic());
     const QString key = contentKey();
     if (key != m_contentKey) {

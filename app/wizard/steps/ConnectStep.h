@@ -7,12 +7,12 @@
 
 #include <vector>
 
-class QComboBox;
 class QListWidget;
 class QVBoxLayout;
 
 namespace dotwren {
 
+class ProfilePicker;
 class WizardModel;
 
 // The connect step: the printer model, and what the search and the connection are doing.
@@ -35,12 +35,11 @@ private:
     void buildFound(QVBoxLayout* stack, const std::vector<NearbyDevice>& devices);
     void showFoundRows(const std::vector<NearbyDevice>& devices);
     void showSelection();
-    void choose(int index);
     void chooseRow(int row);
     QString contentKey() const;
 
     WizardModel& m_model;
-    QComboBox* m_picker = nullptr;
+    ProfilePicker* m_picker = nullptr;
     QWidget* m_classicRows = nullptr;
     QWidget* m_content = nullptr;
     QListWidget* m_list = nullptr;

@@ -1,4 +1,4 @@
-#include "app/start/RecoveryRoutes.h"
+#include "app/start/AppWiring.h"
 
 #include "app/start/BluetoothSettingsAlert.h"
 #include "app/tray/RecoveryDispatch.h"

@@ -1,5 +1,6 @@
 #include "app/tray/KeyEquivalents.h"
 
+#include "app/start/AppWiring.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/PrintWindowLink.h"
 #include "app/tray/Termination.h"
@@ -43,8 +44,8 @@ protected:
         useLook(Look::light);
         QApplication::setQuitOnLastWindowClosed(false);
         Setup::overrideInstalled(true);
-        // Made first: it links itself to the status menu, and the stand-ins below replace that link.
-        MainWindow::shared();
+        // Wired first: the stand-ins below replace the print window's link to the status menu.
+        wireWindows();
         printWindowLink().show = [this](std::optional<Pane> pane) {
             calls << "show " + QString::fromStdString(pane ? pane->rawValue() : "last");
         };

@@ -51,11 +51,13 @@ protected:
         });
     }
 
-    // Records what the hooks of the windows were called with.
+    // Records what the signals to the windows carried.
     void recordHooks()
     {
-        model->resizeWindow = [this](PrinterProfile profile) { resized.push_back(profile.rawValue()); };
-        model->refreshMainSettings = [this] { refreshedWith.push_back(Settings::profile().rawValue()); };
+        QObject::connect(model.get(), &WizardModel::profileSelected, model.get(),
+            [this](PrinterProfile profile) { resized.push_back(profile.rawValue()); });
+        QObject::connect(model.get(), &WizardModel::profileStored, model.get(),
+            [this] { refreshedWith.push_back(Settings::profile().rawValue()); });
     }
 
     std::vector<std::string> resized;

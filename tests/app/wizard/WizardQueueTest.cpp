@@ -23,7 +23,7 @@ protected:
         AssistantTest::SetUp();
         if (!cups.running())
             GTEST_SKIP() << "cupsd cannot start here: " << cups.error();
-        model->activateApp = [this] { ++activations; };
+        QObject::connect(model.get(), &WizardModel::activationRequested, model.get(), [this] { ++activations; });
     }
 
     void TearDown() override

@@ -32,13 +32,14 @@ protected:
         model().setNotifyFailures(false);
         model().setOpenAtLogin(false);
         model().setProfile(PrinterProfile::munbyn);
-        controller().openPrintWindow = [this] { ++printWindowOpened; };
+        printWindowRequest = QObject::connect(&controller(), &WizardWindow::finished, [this] { ++printWindowOpened; });
     }
 
     void TearDown() override
     {
         if (QWidget* window = controller().window())
             window->close();
+        QObject::disconnect(printWindowRequest);
         model().searchCancelled = true;
         jobQueue().sync([] {});
         test::settle();
@@ -59,6 +60,7 @@ protected:
     }
 
     int printWindowOpened = 0;
+    QMetaObject::Connection printWindowRequest;
 };
 
 TEST_F(WizardWindowTest, OpensAsAFixedClosableWindowAndSetUpLaterDismissesIt)
