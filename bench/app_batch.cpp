@@ -6,6 +6,7 @@
 // the files on the main thread (goal under 250 ms with a warm cache). Also the labels per second through the
 // batch against rendering the same files directly (goal: under 5 % slower), and the peak resident memory of
 // a 500-label batch of 4x6 labels (goal: under 1.25 times the bitmaps' bytes above the baseline).
+// Last, the labels per second and the CPU time of a folder of 64 one-label PDFs, as bars and as text.
 #include "app/models/AppModel.h"
 #include "app/models/BatchModel.h"
 #include "core/base/FileBytes.h"
@@ -229,6 +230,52 @@ void folder(const QString& home)
     lateness.print("while rendering");
 }
 
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void smallFiles(const QString& home, const char* kind, const std::vector<std::uint8_t>& pdf)
+{
+    const QString path = QDir(home).filePath(QString("small %1").arg(kind));
+    QDir().mkpath(path);
+    for (int n = 1; n <= 64; ++n)
+        writeFileBytes(QDir(path).filePath(QString("label %1.pdf").arg(n)).toStdString(), pdf);
+    BatchModel batch;
+    std::vector<double> rates;
+    std::vector<double> cpus;
+    for (int run = 0; run < 7; ++run) {
+        batch.clear();
+        const double cpuStart = cpuSeconds();
+        const Clock::time_point start = Clock::now();
+        batch.add({ QUrl::fromLocalFile(path) });
+        waitRendered(batch);
+        const double seconds = msSince(start) / 1000;
+        const double cpu = cpuSeconds() - cpuStart;
+        // The first run warms the cache and the fonts.
+        if (run == 0)
+            continue;
+        rates.push_back(batch.labelCount() / seconds);
+        cpus.push_back(cpu);
+    }
+    std::sort(rates.begin(), rates.end());
+    std::sort(cpus.begin(), cpus.end());
+    const double cpu = cpus[cpus.size() / 2];
+    const double rate = rates[rates.size() / 2];
+    std::printf("  %s: median %.0f labels/s (best %.0f), CPU %.2f s for 64 labels = %.1f ms per label, %.1f cores\n",
+        kind, rate, rates.back(), cpu, cpu * 1000 / 64, cpu * rate / 64);
+}
+
+void smallFolder(const QString& home)
+{
+    std::printf("(e) a folder of 64 one-label PDFs, 6 runs after a warm-up\n");
+    smallFiles(home, "bars", test::labelPdf(1));
+    smallFiles(home, "text", test::textPdf(1));
+}
+
 void bigDocument()
 {
     std::printf("(b) one PDF of 300 pages\n");
@@ -342,5 +389,7 @@ int main(int argc, char** argv)
         labelChanges();
     if (wanted("print"))
         print();
+    if (wanted("small"))
+        smallFolder(QString::fromStdString(home.path()));
     return 0;
 }

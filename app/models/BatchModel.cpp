@@ -6,6 +6,8 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
+#include "core/render/LabelStream.h"
+#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
@@ -22,8 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace dotwren {
 
@@ -55,14 +55,30 @@ RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& d
     return outcome;
 }
 
+std::span<const std::uint8_t> bytesOf(const QByteArray& data)
+{
+    return std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
+}
+
+// How many threads the document renders on: one per page, up to the renderer's own bound. Only a PDF can
+// have more than one page; an image is not decoded twice to learn that it has one.
+int renderThreads(const QByteArray& data)
+{
+    const std::span<const std::uint8_t> bytes = bytesOf(data);
+    if (!isPDF(bytes))
+        return 1;
+    try {
+        return int(std::min(loadPages(bytes).size(), size_t(LabelStream::defaultThreads())));
+    } catch (...) {
+        return 1; // its render fails at once
+    }
+}
+
 DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 {
     if (renderer)
         return renderer;
-    return [](const QByteArray& data, const Options& opts) {
-        return renderDocument(
-            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
-    };
+    return [](const QByteArray& data, const Options& opts) { return renderDocument(bytesOf(data), opts); };
 }
 
 } // namespace
@@ -74,20 +90,17 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_profile(Settings::profile())
     , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
+    // As many threads as one long document renders on: small documents render side by side on them, which
+    // pays where a single page cannot be split. Below the main thread, so that the window stays responsive
+    // while every core renders.
+    , m_renderQueue("dotwren.batch", LabelStream::defaultThreads(), batchRenderNiceness)
 {
     relayChanges();
-    // Renders run below the main thread, so that the window stays responsive while every core renders;
-    // the renderer's threads inherit the queue thread's priority. Relative to what the thread inherited, so
-    // a program started under `nice` keeps the order.
-    m_renderQueue.async([] {
-        const id_t thread = id_t(::gettid());
-        ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + batchRenderNiceness);
-    });
 }
 
 BatchModel::~BatchModel()
 {
-    // Renders still waiting for their turn are skipped; the queue then waits only for the one under way.
+    // Renders still waiting for their turn are skipped; the queue then waits only for those under way.
     m_tickets->forgetAll();
 }
 
@@ -365,22 +378,24 @@ void BatchModel::render(Uuid id, const Options& opts)
         return;
     const int ticket = file->renderID;
     m_tickets->issue(id, ticket);
-    m_renderQueue.async([model = QPointer<BatchModel>(this), tickets = m_tickets, renderer = m_renderer, id, ticket,
-                            data = file->data, opts] {
-        // A render superseded before its turn came is not worth its time.
-        if (!tickets->isCurrent(id, ticket))
-            return;
+    RenderTask task;
+    // A render superseded before its turn came is not worth its time.
+    task.wanted = [tickets = m_tickets, id, ticket] { return tickets->isCurrent(id, ticket); };
+    task.threads = [data = file->data] { return renderThreads(data); };
+    task.render = [model = QPointer<BatchModel>(this), renderer = m_renderer, id, ticket, data = file->data,
+                      opts]() -> std::function<void()> {
         const auto start = std::chrono::steady_clock::now();
         RenderOutcome outcome = renderLabels(renderer, data, opts);
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
             + std::to_string(elapsed.count()) + " ms");
-        runOnMain([model, id, ticket, outcome = std::move(outcome)]() mutable {
+        return [model, id, ticket, outcome = std::move(outcome)]() mutable {
             if (model)
                 model->takeResult(id, ticket, std::move(outcome.labels), std::move(outcome.failure));
-        });
-    });
+        };
+    };
+    m_renderQueue.async(std::move(task));
 }
 
 void BatchModel::renderAll()

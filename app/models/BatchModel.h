@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/models/BatchFile.h"
-#include "core/base/SerialQueue.h"
+#include "app/models/RenderQueue.h"
 #include "core/render/MonoBitmap.h"
 #include "core/settings/LabelSize.h"
 #include "core/settings/Options.h"
@@ -107,7 +107,7 @@ private:
     PrinterProfile m_profile;
     DocumentRenderer m_renderer;
     std::shared_ptr<RenderTickets> m_tickets;
-    SerialQueue m_renderQueue { "dotwren.batch" };
+    RenderQueue m_renderQueue;
 };
 
 } // namespace dotwren

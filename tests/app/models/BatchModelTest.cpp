@@ -2,6 +2,8 @@
 
 #include "core/base/FileBytes.h"
 #include "core/base/UserError.h"
+#include "core/render/LabelStream.h"
+#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
@@ -24,6 +26,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -103,6 +106,65 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_open = false;
+};
+
+// Renders as the batch does and notes what runs at once: how many threads the renders under way take
+// together (one per page, up to the renderer's bound). One document can be held back until every other
+// render has finished.
+class RenderWatch {
+public:
+    explicit RenderWatch(QByteArray heldBack = {}, int others = 0)
+        : m_heldBack(std::move(heldBack))
+        , m_others(others)
+    {
+    }
+
+    DocumentRenderer renderer()
+    {
+        return [this](const QByteArray& data, const Options& opts) {
+            const std::span<const std::uint8_t> bytes(
+                reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
+            const int threads = std::min(int(loadPages(bytes).size()), LabelStream::defaultThreads());
+            const bool held = !m_heldBack.isEmpty() && data == m_heldBack;
+            {
+                std::unique_lock guard(m_lock);
+                m_threads += threads;
+                m_mostThreads = std::max(m_mostThreads, m_threads);
+                // Bounded, so that renders one at a time fail the test instead of hanging it.
+                if (held)
+                    m_othersFirst = m_changed.wait_for(
+                        guard, std::chrono::seconds(60), [this] { return m_finished == m_others; });
+            }
+            std::vector<MonoBitmap> labels = renderBytes(data, opts);
+            std::lock_guard guard(m_lock);
+            m_threads -= threads;
+            m_finished += held ? 0 : 1;
+            m_changed.notify_all();
+            return labels;
+        };
+    }
+
+    int mostThreads() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_mostThreads;
+    }
+
+    bool othersFinishedFirst() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_othersFirst;
+    }
+
+private:
+    const QByteArray m_heldBack;
+    const int m_others;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_threads = 0;
+    int m_mostThreads = 0;
+    int m_finished = 0;
+    bool m_othersFirst = false;
 };
 
 class BatchModelTest : public testing::Test {
@@ -325,18 +387,80 @@ TEST_F(BatchModelTest, RendersAlreadySupersededWhenTheirTurnComesAreSkipped)
     RenderGate gate;
     StderrCapture log;
     BatchModel batch(nullptr, gate.renderer());
-    batch.add("First", bytesOf(labelPdf(1)));
-    ASSERT_TRUE(processUntil([&] { return gate.started() == 1; }));
-    batch.add("Second", bytesOf(labelPdf(1)));
+    // One file more than the renders that run at once: the last one waits for its turn.
+    const int atOnce = LabelStream::defaultThreads();
+    for (int n = 0; n <= atOnce; ++n)
+        batch.add("File " + std::to_string(n + 1), bytesOf(labelPdf(1)));
+    ASSERT_TRUE(processUntil([&] { return gate.started() == atOnce; }));
     batch.setLabel({ 50, 30 });
     batch.setLabel({ 60, 40 });
     gate.open();
     waitRendered(batch);
-    // The first render was under way; then only the newest render of each file runs.
-    EXPECT_EQ(gate.started(), 3);
-    EXPECT_EQ(occurrences(log.finish(), "Print: rendered 1 page(s) in "), 3);
+    // The renders under way ran to the end; then only the newest render of each file.
+    EXPECT_EQ(gate.started(), atOnce + atOnce + 1);
+    EXPECT_EQ(occurrences(log.finish(), "Print: rendered 1 page(s) in "), atOnce + atOnce + 1);
     for (const BatchFile& file : batch.files())
         EXPECT_EQ(file.labels().at(0).bitmap->width, 60 * 8) << file.name;
+}
+
+TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
+{
+    struct Row {
+        const char* what;
+        std::vector<int> pages;
+        bool holdFirst = false;
+        std::optional<LabelSize> relabel = std::nullopt;
+    };
+    const std::vector<int> ones(12, 1);
+    const Row rows[] = {
+        { "one-page files", ones },
+        { "the first file held until the others are done", { 1, 1, 1, 1, 1, 1, 1, 1, 2 }, true },
+        { "a long document among one-page files", { 1, 1, 1, 30, 1, 1, 1, 1 } },
+        { "the label size changed while they render", ones, false, LabelSize { 50, 30 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<QByteArray> documents;
+        for (int pages : row.pages)
+            documents.push_back(bytesOf(labelPdf(pages, "File " + std::to_string(documents.size() + 1))));
+        // With one render thread the held file would only wait for the others in vain.
+        const bool hold = row.holdFirst && LabelStream::defaultThreads() > 1;
+        RenderWatch watch(hold ? documents[0] : QByteArray(), int(documents.size()) - 1);
+        BatchModel batch(nullptr, watch.renderer());
+        // Each time a file shows new labels: its place and the width of its first label.
+        std::vector<std::pair<size_t, int>> shown;
+        std::vector<Uuid> lastShown(documents.size());
+        QObject::connect(&batch, &BatchModel::filesChanged, [&] {
+            for (size_t i = 0; i < batch.files().size(); ++i) {
+                const std::vector<BatchLabel>& labels = batch.files()[i].labels();
+                if (!labels.empty() && labels[0].id != lastShown[i]) {
+                    lastShown[i] = labels[0].id;
+                    shown.emplace_back(i, labels[0].bitmap->width);
+                }
+            }
+        });
+        for (size_t i = 0; i < documents.size(); ++i)
+            batch.add("File " + std::to_string(i + 1), documents[i]);
+        if (row.relabel)
+            batch.setLabel(*row.relabel);
+        waitRendered(batch);
+
+        const int width = batch.files()[0].labels().at(0).bitmap->width;
+        if (row.relabel)
+            EXPECT_EQ(width, int(row.relabel->w * 8));
+        std::vector<std::pair<size_t, int>> inOrder;
+        for (size_t i = 0; i < documents.size(); ++i) {
+            inOrder.emplace_back(i, width);
+            std::vector<int> pages(size_t(row.pages[i]));
+            std::iota(pages.begin(), pages.end(), 1);
+            EXPECT_EQ(pagesOf(batch.files()[i]), pages) << batch.files()[i].name;
+            EXPECT_EQ(batch.files()[i].renderID, row.relabel ? 2 : 1);
+        }
+        EXPECT_EQ(shown, inOrder) << "each file shows its labels once, in file order, at the newest size";
+        EXPECT_LE(watch.mostThreads(), LabelStream::defaultThreads()) << "a long document renders on its own";
+        if (hold)
+            EXPECT_TRUE(watch.othersFinishedFirst()) << "the other files render while the first does";
+    }
 }
 
 TEST_F(BatchModelTest, AFileRemovedWhileItRendersStaysRemoved)
@@ -345,7 +469,7 @@ TEST_F(BatchModelTest, AFileRemovedWhileItRendersStaysRemoved)
     BatchModel batch(nullptr, gate.renderer());
     batch.add("Gone", bytesOf(labelPdf(1)));
     batch.add("Kept", bytesOf(labelPdf(1)));
-    ASSERT_TRUE(processUntil([&] { return gate.started() == 1; }));
+    ASSERT_TRUE(processUntil([&] { return gate.started() >= 1; }));
     batch.remove(batch.files()[0].id);
     gate.open();
     waitRendered(batch);

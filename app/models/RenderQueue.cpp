@@ -1,0 +1,91 @@
+#include "app/models/RenderQueue.h"
+
+#include "core/base/MainQueue.h"
+
+#include <algorithm>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace dotwren {
+
+RenderQueue::RenderQueue(const std::string& label, int threads, int niceness)
+    : m_threads(std::max(threads, 1))
+    , m_free(m_threads)
+{
+    for (int index = 0; index < m_threads; ++index)
+        m_workers.emplace_back([this, label, niceness] { work(label, niceness); });
+}
+
+RenderQueue::~RenderQueue()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void RenderQueue::async(RenderTask task)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_waiting.emplace(m_submitted++, std::move(task));
+    }
+    m_changed.notify_all();
+}
+
+void RenderQueue::work(const std::string& label, int niceness)
+{
+    // The system keeps at most 15 characters of a thread's name.
+    ::pthread_setname_np(::pthread_self(), label.substr(0, 15).c_str());
+    // Relative to what the thread inherited, so that a program started under `nice` keeps the order; the
+    // renderer's own threads inherit it in turn.
+    const id_t thread = id_t(::gettid());
+    ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + niceness);
+    std::unique_lock lock(m_lock);
+    while (true) {
+        m_changed.wait(lock, [this] { return m_stopping || (!m_starting && !m_waiting.empty()); });
+        if (m_stopping)
+            return;
+        auto [number, task] = std::move(m_waiting.front());
+        m_waiting.pop();
+        m_starting = true;
+        lock.unlock();
+        const bool wanted = task.wanted();
+        const int threads = wanted ? std::clamp(task.threads(), 1, m_threads) : 0;
+        lock.lock();
+        m_changed.wait(lock, [&] { return m_stopping || m_free >= threads; });
+        m_starting = false;
+        m_changed.notify_all();
+        if (m_stopping)
+            return;
+        if (!wanted) {
+            handOn(number, {});
+            continue;
+        }
+        m_free -= threads;
+        lock.unlock();
+        std::function<void()> result = task.render();
+        lock.lock();
+        m_free += threads;
+        handOn(number, std::move(result));
+        m_changed.notify_all();
+    }
+}
+
+// Called with the lock held, so that results are posted in order.
+void RenderQueue::handOn(std::uint64_t number, std::function<void()> result)
+{
+    m_done.emplace(number, std::move(result));
+    for (auto next = m_done.find(m_nextHandedOn); next != m_done.end(); next = m_done.find(m_nextHandedOn)) {
+        if (next->second)
+            runOnMain(std::move(next->second));
+        m_done.erase(next);
+        ++m_nextHandedOn;
+    }
+}
+
+} // namespace dotwren

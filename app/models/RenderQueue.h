@@ -1,0 +1,56 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dotwren {
+
+// One render for the queue. When its turn comes it is asked whether it is still wanted, then how many of
+// the queue's threads it keeps busy; what its render returns runs on the main thread.
+struct RenderTask {
+    std::function<bool()> wanted;
+    std::function<int()> threads;
+    std::function<std::function<void()>()> render;
+};
+
+// Renders several documents at once on a bounded number of threads, below the priority of the thread that
+// made the queue. Renders start in the order they were submitted, each as soon as enough threads are free
+// for it (a long document that keeps all of them busy starts alone), and their results reach the main
+// thread in that same order. Destroying the queue drops the renders not yet started and waits for the others.
+class RenderQueue {
+public:
+    // The threads are named after the label.
+    RenderQueue(const std::string& label, int threads, int niceness);
+    ~RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
+    void async(RenderTask task);
+
+private:
+    void work(const std::string& label, int niceness);
+    void handOn(std::uint64_t number, std::function<void()> result);
+
+    const int m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::queue<std::pair<std::uint64_t, RenderTask>> m_waiting;
+    std::uint64_t m_submitted = 0;
+    // While set, one thread is starting the oldest render, so that no later one starts before it.
+    bool m_starting = false;
+    int m_free;
+    // Results done before an earlier render's, held until their turn comes.
+    std::map<std::uint64_t, std::function<void()>> m_done;
+    std::uint64_t m_nextHandedOn = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace dotwren
