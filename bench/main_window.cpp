@@ -4,7 +4,7 @@
 // resized from 780 to 1,600 wide; the time of each pane switch; and the time from show to the first
 // painted frame. Prints figures; asserts nothing.
 #include "app/window/MainWindow.h"
-#include "app/window/PrintBar.h"
+#include "app/window/batch/PrintBar.h"
 #include "bench/MainThreadTiming.h"
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"

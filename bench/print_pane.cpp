@@ -2,10 +2,10 @@
 // paint time of each step while scrolling from top to bottom, and how often the pane redraws while the
 // simulated printer floods the status with progress. Prints figures; asserts nothing.
 #include "app/models/AppModel.h"
-#include "app/window/LabelGrid.h"
-#include "app/window/LabelTileDelegate.h"
-#include "app/window/PrintBar.h"
 #include "app/window/PrintPane.h"
+#include "app/window/batch/LabelGrid.h"
+#include "app/window/batch/LabelTileDelegate.h"
+#include "app/window/batch/PrintBar.h"
 #include "bench/MainThreadTiming.h"
 #include "core/settings/Settings.h"
 #include "links/base/TimeScale.h"

@@ -4,8 +4,8 @@
 #include "app/kit/WindowFront.h"
 #include "app/tray/KeyEquivalents.h"
 #include "app/window/DetailRoot.h"
-#include "app/window/FilePanel.h"
-#include "app/window/SidebarRoot.h"
+#include "app/window/batch/FilePanel.h"
+#include "app/window/sidebar/SidebarRoot.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/base/Log.h"
 

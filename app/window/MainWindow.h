@@ -2,8 +2,8 @@
 
 #include "app/models/AppModel.h"
 #include "app/models/Pane.h"
-#include "app/window/FilePanel.h"
 #include "app/window/WindowFrame.h"
+#include "app/window/batch/FilePanel.h"
 
 #include <QList>
 #include <QMainWindow>

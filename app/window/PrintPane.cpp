@@ -4,11 +4,11 @@
 #include "app/kit/RedrawCoalescer.h"
 #include "app/models/AppModel.h"
 #include "app/models/DroppedFiles.h"
-#include "app/window/DropHighlight.h"
-#include "app/window/EmptyBatch.h"
-#include "app/window/LabelGrid.h"
-#include "app/window/PrintBar.h"
 #include "app/window/RecoveryHook.h"
+#include "app/window/batch/DropHighlight.h"
+#include "app/window/batch/EmptyBatch.h"
+#include "app/window/batch/LabelGrid.h"
+#include "app/window/batch/PrintBar.h"
 #include "jobs/status/StatusCenter.h"
 
 #include <QDragEnterEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/GroupedForm.h"
+#include "app/window/form/GroupedForm.h"
 #include "app/wizard/ProfilePicker.h"
 #include "core/base/Recovery.h"
 

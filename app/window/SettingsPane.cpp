@@ -3,12 +3,12 @@
 #include "app/kit/RedrawCoalescer.h"
 #include "app/kit/UiFont.h"
 #include "app/models/AppModel.h"
-#include "app/window/FormRow.h"
-#include "app/window/FormSection.h"
-#include "app/window/PrintBar.h"
-#include "app/window/QualitySlider.h"
-#include "app/window/RowLabel.h"
-#include "app/window/SwitchToggle.h"
+#include "app/window/batch/PrintBar.h"
+#include "app/window/form/FormRow.h"
+#include "app/window/form/FormSection.h"
+#include "app/window/form/QualitySlider.h"
+#include "app/window/form/RowLabel.h"
+#include "app/window/form/SwitchToggle.h"
 #include "core/settings/Media.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/window/Notice.h"
 
-#include "app/window/RowLabel.h"
+#include "app/window/form/RowLabel.h"
 #include "tests/support/Screenshot.h"
 
 #include <QLabel>
