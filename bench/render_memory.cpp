@@ -1,6 +1,7 @@
-// Peak resident memory of printing a long document and a PDF holding one huge image, each in a
-// process of its own, through the printing path's label-by-label rendering and encoding (the
-// printer jobs are built and dropped, as a link would take them). Goal: under 400 MB for both.
+// Peak resident memory of printing a long document of labels, a 300-page document of text and a PDF
+// holding one huge image, each in a process of its own, through the printing path's label-by-label
+// rendering and encoding (the printer jobs are built and dropped, as a link would take them). Goals:
+// under 400 MB for the long document and the image, under 150 MB for the 300 pages.
 // Then the wall and CPU time of a 300-page document on 1, 2, 4 and 8 render threads, which is
 // how the number of render threads was chosen.
 #include "core/base/UserError.h"
@@ -30,10 +31,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Figures of the printing path before it rendered label by label (the whole document's labels
-// were allocated before the first was sent).
+// were allocated before the first was sent), and before every load of a document shared its bytes.
 constexpr const char* earlierFigures
     = "before, whole dotwren print processes of the sanitizer build: both stopped at 3 GB, the long document after "
-      "9 minutes, the image after 2 minutes";
+      "9 minutes, the image after 2 minutes; then, while each render thread loaded a copy of the file, 10,000 label "
+      "pages written uncompressed (458 MB) peaked at 2,402 MB";
 
 struct Usage {
     double wallS = 0;
@@ -80,6 +82,59 @@ int drainLabels(const Bytes& document, int threads)
     return 0;
 }
 
+// A PDF of these objects, numbered from 1 in order; the first is the catalogue.
+Bytes pdfOf(const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t index = 0; index < objects.size(); ++index) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + std::to_string(xref) + "\n%%EOF\n";
+    return { pdf.begin(), pdf.end() };
+}
+
+std::string flateStream(const std::string& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+        uLong(data.size()), 9);
+    packed.resize(size);
+    return "<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed
+        + "\nendstream";
+}
+
+// Label pages of 4 x 6 in, as shipping services send them: each framed and marked with its page
+// number in binary (a bar for each bit that is set), its drawing compressed, the page size inherited
+// from the page tree, so that 10,000 pages take under 2 MB.
+Bytes labelsPDF(int count)
+{
+    std::vector<std::string> objects = { "<< /Type /Catalog /Pages 2 0 R >>", "" };
+    std::string kids;
+    for (int number = 1; number <= count; ++number) {
+        const size_t page = objects.size() + 1;
+        kids += std::to_string(page) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R >>");
+        std::string drawing = "6 w 12 12 264 408 re S\n";
+        for (int bit = 0; bit < 14; ++bit)
+            if (number & (1 << bit))
+                drawing += "40 " + std::to_string(376 - 26 * bit) + " 208 16 re\n";
+        objects.push_back(flateStream(drawing + "f\n"));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " /MediaBox [0 0 288 432] >>";
+    return pdfOf(objects);
+}
+
 // A page of 4 x 6 in holding one white grey image of side x side pixels, compressed as PDF writers do.
 Bytes hugeImagePDF(int side)
 {
@@ -101,7 +156,7 @@ Bytes hugeImagePDF(int side)
     deflateEnd(&zip);
 
     const std::string content = "q 288 0 0 432 0 0 cm /Im1 Do Q\n";
-    const std::vector<std::string> objects = {
+    return pdfOf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> "
@@ -110,31 +165,15 @@ Bytes hugeImagePDF(int side)
         "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side)
             + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /Length " + std::to_string(data.size())
             + " >>\nstream\n" + data + "\nendstream",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t index = 0; index < objects.size(); ++index) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(xref) + "\n%%EOF\n";
-    return { pdf.begin(), pdf.end() };
+    });
 }
 
-void memoryFigure(const char* name, const Bytes& document)
+void memoryFigure(const char* name, const Bytes& document, double goalMB)
 {
     const Usage usage = inChild([&] { return buildEveryJob(document); });
-    std::printf("%-34s %8.1f KB %10.1f s %10.1f MB  %s, goal (< 400 MB) %s\n", name, double(document.size()) / 1024,
-        usage.wallS, usage.peakMB, usage.status == 0 ? "printed" : "Can’t print this file",
-        usage.peakMB < 400 ? "met" : "missed");
+    std::printf("%-34s %8.1f KB %8.1f s %8.1f s %8.1f MB  %s, goal (< %.0f MB) %s\n", name,
+        double(document.size()) / 1024, usage.wallS, usage.cpuS, usage.peakMB,
+        usage.status == 0 ? "printed" : "Can’t print this file", goalMB, usage.peakMB < goalMB ? "met" : "missed");
 }
 
 } // namespace
@@ -146,12 +185,13 @@ int main()
     loadAverage >> load;
     std::printf("%u cores, load average %s\n\n", std::thread::hardware_concurrency(), load.c_str());
 
-    std::printf("%-34s %11s %12s %13s\n", "document", "size", "wall", "peak resident");
-    memoryFigure("10,000 pages of 4 x 6 in", test::labelPdf(10000));
-    memoryFigure("one 20000 x 20000 grey image", hugeImagePDF(20000));
+    const Bytes pages = test::textPdf(300);
+    std::printf("%-34s %11s %10s %10s %13s\n", "document", "size", "wall", "CPU", "peak resident");
+    memoryFigure("10,000 pages of 4 x 6 in", labelsPDF(10000), 400);
+    memoryFigure("300 pages of text", pages, 150);
+    memoryFigure("one 20000 x 20000 grey image", hugeImagePDF(20000), 400);
     std::printf("(%s)\n\n", earlierFigures);
 
-    const Bytes pages = test::textPdf(300);
     std::printf("300 pages of text, by render threads (%d chosen on this machine)\n", LabelStream::defaultThreads());
     std::printf("%8s %10s %10s %13s\n", "threads", "wall s", "CPU s", "peak resident");
     for (const int threads : { 1, 2, 4, 8 }) {

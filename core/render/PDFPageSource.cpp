@@ -13,7 +13,9 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     // Each render thread decodes such an image whole: refused before poppler reads it.
     if (largestEmbeddedImage(bytes) > maxImagePixels)
         throw UserError::unreadable;
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    // The caller keeps the bytes while the pages live, so every load reads them in place: render
+    // threads that each open the document do not each hold a copy of a long file.
+    GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
     GError* error = nullptr;
     GObjectPtr<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, &error));
     g_bytes_unref(data);

@@ -20,7 +20,8 @@ public:
     // Keeps a reference of its own to the page (and through it, to the document).
     explicit PDFPageSource(PopplerPage* page);
 
-    // The pages of a PDF document in order, leaving out any the document cannot return.
+    // The pages of a PDF document in order, leaving out any the document cannot return. They read the
+    // bytes in place: the bytes must outlive the pages.
     // Throws UserError: unreadable when the document cannot be opened (also when it needs a
     // password), when it returns none of its pages, or when it holds an image larger than image
     // files may be; emptyPDF when it has no pages.

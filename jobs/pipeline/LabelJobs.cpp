@@ -11,7 +11,8 @@ LabelJobs::LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const
     : m_documents(std::move(documents))
     , m_opts(opts)
 {
-    // Only the first document renders now; the others are opened here to count their labels.
+    // Only the first document renders now; the others are opened here one at a time to count their
+    // labels and closed again, so none is held while the first renders.
     for (size_t index = 1; index < m_documents.size(); ++index)
         m_counts.push_back(loadPages(m_documents[index]).size());
     if (!m_documents.empty()) {

@@ -138,7 +138,8 @@ TEST(PagesTest, PageSizeIsTheCropBoxTurnedByTheRotation)
         page.height = 500;
         page.cropBox = { { 50, 100, 250, 400 } };
         page.rotate = row.rotate;
-        const Pages pages = loadPages(makePDF({ page }));
+        const std::vector<std::uint8_t> pdf = makePDF({ page });
+        const Pages pages = loadPages(pdf);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_DOUBLE_EQ(pages[0]->size().width, row.width);
         EXPECT_DOUBLE_EQ(pages[0]->size().height, row.height);
@@ -148,8 +149,9 @@ TEST(PagesTest, PageSizeIsTheCropBoxTurnedByTheRotation)
 
 TEST(PagesTest, PagesComeInOrder)
 {
-    const Pages pages = loadPages(makePDF(
-        { test::pageWithBoxes(100, 200, {}), test::pageWithBoxes(300, 400, {}), test::pageWithBoxes(500, 600, {}) }));
+    const std::vector<std::uint8_t> pdf = makePDF(
+        { test::pageWithBoxes(100, 200, {}), test::pageWithBoxes(300, 400, {}), test::pageWithBoxes(500, 600, {}) });
+    const Pages pages = loadPages(pdf);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0]->size().width, 100);
     EXPECT_EQ(pages[1]->size().width, 300);

@@ -2,6 +2,7 @@
 #include "core/render/ContentBounds.h"
 #include "core/render/Pages.h"
 #include "tests/support/LabelPdf.h"
+#include "tests/support/LiveHeap.h"
 #include "tests/support/PdfFixtures.h"
 
 #include <QImage>
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 namespace dotwren {
 namespace {
@@ -283,7 +287,8 @@ TEST(RendererTest, ThresholdDecidesEachDot)
 TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
 {
     // 400 points square: four trial pixels per point, so the box's edges fall on whole pixels.
-    const Pages pages = loadPages(makePDF({ pageWithBoxes(400, 400, { { 100, 50, 100, 200 } }) }));
+    const std::vector<std::uint8_t> boxed = makePDF({ pageWithBoxes(400, 400, { { 100, 50, 100, 200 } }) });
+    const Pages pages = loadPages(boxed);
     const PageRect bounds = contentBounds(*pages[0]);
     EXPECT_DOUBLE_EQ(bounds.x, 100 - 0.375);
     EXPECT_DOUBLE_EQ(bounds.y, 50 - 0.375);
@@ -291,10 +296,12 @@ TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
     EXPECT_DOUBLE_EQ(bounds.height, 200.75);
 
     // At the page's edge the margin is cut off.
-    const Pages edge = loadPages(makePDF({ pageWithBoxes(400, 400, { { 0, 0, 10, 400 } }) }));
+    const std::vector<std::uint8_t> edgePDF = makePDF({ pageWithBoxes(400, 400, { { 0, 0, 10, 400 } }) });
+    const Pages edge = loadPages(edgePDF);
     EXPECT_EQ(contentBounds(*edge[0]), (PageRect { 0, 0, 10.375, 400 }));
 
-    const Pages blank = loadPages(makePDF({ pageWithBoxes(300, 500, {}) }));
+    const std::vector<std::uint8_t> blankPDF = makePDF({ pageWithBoxes(300, 500, {}) });
+    const Pages blank = loadPages(blankPDF);
     EXPECT_EQ(contentBounds(*blank[0]), (PageRect { 0, 0, 300, 500 }));
 }
 
@@ -458,6 +465,25 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
             }
         }
     }
+}
+
+TEST(RendererTest, RenderThreadsReadOneCopyOfTheDocument)
+{
+    // Four labels, then 40 MB of comment that nobody reads, then the file's last lines again, which
+    // point back at its cross-reference table: a copy of the file for each render thread would show.
+    std::vector<std::uint8_t> pdf = test::labelPdf(4);
+    const std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
+    const std::string ending(text.substr(text.rfind("startxref")));
+    const std::string padding = "%" + std::string(40 << 20, 'x') + "\n" + ending;
+    pdf.insert(pdf.end(), padding.begin(), padding.end());
+    Options opts;
+    opts.label = LabelSize { 30, 20 };
+    std::optional<test::HeapPeak> peak;
+    peak.emplace();
+    EXPECT_EQ(renderDocument(pdf, opts, 4).size(), 4u);
+    const std::size_t held = peak->aboveStart();
+    peak.reset();
+    EXPECT_LT(held, pdf.size() / 2) << held;
 }
 
 TEST(RendererTest, AnnotationsAndFormFieldsAreDrawnAsAPrintShowsThem)

@@ -159,7 +159,8 @@ PageSize testPdfPage(const Args& options)
     const ProgramRun run = runDotwren(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out + run.err, "");
-    const Pages pages = loadPages(readFileBytes(path));
+    const std::vector<std::uint8_t> pdf = readFileBytes(path);
+    const Pages pages = loadPages(pdf);
     EXPECT_EQ(pages.size(), 1u);
     return pages.front()->size();
 }

@@ -32,6 +32,14 @@ FakeBluez::Setup printers()
     return setup;
 }
 
+// A file holding a one-label PDF, for the programs to print.
+std::string oneLabelDocument()
+{
+    const std::string path = makeTempDir("jobs") + "/label.pdf";
+    writeFileBytes(path, labelPdf(1));
+    return path;
+}
+
 // How many labels each simulated printer has printed whole.
 std::size_t leLabels(BluezWorld& world, const FakeBluez::LeDevice& device, const MonoBitmap& label)
 {
@@ -106,8 +114,7 @@ TEST(BluezJobsTest, JobsOfTwoProgramsInARowEachArriveWhole)
     BluezWorld world(setup);
     // The programs run at the real pace, and so does BlueZ's disconnect timer.
     setTimeScale(1);
-    const std::string document = makeTempDir("jobs") + "/label.pdf";
-    writeFileBytes(document, labelPdf(1));
+    const std::string document = oneLabelDocument();
 
     for (const std::string profile : { "munbyn-itpp130b", "phomemo-pm241bt" }) {
         SCOPED_TRACE(profile);
@@ -131,8 +138,7 @@ TEST(BluezJobsTest, APrintAfterAFailedOneOfAnotherProgramArrivesWhole)
     const auto printer = setup.le[0].printer;
     BluezWorld world(setup);
     setTimeScale(1);
-    const std::string document = makeTempDir("jobs") + "/label.pdf";
-    writeFileBytes(document, labelPdf(1));
+    const std::string document = oneLabelDocument();
     const std::vector<std::string> print = { "print", document, "--profile", "munbyn-itpp130b", "--label", "30x20" };
 
     const ProgramRun failed = runDotwren(print);
@@ -153,8 +159,7 @@ TEST(BluezJobsTest, AnInterruptedPrintClosesItsLinkBeforeTheProgramEnds)
     setup.le[0].linkBytesPerSecond = 10000;
     BluezWorld world(setup);
     setTimeScale(1);
-    const std::string document = makeTempDir("jobs") + "/label.pdf";
-    writeFileBytes(document, labelPdf(1));
+    const std::string document = oneLabelDocument();
     ServeProcess print(DOTWREN_BINARY, { "print", document, "--profile", "munbyn-itpp130b" });
     ASSERT_TRUE(processUntil([&] { return world.fake().socketBytes() > 0; }, std::chrono::seconds(30)));
 
