@@ -8,6 +8,8 @@
 //   4x6 label: wall at most 1.5 x pdftoppm -gray; 20 pages: wall at most 0.5 x pdftoppm -gray;
 //   300 pages: CPU at most 1.0 x pdftoppm -mono, and peak memory under 150 MB.
 // It also gives the same figures for a 600-dpi A4 scan and a 48-megapixel photo. Asserts nothing.
+// Given another build of the program (`render OTHER`), it takes its turn in every round too, so that
+// a change is measured before and after under the same load.
 #include <QImage>
 #include <QString>
 
@@ -286,8 +288,9 @@ enum Contenders { ours, grey, mono };
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string other = argc > 1 ? argv[1] : "";
     const fs::path folder = fs::temp_directory_path() / ("dotwren-bench-render-" + std::to_string(getpid()));
     // Output goes to memory, so that no disk is timed.
     const fs::path output = fs::path("/dev/shm") / ("dotwren-bench-render-" + std::to_string(getpid()));
@@ -316,7 +319,7 @@ int main()
     }
     waitpid(maker, nullptr, 0);
 
-    const std::vector<Contender> contenders = {
+    std::vector<Contender> contenders = {
         { "dotwren print --dry-run",
             [&](const fs::path& document) {
                 return std::vector<std::string> { DOTWREN_BINARY, "print", document.string(), "--dry-run",
@@ -333,6 +336,11 @@ int main()
                     (output / "mono").string() };
             } },
     };
+    if (!other.empty())
+        contenders.push_back({ "the other build, the same way", [&](const fs::path& document) {
+                                  return std::vector<std::string> { other, "print", document.string(), "--dry-run",
+                                      (output / "other.tspl").string() };
+                              } });
 
     std::printf("%u cores, load average %s before; medians of interleaved runs, whole processes\n",
         std::thread::hardware_concurrency(), loadAverage().c_str());
@@ -373,6 +381,10 @@ int main()
     std::printf("images, once each\n");
     printCost("600-dpi A4 scan (35 megapixels)", runProcess(contenders[ours].command(scan)));
     printCost("48-megapixel photo", runProcess(contenders[ours].command(photo)));
+    if (!other.empty()) {
+        printCost("scan, the other build", runProcess(contenders.back().command(scan)));
+        printCost("photo, the other build", runProcess(contenders.back().command(photo)));
+    }
 
     std::printf("\nload average %s after\n", loadAverage().c_str());
     fs::remove_all(folder);

@@ -80,8 +80,13 @@ PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize
 
 PageRect contentBounds(const PageSource& page, int bands)
 {
-    const TrialGrid grid = TrialGrid::of(page.size());
     CanvasMemory memory;
+    return contentBounds(page, bands, memory);
+}
+
+PageRect contentBounds(const PageSource& page, int bands, CanvasMemory& memory)
+{
+    const TrialGrid grid = TrialGrid::of(page.size());
     InkBounds ink;
     for (const RowBand& band : bandsOf(grid.height, bands))
         ink.merge(inkInBand(page, grid, band, memory));

@@ -1,7 +1,5 @@
 #include "core/render/GreyCanvas.h"
 
-#include <algorithm>
-
 namespace dotwren {
 
 namespace {
@@ -22,21 +20,26 @@ void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict gr
         grey[x] = luma(pixels[x]);
 }
 
-std::uint32_t* pixelsFor(int width, int rows, CanvasMemory& memory)
-{
-    memory.resize(std::max(memory.size(), size_t(width) * size_t(rows)));
-    return memory.data();
-}
-
 } // namespace
+
+std::uint32_t* CanvasMemory::pixels(size_t count)
+{
+    if (count > m_count) {
+        // The smaller block goes first, so that the two are never held at once.
+        m_pixels.reset();
+        m_pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        m_count = count;
+    }
+    return m_pixels.get();
+}
 
 // Rows of RGB24 pixels are exactly width pixels long: a multiple of 4 bytes, as cairo wants.
 GreyCanvas::GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory)
     : m_width(width)
     , m_band(band)
-    , m_pixels(pixelsFor(width, band.rows, memory))
+    , m_pixels(memory.pixels(size_t(width) * size_t(band.rows)))
     , m_surface(cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
+          reinterpret_cast<unsigned char*>(m_pixels), CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
     , m_context(cairo_create(m_surface))
 {
     cairo_set_source_rgb(m_context, 1, 1, 1);

@@ -4,15 +4,25 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace dotwren {
 
 // Pixel memory that one thread's canvases use one after another, so that each new canvas costs
-// no fresh pages from the system.
-using CanvasMemory = std::vector<std::uint32_t>;
+// no fresh pages from the system. It grows without being zero-filled: every canvas paints all of
+// its pixels white before it draws.
+class CanvasMemory {
+public:
+    std::uint32_t* pixels(size_t count);
+
+private:
+    std::unique_ptr<std::uint32_t[]> m_pixels;
+    size_t m_count = 0;
+};
 
 // An 8-bit grey bitmap to draw into, white to begin with, whose user space has its origin at the
 // bottom left and y running up. cairo draws into a white RGB24 surface whose luminance is the grey.
@@ -34,7 +44,7 @@ public:
 private:
     int m_width;
     RowBand m_band;
-    const std::uint32_t* m_pixels;
+    std::uint32_t* m_pixels;
     cairo_surface_t* m_surface;
     cairo_t* m_context;
 };
