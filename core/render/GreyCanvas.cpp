@@ -4,20 +4,11 @@ namespace dotwren {
 
 namespace {
 
-// Luma of ITU-R BT.601 in 8-bit fixed point: white stays 255 and every grey keeps its value.
-std::uint8_t luma(std::uint32_t rgb)
-{
-    const std::uint32_t red = (rgb >> 16) & 0xFF;
-    const std::uint32_t green = (rgb >> 8) & 0xFF;
-    const std::uint32_t blue = rgb & 0xFF;
-    return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
-}
-
 // Bytes may alias anything: without restrict the loop would not vectorise.
 void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
 {
     for (int x = 0; x < width; ++x)
-        grey[x] = luma(pixels[x]);
+        grey[x] = greyOf(pixels[x]);
 }
 
 } // namespace
@@ -58,6 +49,12 @@ void GreyCanvas::greyRow(int row, std::span<std::uint8_t> grey) const
 {
     cairo_surface_flush(m_surface);
     lumaRow(m_pixels + size_t(row) * m_width, grey.data(), m_width);
+}
+
+std::span<const std::uint32_t> GreyCanvas::pixelRow(int row) const
+{
+    cairo_surface_flush(m_surface);
+    return { m_pixels + size_t(row) * m_width, size_t(m_width) };
 }
 
 // Row by row through a small buffer: growing the bitmap by its whole size would zero-fill it first.

@@ -40,6 +40,8 @@ public:
 
     // One row of the band, counted from its first, as grey bytes.
     void greyRow(int row, std::span<std::uint8_t> grey) const;
+    // The same row as cairo drew it, one RGB24 pixel a column; greyOf gives each one's grey.
+    std::span<const std::uint32_t> pixelRow(int row) const;
 
 private:
     int m_width;
@@ -48,6 +50,15 @@ private:
     cairo_surface_t* m_surface;
     cairo_t* m_context;
 };
+
+// Luma of ITU-R BT.601 in 8-bit fixed point: white stays 255 and every grey keeps its value.
+inline std::uint8_t greyOf(std::uint32_t rgb)
+{
+    const std::uint32_t red = (rgb >> 16) & 0xFF;
+    const std::uint32_t green = (rgb >> 8) & 0xFF;
+    const std::uint32_t blue = rgb & 0xFF;
+    return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
+}
 
 // Appends the canvas's rows, top row first, as grey bytes: width bytes per row, no padding.
 void appendPixels(const GreyCanvas& canvas, std::vector<std::uint8_t>& grey);
