@@ -4,10 +4,13 @@
 // and write one image a page), on a 4x6 in shipping label, a 20-page A4 document and a 300-page one.
 // Each process's wall time, CPU seconds (user and system) and peak resident memory come from the
 // kernel's accounting of the child; the three programs take turns, round after round, so that a
-// change in the machine's load falls on all of them. The goals are printed as met or missed:
+// change in the machine's load falls on all of them. Each goal's ratio is the median of the rounds'
+// ratios, and is printed as met or missed:
 //   4x6 label: wall at most 1.5 x pdftoppm -gray; 20 pages: wall at most 0.5 x pdftoppm -gray;
 //   300 pages: CPU at most 1.0 x pdftoppm -mono, and peak memory under 150 MB.
 // It also gives the same figures for a 600-dpi A4 scan and a 48-megapixel photo. Asserts nothing.
+// Given another build of the program (`render OTHER`), it takes its turn in every round too, so that
+// a change is measured before and after under the same load.
 #include <QImage>
 #include <QString>
 
@@ -244,11 +247,13 @@ struct Contender {
     std::function<std::vector<std::string>(const fs::path& document)> command;
 };
 
-// Every contender once per round, starting with a different one each round.
-std::vector<ProcessCost> interleavedMedians(
-    const std::vector<Contender>& contenders, const fs::path& document, int rounds)
+// Each contender's runs, one a round; every contender runs once per round, starting with a different
+// one each round.
+using Runs = std::vector<std::vector<ProcessCost>>;
+
+Runs interleavedRuns(const std::vector<Contender>& contenders, const fs::path& document, int rounds)
 {
-    std::vector<std::vector<ProcessCost>> runs(contenders.size());
+    Runs runs(contenders.size());
     for (const Contender& contender : contenders)
         runProcess(contender.command(document)); // warm up: fonts, the page cache
     for (int round = 0; round < rounds; ++round)
@@ -256,10 +261,17 @@ std::vector<ProcessCost> interleavedMedians(
             const size_t index = (turn + size_t(round)) % contenders.size();
             runs[index].push_back(runProcess(contenders[index].command(document)));
         }
-    std::vector<ProcessCost> medians;
-    for (const std::vector<ProcessCost>& contenderRuns : runs)
-        medians.push_back(medianCost(contenderRuns));
-    return medians;
+    return runs;
+}
+
+// The median over the rounds of one figure's ratio between two contenders: runs of one round are
+// close in time, so a load that comes and goes cancels out of each ratio.
+double pairedRatio(const Runs& runs, size_t over, size_t under, double ProcessCost::*figure)
+{
+    std::vector<double> ratios;
+    for (size_t round = 0; round < runs[over].size(); ++round)
+        ratios.push_back(runs[over][round].*figure / runs[under][round].*figure);
+    return median(ratios);
 }
 
 void printCost(const char* name, const ProcessCost& cost)
@@ -286,8 +298,9 @@ enum Contenders { ours, grey, mono };
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string other = argc > 1 ? argv[1] : "";
     const fs::path folder = fs::temp_directory_path() / ("dotwren-bench-render-" + std::to_string(getpid()));
     // Output goes to memory, so that no disk is timed.
     const fs::path output = fs::path("/dev/shm") / ("dotwren-bench-render-" + std::to_string(getpid()));
@@ -316,7 +329,7 @@ int main()
     }
     waitpid(maker, nullptr, 0);
 
-    const std::vector<Contender> contenders = {
+    std::vector<Contender> contenders = {
         { "dotwren print --dry-run",
             [&](const fs::path& document) {
                 return std::vector<std::string> { DOTWREN_BINARY, "print", document.string(), "--dry-run",
@@ -333,6 +346,11 @@ int main()
                     (output / "mono").string() };
             } },
     };
+    if (!other.empty())
+        contenders.push_back({ "the other build, the same way", [&](const fs::path& document) {
+                                  return std::vector<std::string> { other, "print", document.string(), "--dry-run",
+                                      (output / "other.tspl").string() };
+                              } });
 
     std::printf("%u cores, load average %s before; medians of interleaved runs, whole processes\n",
         std::thread::hardware_concurrency(), loadAverage().c_str());
@@ -345,34 +363,42 @@ int main()
         const char* title;
         fs::path document;
         int rounds;
-        std::function<void(const std::vector<ProcessCost>&)> goals;
+        std::function<void(const Runs&)> goals;
     };
     const Case cases[] = {
         { "4x6 in label, 1 page", label, 21,
-            [](const std::vector<ProcessCost>& costs) {
-                printGoal("wall / pdftoppm -gray wall", costs[ours].wallMs / costs[grey].wallMs, 1.5);
+            [](const Runs& runs) {
+                printGoal("wall / pdftoppm -gray wall", pairedRatio(runs, ours, grey, &ProcessCost::wallMs), 1.5);
             } },
         { "20-page A4 document", twenty, 7,
-            [](const std::vector<ProcessCost>& costs) {
-                printGoal("wall / pdftoppm -gray wall", costs[ours].wallMs / costs[grey].wallMs, 0.5);
+            [](const Runs& runs) {
+                printGoal("wall / pdftoppm -gray wall", pairedRatio(runs, ours, grey, &ProcessCost::wallMs), 0.5);
             } },
         { "300-page A4 document", threeHundred, 3,
-            [](const std::vector<ProcessCost>& costs) {
-                printGoal("CPU / pdftoppm -mono CPU", costs[ours].cpuMs / costs[mono].cpuMs, 1.0);
-                printGoal("peak MB", costs[ours].peakMB, 150, true);
+            [](const Runs& runs) {
+                printGoal("CPU / pdftoppm -mono CPU", pairedRatio(runs, ours, mono, &ProcessCost::cpuMs), 1.0);
+                printGoal("peak MB", medianCost(runs[ours]).peakMB, 150, true);
             } },
     };
     for (const Case& c : cases) {
         std::printf("%s, %d rounds\n", c.title, c.rounds);
-        const std::vector<ProcessCost> costs = interleavedMedians(contenders, c.document, c.rounds);
+        const Runs runs = interleavedRuns(contenders, c.document, c.rounds);
         for (size_t index = 0; index < contenders.size(); ++index)
-            printCost(contenders[index].name, costs[index]);
-        c.goals(costs);
+            printCost(contenders[index].name, medianCost(runs[index]));
+        c.goals(runs);
+        if (!other.empty())
+            std::printf("  this build / the other build: wall %.2f, CPU %.2f\n",
+                pairedRatio(runs, ours, runs.size() - 1, &ProcessCost::wallMs),
+                pairedRatio(runs, ours, runs.size() - 1, &ProcessCost::cpuMs));
     }
 
     std::printf("images, once each\n");
     printCost("600-dpi A4 scan (35 megapixels)", runProcess(contenders[ours].command(scan)));
     printCost("48-megapixel photo", runProcess(contenders[ours].command(photo)));
+    if (!other.empty()) {
+        printCost("scan, the other build", runProcess(contenders.back().command(scan)));
+        printCost("photo, the other build", runProcess(contenders.back().command(photo)));
+    }
 
     std::printf("\nload average %s after\n", loadAverage().c_str());
     fs::remove_all(folder);

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace dotwren {
 
 namespace {
 
 constexpr std::uint8_t inkGrey = 234;
+constexpr std::uint32_t white = 0xFFFFFF;
+
+// White, by far the most common pixel, is told apart without working out its grey.
+bool isInk(std::uint32_t pixel) { return (pixel & white) != white && greyOf(pixel) <= inkGrey; }
 
 // L x (1600 / L) can come out a hair above 1600, so a side may be 1601 pixels: that is a count
 // like any other. Only a side with nothing to count (zero, or not a number) becomes one pixel.
@@ -50,13 +53,12 @@ InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band,
     if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
         page.draw(context);
 
-    std::vector<std::uint8_t> grey(size_t(grid.width));
-    const auto isInk = [](std::uint8_t value) { return value <= inkGrey; };
     InkBounds ink;
     for (int row = 0; row < band.rows; ++row) {
-        canvas.greyRow(row, grey);
-        const auto begin = grey.begin();
-        const auto end = grey.end();
+        // Read from both ends up to the first ink: the columns between them cannot move the bounds.
+        const std::span<const std::uint32_t> pixels = canvas.pixelRow(row);
+        const auto begin = pixels.begin();
+        const auto end = pixels.end();
         const auto first = std::find_if(begin, end, isInk);
         if (first == end)
             continue;
@@ -80,8 +82,13 @@ PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize
 
 PageRect contentBounds(const PageSource& page, int bands)
 {
-    const TrialGrid grid = TrialGrid::of(page.size());
     CanvasMemory memory;
+    return contentBounds(page, bands, memory);
+}
+
+PageRect contentBounds(const PageSource& page, int bands, CanvasMemory& memory)
+{
+    const TrialGrid grid = TrialGrid::of(page.size());
     InkBounds ink;
     for (const RowBand& band : bandsOf(grid.height, bands))
         ink.merge(inkInBand(page, grid, band, memory));

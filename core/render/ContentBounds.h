@@ -37,5 +37,7 @@ PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize
 
 // The rectangle of a page, in page units, that holds ink; the trial rendering cut into bands.
 PageRect contentBounds(const PageSource& page, int bands = 1);
+// The same, drawn in memory that the caller's later canvases use again.
+PageRect contentBounds(const PageSource& page, int bands, CanvasMemory& memory);
 
 } // namespace dotwren

@@ -1,42 +1,36 @@
 #include "core/render/GreyCanvas.h"
 
-#include <algorithm>
-
 namespace dotwren {
 
 namespace {
-
-// Luma of ITU-R BT.601 in 8-bit fixed point: white stays 255 and every grey keeps its value.
-std::uint8_t luma(std::uint32_t rgb)
-{
-    const std::uint32_t red = (rgb >> 16) & 0xFF;
-    const std::uint32_t green = (rgb >> 8) & 0xFF;
-    const std::uint32_t blue = rgb & 0xFF;
-    return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
-}
 
 // Bytes may alias anything: without restrict the loop would not vectorise.
 void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
 {
     for (int x = 0; x < width; ++x)
-        grey[x] = luma(pixels[x]);
-}
-
-std::uint32_t* pixelsFor(int width, int rows, CanvasMemory& memory)
-{
-    memory.resize(std::max(memory.size(), size_t(width) * size_t(rows)));
-    return memory.data();
+        grey[x] = greyOf(pixels[x]);
 }
 
 } // namespace
+
+std::uint32_t* CanvasMemory::pixels(size_t count)
+{
+    if (count > m_count) {
+        // The smaller block goes first, so that the two are never held at once.
+        m_pixels.reset();
+        m_pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        m_count = count;
+    }
+    return m_pixels.get();
+}
 
 // Rows of RGB24 pixels are exactly width pixels long: a multiple of 4 bytes, as cairo wants.
 GreyCanvas::GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory)
     : m_width(width)
     , m_band(band)
-    , m_pixels(pixelsFor(width, band.rows, memory))
+    , m_pixels(memory.pixels(size_t(width) * size_t(band.rows)))
     , m_surface(cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(memory.data()), CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
+          reinterpret_cast<unsigned char*>(m_pixels), CAIRO_FORMAT_RGB24, width, band.rows, width * 4))
     , m_context(cairo_create(m_surface))
 {
     cairo_set_source_rgb(m_context, 1, 1, 1);
@@ -55,6 +49,12 @@ void GreyCanvas::greyRow(int row, std::span<std::uint8_t> grey) const
 {
     cairo_surface_flush(m_surface);
     lumaRow(m_pixels + size_t(row) * m_width, grey.data(), m_width);
+}
+
+std::span<const std::uint32_t> GreyCanvas::pixelRow(int row) const
+{
+    cairo_surface_flush(m_surface);
+    return { m_pixels + size_t(row) * m_width, size_t(m_width) };
 }
 
 // Row by row through a small buffer: growing the bitmap by its whole size would zero-fill it first.

@@ -4,15 +4,25 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace dotwren {
 
 // Pixel memory that one thread's canvases use one after another, so that each new canvas costs
-// no fresh pages from the system.
-using CanvasMemory = std::vector<std::uint32_t>;
+// no fresh pages from the system. It grows without being zero-filled: every canvas paints all of
+// its pixels white before it draws.
+class CanvasMemory {
+public:
+    std::uint32_t* pixels(size_t count);
+
+private:
+    std::unique_ptr<std::uint32_t[]> m_pixels;
+    size_t m_count = 0;
+};
 
 // An 8-bit grey bitmap to draw into, white to begin with, whose user space has its origin at the
 // bottom left and y running up. cairo draws into a white RGB24 surface whose luminance is the grey.
@@ -30,14 +40,25 @@ public:
 
     // One row of the band, counted from its first, as grey bytes.
     void greyRow(int row, std::span<std::uint8_t> grey) const;
+    // The same row as cairo drew it, one RGB24 pixel a column; greyOf gives each one's grey.
+    std::span<const std::uint32_t> pixelRow(int row) const;
 
 private:
     int m_width;
     RowBand m_band;
-    const std::uint32_t* m_pixels;
+    std::uint32_t* m_pixels;
     cairo_surface_t* m_surface;
     cairo_t* m_context;
 };
+
+// Luma of ITU-R BT.601 in 8-bit fixed point: white stays 255 and every grey keeps its value.
+inline std::uint8_t greyOf(std::uint32_t rgb)
+{
+    const std::uint32_t red = (rgb >> 16) & 0xFF;
+    const std::uint32_t green = (rgb >> 8) & 0xFF;
+    const std::uint32_t blue = rgb & 0xFF;
+    return std::uint8_t((77 * red + 150 * green + 29 * blue + 128) >> 8);
+}
 
 // Appends the canvas's rows, top row first, as grey bytes: width bytes per row, no padding.
 void appendPixels(const GreyCanvas& canvas, std::vector<std::uint8_t>& grey);

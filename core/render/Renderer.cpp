@@ -23,12 +23,19 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
 
 MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands)
 {
+    CanvasMemory memory;
+    return renderPage(page, opts, bands, memory);
+}
+
+// The trial rendering and the label's share one block of pixels.
+MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands, CanvasMemory& memory)
+{
     const PageSize size = page.size();
-    const PageRect content = opts.trim ? contentBounds(page, bands) : PageRect { 0, 0, size.width, size.height };
+    const PageRect content
+        = opts.trim ? contentBounds(page, bands, memory) : PageRect { 0, 0, size.width, size.height };
     const LabelLayout layout = LabelLayout::of(page, opts, content);
     MonoBitmap bitmap { layout.width, layout.height, {} };
     bitmap.pixels.reserve(size_t(layout.width) * layout.height);
-    CanvasMemory memory;
     for (const RowBand& band : bandsOf(layout.height, bands))
         drawLabelBand(page, layout, band, bitmap, memory);
     binarize(bitmap, opts.threshold, opts.dither);

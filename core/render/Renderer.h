@@ -27,6 +27,9 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
 // One page onto its label: trimmed, turned, scaled to fit, centred and made black and white.
 // Its renderings are drawn in that many bands (see bandsPerPage), one after another.
 MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands = 1);
+// The same, drawn in memory that the caller keeps for its next pages: a page then costs no fresh
+// pages from the system.
+MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands, CanvasMemory& memory);
 
 // Draws the next band of the page's label, in grey, and appends its rows to the bitmap.
 void drawLabelBand(

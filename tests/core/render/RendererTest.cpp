@@ -397,18 +397,30 @@ TEST(RendererTest, BigScansAndPhotosAreRead)
 
 TEST(RendererTest, InkIsGrey234OrDarker)
 {
-    for (const int grey : { 0, 234, 235, 240 }) {
-        SCOPED_TRACE(grey);
-        // 1600 pixels wide, so the trial rendering draws it one to one.
-        QImage image(1600, 100, QImage::Format_Grayscale8);
-        image.fill(0xFF);
-        for (int y = 30; y < 50; ++y)
-            std::fill_n(image.scanLine(y) + 10, 30, std::uint8_t(grey));
+    struct Row {
+        QRgb colour;
+        bool ink;
+    };
+    // Colours count by their grey: yellow is 226, light yellow 249, pale blue 239.
+    const Row rows[] = { { qRgb(0, 0, 0), true }, { qRgb(234, 234, 234), true }, { qRgb(235, 235, 235), false },
+        { qRgb(240, 240, 240), false }, { qRgb(255, 255, 0), true }, { qRgb(255, 0, 0), true },
+        { qRgb(255, 255, 200), false }, { qRgb(230, 240, 255), false }, { qRgb(255, 255, 254), false } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.colour);
+        // 1600 pixels wide, so the trial rendering draws it one to one; a patch near each side of the
+        // same rows, so that both ends of a row count.
+        QImage image(1600, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = 30; y < 50; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill_n(line + 10, 30, row.colour);
+            std::fill_n(line + 1500, 10, row.colour);
+        }
         const Pages pages = loadPages(test::encodeImage(image));
         const PageRect bounds = contentBounds(*pages[0]);
         // Rows 30 to 49 from the top are 50 to 69 from the bottom.
-        if (grey <= 234)
-            EXPECT_EQ(bounds, (PageRect { 10 - 1.5, 50 - 1.5, 33, 23 }));
+        if (row.ink)
+            EXPECT_EQ(bounds, (PageRect { 10 - 1.5, 50 - 1.5, 1503, 23 }));
         else
             EXPECT_EQ(bounds, (PageRect { 0, 0, 1600, 100 }));
     }
