@@ -87,6 +87,8 @@ void LabelStream::workOnOwnPages()
 // Poppler documents are not safe to share between threads: each thread draws from its own.
 void LabelStream::work(const Pages& pages)
 {
+    // Canvases are kept from page to page: fresh memory for every page costs more in page faults than drawing.
+    CanvasMemory memory;
     std::unique_lock lock(m_lock);
     while (true) {
         m_changed.wait(lock, [this] { return m_stopping || mayStart() || m_started == m_pages.size(); });
@@ -96,7 +98,7 @@ void LabelStream::work(const Pages& pages)
         lock.unlock();
         Outcome outcome;
         try {
-            outcome = renderPage(*pages[page], m_opts, m_bands);
+            outcome = renderPage(*pages[page], m_opts, m_bands, memory);
         } catch (...) {
             outcome = std::current_exception();
         }
