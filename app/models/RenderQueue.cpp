@@ -3,11 +3,48 @@
 #include "core/base/MainQueue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <pthread.h>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace dotwren {
+
+namespace {
+
+// The queues that exist. Those still there when the process returns from main stop first: a render
+// left running would use statics that are destroyed after the exit handlers run.
+std::mutex liveQueuesLock;
+std::set<RenderQueue*>& liveQueues()
+{
+    static auto* const queues = new std::set<RenderQueue*>;
+    return *queues;
+}
+
+void stopLiveQueues()
+{
+    std::lock_guard guard(liveQueuesLock);
+    for (RenderQueue* queue : liveQueues())
+        queue->stop();
+}
+
+void live(RenderQueue* queue)
+{
+    static std::once_flag registered;
+    // Registered after the statics that exist before main, so the handler runs before they are destroyed.
+    std::call_once(registered, [] { std::atexit(stopLiveQueues); });
+    std::lock_guard guard(liveQueuesLock);
+    liveQueues().insert(queue);
+}
+
+void gone(RenderQueue* queue)
+{
+    std::lock_guard guard(liveQueuesLock);
+    liveQueues().erase(queue);
+}
+
+} // namespace
 
 RenderQueue::RenderQueue(const std::string& label, int threads, int niceness)
     : m_threads(std::max(threads, 1))
@@ -15,17 +52,26 @@ RenderQueue::RenderQueue(const std::string& label, int threads, int niceness)
 {
     for (int index = 0; index < m_threads; ++index)
         m_workers.emplace_back([this, label, niceness] { work(label, niceness); });
+    live(this);
 }
 
 RenderQueue::~RenderQueue()
+{
+    gone(this);
+    stop();
+}
+
+void RenderQueue::stop()
 {
     {
         std::lock_guard guard(m_lock);
         m_stopping = true;
     }
     m_changed.notify_all();
-    for (std::thread& worker : m_workers)
-        worker.join();
+    for (std::thread& worker : m_workers) {
+        if (worker.joinable())
+            worker.join();
+    }
 }
 
 void RenderQueue::async(RenderTask task)

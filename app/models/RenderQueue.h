@@ -23,7 +23,8 @@ struct RenderTask {
 // Renders several documents at once on a bounded number of threads, below the priority of the thread that
 // made the queue. Renders start in the order they were submitted, each as soon as enough threads are free
 // for it (a long document that keeps all of them busy starts alone), and their results reach the main
-// thread in that same order. Destroying the queue drops the renders not yet started and waits for the others.
+// thread in that same order. Destroying the queue drops the renders not yet started and waits for the others;
+// so does the end of the process for a queue that still exists then.
 class RenderQueue {
 public:
     // The threads are named after the label.
@@ -33,6 +34,9 @@ public:
     RenderQueue& operator=(const RenderQueue&) = delete;
 
     void async(RenderTask task);
+
+    // Drops the renders not yet started and waits for the others; nothing runs on the queue afterwards.
+    void stop();
 
 private:
     void work(const std::string& label, int niceness);
