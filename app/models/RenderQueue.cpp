@@ -166,10 +166,12 @@ void RenderQueue::deliver(const std::shared_ptr<Outbox>& outbox)
             post(outbox);
             return;
         }
-        std::function<void()> result = std::move(outbox->results.front());
-        outbox->results.pop();
-        guard.unlock();
-        result();
+        {
+            const std::function<void()> result = std::move(outbox->results.front());
+            outbox->results.pop();
+            guard.unlock();
+            result();
+        }
         guard.lock();
     }
 }

@@ -24,9 +24,10 @@ struct RenderTask {
 // Renders several documents at once on a bounded number of threads, below the priority of the thread that
 // made the queue. Renders start in the order they were submitted, each as soon as enough threads are free
 // for it (a long document that keeps all of them busy starts alone), and their results reach the main
-// thread in that same order, as many in one turn of its event loop as fit in a short time and the rest in the
-// turns after, so that a burst of small results does not hold the loop up. Destroying the queue drops the renders not
-// yet started and waits for the others; so does the end of the process for a queue that still exists then.
+// thread in that same order: as many in one turn of its event loop as fit in a few milliseconds, the rest
+// in the turns after, so that a burst of small results does not hold the loop up. Destroying the queue
+// drops the renders not yet started and waits for the others; so does the end of the process for a queue
+// that still exists then.
 class RenderQueue {
 public:
     // The threads are named after the label.
