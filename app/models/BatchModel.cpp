@@ -189,19 +189,20 @@ void BatchModel::add(const QList<QUrl>& urls)
         paths += expandLocation(url.toLocalFile());
     if (paths.isEmpty())
         return;
-    // Read once for every file of the call: the settings do not change meanwhile, and a large folder would
-    // otherwise read them thousands of times on the main thread.
-    const Options opts = renderOptions();
+    std::vector<Uuid> read;
     for (const QString& path : paths) {
         std::string name = QFileInfo(path).completeBaseName().toStdString();
         std::optional<QByteArray> data = readIntakeFile(path);
-        if (data) {
-            append(std::move(name), std::move(*data), opts);
-            continue;
-        }
-        m_files.emplace_back(std::move(name), QByteArray(), BatchFile::State::failed(unreadableFileText));
+        m_files.emplace_back(std::move(name), data ? std::move(*data) : QByteArray(),
+            data ? BatchFile::State::rendering() : BatchFile::State::failed(unreadableFileText));
+        if (data)
+            read.push_back(m_files.back().id);
         emit filesChanged();
     }
+    // Rendered once every file is read, so that the renders do not take the cores from the reading. The
+    // settings are read once for them all: a large folder would otherwise read them thousands of times on
+    // the main thread.
+    render(read, renderOptions());
 }
 
 void BatchModel::add(std::string name, QByteArray data) { append(std::move(name), std::move(data), renderOptions()); }
@@ -365,17 +366,27 @@ void BatchModel::append(std::string name, QByteArray data, const Options& opts)
     m_files.emplace_back(std::move(name), std::move(data));
     emit filesChanged();
     if (!m_files.empty())
-        render(m_files.back().id, opts);
+        render({ m_files.back().id }, opts);
 }
 
-void BatchModel::render(Uuid id, const Options& opts)
+void BatchModel::render(const std::vector<Uuid>& ids, const Options& opts)
+{
+    std::vector<RenderTask> tasks;
+    for (const Uuid& id : ids) {
+        if (std::optional<RenderTask> task = renderTask(id, opts))
+            tasks.push_back(std::move(*task));
+    }
+    m_renderQueue.async(std::move(tasks));
+}
+
+std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& opts)
 {
     changeFile(id, [](BatchFile& file) { ++file.renderID; });
     changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
     // Looked up again: a change signal's receiver may have changed the batch.
     const BatchFile* file = find(id);
     if (!file)
-        return;
+        return std::nullopt;
     const int ticket = file->renderID;
     m_tickets->issue(id, ticket);
     RenderTask task;
@@ -395,7 +406,7 @@ void BatchModel::render(Uuid id, const Options& opts)
                 model->takeResult(id, ticket, std::move(outcome.labels), std::move(outcome.failure));
         };
     };
-    m_renderQueue.async(std::move(task));
+    return task;
 }
 
 void BatchModel::renderAll()
@@ -405,9 +416,7 @@ void BatchModel::renderAll()
         if (!file.data.isEmpty())
             ids.push_back(file.id);
     }
-    const Options opts = renderOptions();
-    for (const Uuid& id : ids)
-        render(id, opts);
+    render(ids, renderOptions());
 }
 
 void BatchModel::takeResult(

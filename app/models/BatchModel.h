@@ -92,7 +92,9 @@ private:
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
     void append(std::string name, QByteArray data, const Options& opts);
-    void render(Uuid id, const Options& opts);
+    // Renders the files in their order; the queue hears of them all at once.
+    void render(const std::vector<Uuid>& ids, const Options& opts);
+    std::optional<RenderTask> renderTask(const Uuid& id, const Options& opts);
     void renderAll();
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
 

@@ -3,6 +3,7 @@
 #include "core/base/MainQueue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <pthread.h>
 #include <set>
@@ -21,6 +22,9 @@ std::set<RenderQueue*>& liveQueues()
     static auto* const queues = new std::set<RenderQueue*>;
     return *queues;
 }
+
+// How long the main thread takes results in one turn of its event loop before it lets the loop turn.
+constexpr std::chrono::milliseconds deliveryBudget(3);
 
 void stopLiveQueues()
 {
@@ -74,11 +78,12 @@ void RenderQueue::stop()
     }
 }
 
-void RenderQueue::async(RenderTask task)
+void RenderQueue::async(std::vector<RenderTask> tasks)
 {
     {
         std::lock_guard guard(m_lock);
-        m_waiting.emplace(m_submitted++, std::move(task));
+        for (RenderTask& task : tasks)
+            m_waiting.emplace(m_submitted++, std::move(task));
     }
     m_changed.notify_all();
 }
@@ -122,15 +127,52 @@ void RenderQueue::work(const std::string& label, int niceness)
     }
 }
 
-// Called with the lock held, so that results are posted in order.
+// Called with the lock held, so that results reach the outbox in order.
 void RenderQueue::handOn(std::uint64_t number, std::function<void()> result)
 {
     m_done.emplace(number, std::move(result));
+    bool handed = false;
+    std::lock_guard guard(m_outbox->lock);
     for (auto next = m_done.find(m_nextHandedOn); next != m_done.end(); next = m_done.find(m_nextHandedOn)) {
-        if (next->second)
-            runOnMain(std::move(next->second));
+        if (next->second) {
+            m_outbox->results.push(std::move(next->second));
+            handed = true;
+        }
         m_done.erase(next);
         ++m_nextHandedOn;
+    }
+    if (handed)
+        post(m_outbox);
+}
+
+// Called with the outbox's lock held. One posted call at a time takes the results, however many arrive
+// meanwhile.
+void RenderQueue::post(const std::shared_ptr<Outbox>& outbox)
+{
+    if (outbox->posted)
+        return;
+    outbox->posted = true;
+    runOnMain([outbox] { deliver(outbox); });
+}
+
+void RenderQueue::deliver(const std::shared_ptr<Outbox>& outbox)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock guard(outbox->lock);
+    outbox->posted = false;
+    while (!outbox->results.empty()) {
+        if (std::chrono::steady_clock::now() - start >= deliveryBudget) {
+            // Posted from the main thread, it runs in the loop's next turn.
+            post(outbox);
+            return;
+        }
+        {
+            const std::function<void()> result = std::move(outbox->results.front());
+            outbox->results.pop();
+            guard.unlock();
+            result();
+        }
+        guard.lock();
     }
 }
 

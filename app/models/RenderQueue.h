@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
@@ -23,8 +24,10 @@ struct RenderTask {
 // Renders several documents at once on a bounded number of threads, below the priority of the thread that
 // made the queue. Renders start in the order they were submitted, each as soon as enough threads are free
 // for it (a long document that keeps all of them busy starts alone), and their results reach the main
-// thread in that same order. Destroying the queue drops the renders not yet started and waits for the others;
-// so does the end of the process for a queue that still exists then.
+// thread in that same order: as many in one turn of its event loop as fit in a few milliseconds, the rest
+// in the turns after, so that a burst of small results does not hold the loop up. Destroying the queue
+// drops the renders not yet started and waits for the others; so does the end of the process for a queue
+// that still exists then.
 class RenderQueue {
 public:
     // The threads are named after the label.
@@ -33,7 +36,8 @@ public:
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
 
-    void async(RenderTask task);
+    // In their order; the threads are woken once for them all.
+    void async(std::vector<RenderTask> tasks);
 
     // Drops the renders not yet started and waits for the others; nothing runs on the queue afterwards.
     void stop();
@@ -41,6 +45,16 @@ public:
 private:
     void work(const std::string& label, int niceness);
     void handOn(std::uint64_t number, std::function<void()> result);
+
+    // Results in order on their way to the main thread; shared with the posted call that takes them, which
+    // may run after the queue is gone.
+    struct Outbox {
+        std::mutex lock;
+        std::queue<std::function<void()>> results;
+        bool posted = false;
+    };
+    static void post(const std::shared_ptr<Outbox>& outbox);
+    static void deliver(const std::shared_ptr<Outbox>& outbox);
 
     const int m_threads;
     std::mutex m_lock;
@@ -54,6 +68,7 @@ private:
     std::map<std::uint64_t, std::function<void()>> m_done;
     std::uint64_t m_nextHandedOn = 0;
     bool m_stopping = false;
+    const std::shared_ptr<Outbox> m_outbox = std::make_shared<Outbox>();
     std::vector<std::thread> m_workers;
 };
 
