@@ -60,15 +60,15 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& data)
     return std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
 }
 
-// How many threads the document renders on: one per page, up to the renderer's own bound. Only a PDF can
-// have more than one page; an image is not decoded twice to learn that it has one.
+// How many threads the document renders on. Only a PDF can have more than one page; an image is not
+// decoded twice to learn that it has one.
 int renderThreads(const QByteArray& data)
 {
     const std::span<const std::uint8_t> bytes = bytesOf(data);
     if (!isPDF(bytes))
         return 1;
     try {
-        return int(std::min(loadPages(bytes).size(), size_t(LabelStream::defaultThreads())));
+        return int(LabelStream::threadsFor(loadPages(bytes).size()));
     } catch (...) {
         return 1; // its render fails at once
     }

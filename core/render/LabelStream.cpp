@@ -18,6 +18,11 @@ constexpr int usefulThreads = 4;
 
 int LabelStream::defaultThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, usefulThreads); }
 
+size_t LabelStream::threadsFor(size_t pageCount, int threads)
+{
+    return std::min(size_t(std::max(threads, 1)), pageCount);
+}
+
 LabelStream::LabelStream(std::span<const std::uint8_t> bytes, const Options& opts, int threads)
     : m_bytes(bytes)
     , m_opts(opts)
@@ -25,7 +30,7 @@ LabelStream::LabelStream(std::span<const std::uint8_t> bytes, const Options& opt
     , m_bands(bandsPerPage(m_pages.size()))
     , m_ahead(size_t(std::max(threads, 1)) * 2)
 {
-    const size_t count = std::min(size_t(std::max(threads, 1)), m_pages.size());
+    const size_t count = threadsFor(m_pages.size(), threads);
     for (size_t index = 0; index < count; ++index) {
         try {
             if (index == 0)

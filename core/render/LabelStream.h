@@ -30,6 +30,8 @@ public:
 
     // The render threads that pay off on this machine: more only add page faults and font work.
     static int defaultThreads();
+    // How many threads a document of that many pages renders on: one a page, up to the threads given.
+    static size_t threadsFor(size_t pageCount, int threads = defaultThreads());
 
     // How many labels the document gives: one per page.
     size_t count() const { return m_pages.size(); }
