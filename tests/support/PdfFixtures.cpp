@@ -22,7 +22,7 @@ std::string pageContent(const FixturePage& page)
     for (const FixtureBox& box : page.boxes)
         content += number(box.grey) + " g " + number(box.x) + " " + number(box.y) + " " + number(box.width) + " "
             + number(box.height) + " re f\n";
-    return content;
+    return content + page.strokes;
 }
 
 // Numbers objects from 1 and writes the cross-reference table and trailer for them.

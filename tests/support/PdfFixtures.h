@@ -45,6 +45,7 @@ struct FixturePage {
     std::optional<std::array<double, 4>> cropBox; // x1 y1 x2 y2
     std::vector<FixtureAnnotation> annotations;
     std::optional<FixtureImage> image;
+    std::string strokes; // path and stroke operators, written into the content as they are
 };
 
 // A small PDF written by hand, so that rotation, crop boxes, empty page trees and encryption

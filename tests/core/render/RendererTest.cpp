@@ -498,6 +498,41 @@ TEST(RendererTest, RenderThreadsReadOneCopyOfTheDocument)
     EXPECT_LT(held, pdf.size() / 2) << held;
 }
 
+// PDF draws a line of width zero as the thinnest line the device shows: one dot, not nothing.
+TEST(RendererTest, ZeroWidthLinesAreOneDotWide)
+{
+    FixturePage page;
+    page.strokes = "0 w 20 200.37 m 268 200.37 l S 100.61 40 m 100.61 160 l S\n";
+    const MonoBitmap label = renderOne(makePDF({ page }), untrimmed());
+    ASSERT_EQ(label.width, 813);
+    const double dots = 8 * 25.4 / 72;
+    auto black = [&](int x, int y) { return label.pixels[size_t(y) * label.width + x] == 0x00; };
+    auto rowDrawn = [&](int y) {
+        for (int x = int(30 * dots); x < int(258 * dots); ++x)
+            if (!black(x, y))
+                return false;
+        return true;
+    };
+    auto columnDrawn = [&](int x) {
+        for (int y = int((432 - 150) * dots); y < int((432 - 50) * dots); ++y)
+            if (!black(x, y))
+                return false;
+        return true;
+    };
+    const int row = int((432 - 200.37) * dots);
+    const int column = int(100.61 * dots);
+    EXPECT_TRUE(rowDrawn(row - 1) || rowDrawn(row) || rowDrawn(row + 1));
+    EXPECT_TRUE(columnDrawn(column - 1) || columnDrawn(column) || columnDrawn(column + 1));
+    EXPECT_FALSE(rowDrawn(row - 2) || rowDrawn(row + 2));
+    EXPECT_FALSE(columnDrawn(column - 2) || columnDrawn(column + 2));
+
+    // Trimmed, the content reaches down to such a line, and the label shows it along its foot.
+    page.boxes = { { 20, 360, 40, 40 } };
+    page.strokes = "0 w 20 30 m 268 30 l S\n";
+    const MonoBitmap trimmed = renderOne(makePDF({ page }), Options {});
+    EXPECT_GT(inkOf(trimmed).bottom, trimmed.height * 9 / 10);
+}
+
 TEST(RendererTest, AnnotationsAndFormFieldsAreDrawnAsAPrintShowsThem)
 {
     struct Row {
