@@ -446,8 +446,9 @@ TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
         waitRendered(batch);
 
         const int width = batch.files()[0].labels().at(0).bitmap->width;
-        if (row.relabel)
+        if (row.relabel) {
             EXPECT_EQ(width, int(row.relabel->w * 8));
+        }
         std::vector<std::pair<size_t, int>> inOrder;
         for (size_t i = 0; i < documents.size(); ++i) {
             inOrder.emplace_back(i, width);
@@ -458,8 +459,9 @@ TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
         }
         EXPECT_EQ(shown, inOrder) << "each file shows its labels once, in file order, at the newest size";
         EXPECT_LE(watch.mostThreads(), LabelStream::defaultThreads()) << "a long document renders on its own";
-        if (hold)
+        if (hold) {
             EXPECT_TRUE(watch.othersFinishedFirst()) << "the other files render while the first does";
+        }
     }
 }
 

@@ -216,8 +216,9 @@ TEST_F(BatchPrintTest, TryAgainThatPrintsTheBatchsOwnFailedJobEndsTheInterruptio
         batch.printLabels();
         ASSERT_TRUE(processUntil([&] { return batch.interrupted(); }, std::chrono::seconds(60)));
         waitPrinted();
-        if (row.anotherJobFailsLater)
+        if (row.anotherJobFailsLater) {
             EXPECT_FALSE(runJobReporting(PrintContent::labels(tileBitmaps(batch)), Options(), "Other"));
+        }
         dropLink(false);
         const size_t before = printer->labels().size();
 
