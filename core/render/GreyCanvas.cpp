@@ -29,13 +29,13 @@ cairo_surface_t* surfaceOver(std::uint32_t* pixels, int width, int rows)
 
 std::uint32_t* CanvasMemory::pixels(size_t count)
 {
-    if (count > m_count) {
+    const size_t bytes = count * sizeof(std::uint32_t);
+    if (bytes > m_block.size()) {
         // The smaller block goes first, so that the two are never held at once.
-        m_pixels.reset();
-        m_pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-        m_count = count;
+        m_block = {};
+        m_block = LargePageBlock(bytes);
     }
-    return m_pixels.get();
+    return static_cast<std::uint32_t*>(m_block.data());
 }
 
 GreyCanvas::GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory)

@@ -1,27 +1,26 @@
 #pragma once
 
+#include "core/render/LargePages.h"
 #include "core/render/RowBand.h"
 
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace dotwren {
 
 // Pixel memory that one thread's canvases use one after another, so that each new canvas costs
-// no fresh pages from the system. It grows without being zero-filled: every canvas paints all of
-// its pixels white before it draws.
+// no fresh pages from the system, and the first takes them in large pages. Every canvas paints all
+// of its pixels white before it draws, so what a block held before does not matter.
 class CanvasMemory {
 public:
     std::uint32_t* pixels(size_t count);
 
 private:
-    std::unique_ptr<std::uint32_t[]> m_pixels;
-    size_t m_count = 0;
+    LargePageBlock m_block;
 };
 
 // An 8-bit grey bitmap to draw into, white to begin with, whose user space has its origin at the
