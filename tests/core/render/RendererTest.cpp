@@ -1,5 +1,6 @@
 #include "core/render/Renderer.h"
 #include "core/render/ContentBounds.h"
+#include "core/render/LabelStream.h"
 #include "core/render/Pages.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/LiveHeap.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -540,6 +543,33 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
             }
         }
     }
+}
+
+size_t threadsOfThisProcess()
+{
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+TEST(RendererTest, ADocumentRendersOnAThreadAPageAndAtMostTwo)
+{
+    struct Row {
+        int pages;
+        int threads;
+        size_t rendering;
+    };
+    // More pages than the stream renders ahead, so that its threads wait to be asked for more.
+    const Row rows[] = { { 10, 1, 1 }, { 10, 2, 2 }, { 10, 4, 2 }, { 30, 8, 2 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.pages << " pages, " << row.threads << " threads");
+        const std::vector<std::uint8_t> pdf = test::labelPdf(row.pages);
+        const size_t before = threadsOfThisProcess();
+        LabelStream stream(pdf, Options(), row.threads);
+        EXPECT_EQ(threadsOfThisProcess() - before, row.rendering);
+        EXPECT_EQ(LabelStream::threadsFor(size_t(row.pages), row.threads), row.rendering);
+    }
+    // A page has one thread at most.
+    EXPECT_EQ(LabelStream::threadsFor(1, 4), 1u);
+    EXPECT_EQ(LabelStream::threadsFor(0, 4), 0u);
 }
 
 TEST(RendererTest, RenderThreadsReadOneCopyOfTheDocument)
