@@ -90,9 +90,9 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_profile(Settings::profile())
     , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
-    // As many threads as one long document renders on: small documents render side by side on them, which
-    // pays where a single page cannot be split. Below the main thread, so that the window stays responsive
-    // while every core renders.
+    // The render threads that pay off on this machine: small documents render side by side on them, which
+    // pays where a single page cannot be split; a long document takes the few it renders on. Below the main
+    // thread, so that the window stays responsive while every core renders.
     , m_renderQueue("dotwren.batch", LabelStream::defaultThreads(), batchRenderNiceness)
 {
     relayChanges();

@@ -1,5 +1,6 @@
 #include "core/render/Binarize.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -7,10 +8,17 @@ namespace dotwren {
 
 namespace {
 
+// Compared as bytes, so that the loop tests sixteen at a time rather than four as ints; a threshold
+// outside 0-254 leaves every byte on the same side.
 void applyThreshold(std::vector<std::uint8_t>& pixels, int threshold)
 {
+    if (threshold < 0 || threshold > 254) {
+        std::ranges::fill(pixels, threshold < 0 ? 0xFF : 0x00);
+        return;
+    }
+    const auto limit = std::uint8_t(threshold);
     for (std::uint8_t& pixel : pixels)
-        pixel = pixel > threshold ? 0xFF : 0x00;
+        pixel = pixel > limit ? 0xFF : 0x00;
 }
 
 // Rows top to bottom, each left to right (no serpentine); errors are never clamped.

@@ -23,7 +23,88 @@ int pixelCount(double length)
     return count >= 1 ? int(count) : 1;
 }
 
+// Pixels tested together for white: with no branch inside, the compiler tests them at once.
+constexpr size_t blockPixels = 16;
+
+bool allWhite(const std::uint32_t* pixels)
+{
+    std::uint32_t all = white;
+    for (size_t index = 0; index < blockPixels; ++index)
+        all &= pixels[index];
+    return (all & white) == white;
+}
+
+// The first ink from the left, or the row's size; only blocks not all white are read pixel by pixel.
+size_t firstInk(std::span<const std::uint32_t> row)
+{
+    size_t at = 0;
+    for (; at + blockPixels <= row.size(); at += blockPixels)
+        if (!allWhite(row.data() + at))
+            for (size_t x = at; x < at + blockPixels; ++x)
+                if (isInk(row[x]))
+                    return x;
+    for (; at < row.size(); ++at)
+        if (isInk(row[at]))
+            return at;
+    return row.size();
+}
+
+// One past the last ink, read from the right; 0 when there is none.
+size_t lastInkEnd(std::span<const std::uint32_t> row)
+{
+    size_t end = row.size();
+    for (; end >= blockPixels; end -= blockPixels)
+        if (!allWhite(row.data() + end - blockPixels))
+            for (size_t x = end; x > end - blockPixels; --x)
+                if (isInk(row[x - 1]))
+                    return x;
+    for (; end > 0; --end)
+        if (isInk(row[end - 1]))
+            return end;
+    return 0;
+}
+
+// Another row can only move the columns outward: only its pixels outside them are read.
+void widen(InkColumns& columns, std::span<const std::uint32_t> row)
+{
+    columns.first = int(firstInk(row.first(size_t(columns.first))));
+    columns.last += int(lastInkEnd(row.subspan(size_t(columns.last) + 1)));
+}
+
+// The first row with ink from the top and the last from the bottom are read from both ends; the
+// rows between them can only widen the columns.
+InkBounds inkOfRows(const GreyCanvas& canvas)
+{
+    const int rows = canvas.band().rows;
+    std::optional<InkColumns> columns;
+    int top = 0;
+    for (; top < rows; ++top)
+        if ((columns = InkColumns::of(canvas.pixelRow(top))))
+            break;
+    if (!columns)
+        return {};
+    int bottom = rows - 1;
+    for (; bottom > top; --bottom)
+        if (const std::optional<InkColumns> last = InkColumns::of(canvas.pixelRow(bottom))) {
+            columns->first = std::min(columns->first, last->first);
+            columns->last = std::max(columns->last, last->last);
+            break;
+        }
+    for (int row = top + 1; row < bottom; ++row)
+        widen(*columns, canvas.pixelRow(row));
+    const int first = canvas.band().first;
+    return { columns->first, columns->last, first + top, first + bottom };
+}
+
 } // namespace
+
+std::optional<InkColumns> InkColumns::of(std::span<const std::uint32_t> row)
+{
+    const size_t first = firstInk(row);
+    if (first == row.size())
+        return std::nullopt;
+    return InkColumns { int(first), int(first + lastInkEnd(row.subspan(first))) - 1 };
+}
 
 TrialGrid TrialGrid::of(const PageSize& size)
 {
@@ -53,20 +134,7 @@ InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band,
     if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
         page.draw(context);
 
-    InkBounds ink;
-    for (int row = 0; row < band.rows; ++row) {
-        // Read from both ends up to the first ink: the columns between them cannot move the bounds.
-        const std::span<const std::uint32_t> pixels = canvas.pixelRow(row);
-        const auto begin = pixels.begin();
-        const auto end = pixels.end();
-        const auto first = std::find_if(begin, end, isInk);
-        if (first == end)
-            continue;
-        const auto last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), isInk);
-        const int y = band.first + row;
-        ink.merge({ int(first - begin), int(last.base() - begin) - 1, y, y });
-    }
-    return ink;
+    return inkOfRows(canvas);
 }
 
 PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize& size)

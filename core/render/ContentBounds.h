@@ -5,6 +5,10 @@
 #include "core/render/PageSource.h"
 #include "core/render/RowBand.h"
 
+#include <cstdint>
+#include <optional>
+#include <span>
+
 namespace dotwren {
 
 // The trial rendering that finds a page's ink: at most four pixels per page unit and at most
@@ -15,6 +19,16 @@ struct TrialGrid {
     int height = 1;
 
     static TrialGrid of(const PageSize& size);
+};
+
+// The first and last column of one row of a trial rendering whose grey is 234 or darker. Only the
+// pixels from either end up to the first ink are read: the columns between cannot move the bounds.
+struct InkColumns {
+    int first = 0;
+    int last = 0;
+
+    static std::optional<InkColumns> of(std::span<const std::uint32_t> row);
+    bool operator==(const InkColumns&) const = default;
 };
 
 // The extreme columns and rows (from the top) of a trial rendering whose grey is 234 or darker.

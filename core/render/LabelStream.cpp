@@ -14,13 +14,17 @@ namespace {
 // own copy of the document and its fonts, and they wait on memory.
 constexpr int usefulThreads = 4;
 
+// Two threads render a long document in little more than half the time of one for the same CPU;
+// four finished 300 pages a fifth sooner for a fifth more CPU, and 8 or 20 pages no sooner at all.
+constexpr int threadsPerDocument = 2;
+
 } // namespace
 
 int LabelStream::defaultThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, usefulThreads); }
 
 size_t LabelStream::threadsFor(size_t pageCount, int threads)
 {
-    return std::min(size_t(std::max(threads, 1)), pageCount);
+    return std::min(size_t(std::clamp(threads, 1, threadsPerDocument)), pageCount);
 }
 
 LabelStream::LabelStream(std::span<const std::uint8_t> bytes, const Options& opts, int threads)
@@ -28,7 +32,7 @@ LabelStream::LabelStream(std::span<const std::uint8_t> bytes, const Options& opt
     , m_opts(opts)
     , m_pages(loadPages(bytes))
     , m_bands(bandsPerPage(m_pages.size()))
-    , m_ahead(size_t(std::max(threads, 1)) * 2)
+    , m_ahead(std::max<size_t>(threadsFor(m_pages.size(), threads), 1) * 2)
 {
     const size_t count = threadsFor(m_pages.size(), threads);
     for (size_t index = 0; index < count; ++index) {

@@ -22,7 +22,7 @@ namespace dotwren {
 class LabelStream {
 public:
     // Loads the pages on the calling thread and throws what loadPages throws; the bytes must outlive
-    // the stream. A document of one page renders on one thread; more pages on up to that many.
+    // the stream. It renders on threadsFor(its pages, threads).
     LabelStream(std::span<const std::uint8_t> bytes, const Options& opts, int threads = defaultThreads());
     ~LabelStream();
     LabelStream(const LabelStream&) = delete;
@@ -30,7 +30,8 @@ public:
 
     // The render threads that pay off on this machine: more only add page faults and font work.
     static int defaultThreads();
-    // How many threads a document of that many pages renders on: one a page, up to the threads given.
+    // How many threads a document of that many pages renders on: one a page, up to the threads given
+    // and at most two, past which a document costs more CPU than it gains in time.
     static size_t threadsFor(size_t pageCount, int threads = defaultThreads());
 
     // How many labels the document gives: one per page.

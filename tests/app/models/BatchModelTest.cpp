@@ -124,7 +124,7 @@ public:
         return [this](const QByteArray& data, const Options& opts) {
             const std::span<const std::uint8_t> bytes(
                 reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
-            const int threads = std::min(int(loadPages(bytes).size()), LabelStream::defaultThreads());
+            const int threads = int(LabelStream::threadsFor(loadPages(bytes).size()));
             const bool held = !m_heldBack.isEmpty() && data == m_heldBack;
             {
                 std::unique_lock guard(m_lock);

@@ -22,12 +22,22 @@ TEST(BinarizeTest, ThresholdKeepsOnlyBytesAboveItWhite)
         { 0, { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } },
         { 254, { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF } },
         { 255, { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 } },
+        { -1, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.threshold);
         MonoBitmap bitmap = greyBitmap(7, 1, greys);
         binarize(bitmap, row.threshold, false);
         EXPECT_EQ(bitmap.pixels, row.expected);
+        // Rows long enough to be worked in blocks, and a few bytes after the last.
+        std::vector<std::uint8_t> longer, expected;
+        for (int copy = 0; copy < 9; ++copy) {
+            longer.insert(longer.end(), greys.begin(), greys.end());
+            expected.insert(expected.end(), row.expected.begin(), row.expected.end());
+        }
+        MonoBitmap wide = greyBitmap(21, 3, longer);
+        binarize(wide, row.threshold, false);
+        EXPECT_EQ(wide.pixels, expected);
     }
 }
 

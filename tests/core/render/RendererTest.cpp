@@ -1,5 +1,6 @@
 #include "core/render/Renderer.h"
 #include "core/render/ContentBounds.h"
+#include "core/render/LabelStream.h"
 #include "core/render/Pages.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/LiveHeap.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -305,6 +308,69 @@ TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
     EXPECT_EQ(contentBounds(*blank[0]), (PageRect { 0, 0, 300, 500 }));
 }
 
+TEST(RendererTest, ContentBoundsCountInkBetweenTheFirstAndLastRows)
+{
+    // Boxes at the top and bottom set the rows; smaller ones between them reach further left and
+    // right, in rows that are neither the first nor the last of a band.
+    const std::vector<std::uint8_t> boxes = makePDF({ pageWithBoxes(
+        400, 400, { { 150, 300, 100, 50 }, { 150, 50, 100, 50 }, { 20, 180, 10, 10 }, { 370, 220, 10, 10 } }) });
+    const Pages pages = loadPages(boxes);
+    for (const int bands : { 1, 3, 8 }) {
+        SCOPED_TRACE(testing::Message() << bands << " bands");
+        EXPECT_EQ(contentBounds(*pages[0], bands), (PageRect { 20 - 0.375, 50 - 0.375, 360.75, 300.75 }));
+    }
+}
+
+// A row of RGB24 pixels, as cairo leaves them (the top byte is not defined), with a few set.
+std::vector<std::uint32_t> trialRow(int width, std::vector<std::pair<int, std::uint32_t>> set, std::uint32_t fill)
+{
+    std::vector<std::uint32_t> row(size_t(width), fill);
+    for (const auto& [x, pixel] : set)
+        row[size_t(x)] = pixel;
+    return row;
+}
+
+TEST(RendererTest, InkColumnsOfARowFindTheFirstAndLastInk)
+{
+    constexpr std::uint32_t white = 0xFFFFFFFF;
+    constexpr std::uint32_t ink = 0x00EAEAEA; // grey 234
+    std::vector<std::pair<int, std::uint32_t>> nearWhite;
+    for (int x = 0; x < 40; ++x) {
+        const std::uint32_t grey = 235 + std::uint32_t(x % 21);
+        nearWhite.push_back({ x, grey * 0x010101u });
+    }
+    nearWhite.push_back({ 7, 0xFFFFFFFE });
+    nearWhite.push_back({ 8, 0x00E6F0FF }); // pale blue, grey 239
+    std::vector<std::pair<int, std::uint32_t>> inkAmongNearWhite = nearWhite;
+    inkAmongNearWhite.push_back({ 21, ink });
+
+    struct Row {
+        const char* what;
+        std::vector<std::uint32_t> pixels;
+        std::optional<InkColumns> columns;
+    };
+    const Row rows[] = {
+        { "no pixels", {}, std::nullopt },
+        { "all white", trialRow(37, {}, white), std::nullopt },
+        { "white with the top byte clear", trialRow(64, {}, 0x00FFFFFF), std::nullopt },
+        { "only greys 235 to 255", trialRow(40, nearWhite, white), std::nullopt },
+        { "ink at the first pixel", trialRow(33, { { 0, 0 } }, white), InkColumns { 0, 0 } },
+        { "ink at the last pixel", trialRow(33, { { 32, ink } }, white), InkColumns { 32, 32 } },
+        { "ink at both ends", trialRow(48, { { 0, ink }, { 47, 0xFF000000 } }, white), InkColumns { 0, 47 } },
+        { "ink inside a block of near-white", trialRow(40, inkAmongNearWhite, white), InkColumns { 21, 21 } },
+        { "one pixel", trialRow(1, { { 0, ink } }, white), InkColumns { 0, 0 } },
+        { "after the last whole block", trialRow(17, { { 16, ink } }, 0x00FFFFFF), InkColumns { 16, 16 } },
+        { "shorter than a block", trialRow(15, { { 3, ink }, { 11, ink } }, white), InkColumns { 3, 11 } },
+        { "in different blocks", trialRow(100, { { 19, ink }, { 35, ink }, { 80, ink } }, white),
+            InkColumns { 19, 80 } },
+        { "yellow", trialRow(50, { { 30, 0x00FFFF00 } }, white), InkColumns { 30, 30 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(InkColumns::of(row.pixels), row.columns);
+    }
+}
+
 // An image of the given size, white with a black square in its middle.
 QImage pictureWithSquare(int width, int height, QImage::Format format)
 {
@@ -477,6 +543,33 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
             }
         }
     }
+}
+
+size_t threadsOfThisProcess()
+{
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+TEST(RendererTest, ADocumentRendersOnAThreadAPageAndAtMostTwo)
+{
+    struct Row {
+        int pages;
+        int threads;
+        size_t rendering;
+    };
+    // More pages than the stream renders ahead, so that its threads wait to be asked for more.
+    const Row rows[] = { { 10, 1, 1 }, { 10, 2, 2 }, { 10, 4, 2 }, { 30, 8, 2 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.pages << " pages, " << row.threads << " threads");
+        const std::vector<std::uint8_t> pdf = test::labelPdf(row.pages);
+        const size_t before = threadsOfThisProcess();
+        LabelStream stream(pdf, Options(), row.threads);
+        EXPECT_EQ(threadsOfThisProcess() - before, row.rendering);
+        EXPECT_EQ(LabelStream::threadsFor(size_t(row.pages), row.threads), row.rendering);
+    }
+    // A page has one thread at most.
+    EXPECT_EQ(LabelStream::threadsFor(1, 4), 1u);
+    EXPECT_EQ(LabelStream::threadsFor(0, 4), 0u);
 }
 
 TEST(RendererTest, RenderThreadsReadOneCopyOfTheDocument)
