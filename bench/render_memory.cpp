@@ -2,10 +2,7 @@
 // holding one huge image, each in a process of its own, through the printing path's label-by-label
 // rendering and encoding (the printer jobs are built and dropped, as a link would take them). Goals:
 // under 400 MB for the long document and the image, under 150 MB for the 300 pages.
-// Then the wall and CPU time of a 300-page document on 1, 2, 4 and 8 render threads, which is
-// how the number of render threads was chosen.
 #include "core/base/UserError.h"
-#include "core/render/LabelStream.h"
 #include "core/settings/Options.h"
 #include "jobs/pipeline/LabelJobs.h"
 #include "tests/support/LabelPdf.h"
@@ -72,14 +69,6 @@ int buildEveryJob(const Bytes& document)
     } catch (const UserError&) {
         return 1;
     }
-}
-
-int drainLabels(const Bytes& document, int threads)
-{
-    LabelStream stream(document, Options(), threads);
-    for (size_t index = 0; index < stream.count(); ++index)
-        stream.next();
-    return 0;
 }
 
 // A PDF of these objects, numbered from 1 in order; the first is the catalogue.
@@ -190,13 +179,7 @@ int main()
     memoryFigure("10,000 pages of 4 x 6 in", labelsPDF(10000), 400);
     memoryFigure("300 pages of text", pages, 150);
     memoryFigure("one 20000 x 20000 grey image", hugeImagePDF(20000), 400);
-    std::printf("(%s)\n\n", earlierFigures);
+    std::printf("(%s)\n", earlierFigures);
 
-    std::printf("300 pages of text, by render threads (%d chosen on this machine)\n", LabelStream::defaultThreads());
-    std::printf("%8s %10s %10s %13s\n", "threads", "wall s", "CPU s", "peak resident");
-    for (const int threads : { 1, 2, 4, 8 }) {
-        const Usage usage = inChild([&] { return drainLabels(pages, threads); });
-        std::printf("%8d %10.2f %10.2f %10.1f MB\n", threads, usage.wallS, usage.cpuS, usage.peakMB);
-    }
     return 0;
 }

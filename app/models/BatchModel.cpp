@@ -6,8 +6,6 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
-#include "core/render/LabelStream.h"
-#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
@@ -60,20 +58,6 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& data)
     return std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
 }
 
-// How many threads the document renders on. Only a PDF can have more than one page; an image is not
-// decoded twice to learn that it has one.
-int renderThreads(const QByteArray& data)
-{
-    const std::span<const std::uint8_t> bytes = bytesOf(data);
-    if (!isPDF(bytes))
-        return 1;
-    try {
-        return int(LabelStream::threadsFor(loadPages(bytes).size()));
-    } catch (...) {
-        return 1; // its render fails at once
-    }
-}
-
 DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 {
     if (renderer)
@@ -90,10 +74,9 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_profile(Settings::profile())
     , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
-    // The render threads that pay off on this machine: small documents render side by side on them, which
-    // pays where a single page cannot be split; a long document takes the few it renders on. Below the main
-    // thread, so that the window stays responsive while every core renders.
-    , m_renderQueue("dotwren.batch", LabelStream::defaultThreads(), batchRenderNiceness)
+    // Documents render side by side, one on each thread, which pays where a single document is drawn on
+    // one. Below the main thread, so that the window stays responsive while every core renders.
+    , m_renderQueue("dotwren.batch", RenderQueue::defaultThreads(), batchRenderNiceness)
 {
     relayChanges();
 }
@@ -392,7 +375,6 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
     RenderTask task;
     // A render superseded before its turn came is not worth its time.
     task.wanted = [tickets = m_tickets, id, ticket] { return tickets->isCurrent(id, ticket); };
-    task.threads = [data = file->data] { return renderThreads(data); };
     task.render = [model = QPointer<BatchModel>(this), renderer = m_renderer, id, ticket, data = file->data,
                       opts]() -> std::function<void()> {
         const auto start = std::chrono::steady_clock::now();

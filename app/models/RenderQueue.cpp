@@ -51,13 +51,13 @@ void gone(RenderQueue* queue)
 } // namespace
 
 RenderQueue::RenderQueue(const std::string& label, int threads, int niceness)
-    : m_threads(std::max(threads, 1))
-    , m_free(m_threads)
 {
-    for (int index = 0; index < m_threads; ++index)
+    for (int index = 0; index < std::max(threads, 1); ++index)
         m_workers.emplace_back([this, label, niceness] { work(label, niceness); });
     live(this);
 }
+
+int RenderQueue::defaultThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
 
 RenderQueue::~RenderQueue()
 {
@@ -98,32 +98,15 @@ void RenderQueue::work(const std::string& label, int niceness)
     ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + niceness);
     std::unique_lock lock(m_lock);
     while (true) {
-        m_changed.wait(lock, [this] { return m_stopping || (!m_starting && !m_waiting.empty()); });
+        m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
         if (m_stopping)
             return;
         auto [number, task] = std::move(m_waiting.front());
         m_waiting.pop();
-        m_starting = true;
         lock.unlock();
-        const bool wanted = task.wanted();
-        const int threads = wanted ? std::clamp(task.threads(), 1, m_threads) : 0;
+        std::function<void()> result = task.wanted() ? task.render() : std::function<void()> {};
         lock.lock();
-        m_changed.wait(lock, [&] { return m_stopping || m_free >= threads; });
-        m_starting = false;
-        m_changed.notify_all();
-        if (m_stopping)
-            return;
-        if (!wanted) {
-            handOn(number, {});
-            continue;
-        }
-        m_free -= threads;
-        lock.unlock();
-        std::function<void()> result = task.render();
-        lock.lock();
-        m_free += threads;
         handOn(number, std::move(result));
-        m_changed.notify_all();
     }
 }
 

@@ -13,18 +13,16 @@
 
 namespace dotwren {
 
-// One render for the queue. When its turn comes it is asked whether it is still wanted, then how many of
-// the queue's threads it keeps busy; what its render returns runs on the main thread.
+// One render for the queue. When its turn comes it is asked whether it is still wanted; what its render
+// returns runs on the main thread.
 struct RenderTask {
     std::function<bool()> wanted;
-    std::function<int()> threads;
     std::function<std::function<void()>()> render;
 };
 
-// Renders several documents at once on a bounded number of threads, below the priority of the thread that
-// made the queue. Renders start in the order they were submitted, each as soon as enough threads are free
-// for it (a long document that keeps all of them busy starts alone), and their results reach the main
-// thread in that same order: as many in one turn of its event loop as fit in a few milliseconds, the rest
+// Renders several documents at once, one on each of a bounded number of threads, below the priority of the
+// thread that made the queue. Renders start in the order they were submitted, and their results reach the
+// main thread in that same order: as many in one turn of its event loop as fit in a few milliseconds, the rest
 // in the turns after, so that a burst of small results does not hold the loop up. Destroying the queue
 // drops the renders not yet started and waits for the others; so does the end of the process for a queue
 // that still exists then.
@@ -32,6 +30,10 @@ class RenderQueue {
 public:
     // The threads are named after the label.
     RenderQueue(const std::string& label, int threads, int niceness);
+
+    // The renders that pay off side by side on this machine: one a core, and at most four, past which
+    // they only add page faults and font work.
+    static int defaultThreads();
     ~RenderQueue();
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
@@ -56,14 +58,10 @@ private:
     static void post(const std::shared_ptr<Outbox>& outbox);
     static void deliver(const std::shared_ptr<Outbox>& outbox);
 
-    const int m_threads;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::queue<std::pair<std::uint64_t, RenderTask>> m_waiting;
     std::uint64_t m_submitted = 0;
-    // While set, one thread is starting the oldest render, so that no later one starts before it.
-    bool m_starting = false;
-    int m_free;
     // Results done before an earlier render's, held until their turn comes.
     std::map<std::uint64_t, std::function<void()>> m_done;
     std::uint64_t m_nextHandedOn = 0;

@@ -148,17 +148,17 @@ PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize
     return inked.grownBy(1.5 / s).intersected(page);
 }
 
-PageRect contentBounds(const PageSource& page, int bands)
+PageRect contentBounds(const PageSource& page)
 {
     CanvasMemory memory;
-    return contentBounds(page, bands, memory);
+    return contentBounds(page, memory);
 }
 
-PageRect contentBounds(const PageSource& page, int bands, CanvasMemory& memory)
+PageRect contentBounds(const PageSource& page, CanvasMemory& memory)
 {
     const TrialGrid grid = TrialGrid::of(page.size());
     InkBounds ink;
-    for (const RowBand& band : bandsOf(grid.height, bands))
+    for (const RowBand& band : bandsOf(grid.width, grid.height))
         ink.merge(inkInBand(page, grid, band, memory));
     return contentRect(ink, grid, page.size());
 }

@@ -49,9 +49,9 @@ InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band,
 // the whole page when there is no ink.
 PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize& size);
 
-// The rectangle of a page, in page units, that holds ink; the trial rendering cut into bands.
-PageRect contentBounds(const PageSource& page, int bands = 1);
+// The rectangle of a page, in page units, that holds ink.
+PageRect contentBounds(const PageSource& page);
 // The same, drawn in memory that the caller's later canvases use again.
-PageRect contentBounds(const PageSource& page, int bands, CanvasMemory& memory);
+PageRect contentBounds(const PageSource& page, CanvasMemory& memory);
 
 } // namespace dotwren

@@ -12,27 +12,22 @@
 #include <span>
 #include <thread>
 #include <variant>
-#include <vector>
 
 namespace dotwren {
 
-// A document's labels in page order, rendered a few pages ahead of the one taken, so that memory
-// grows with the render threads and not with the page count. Rendering starts at once, so the first
-// label is usually ready by the time it is asked for.
+// A document's labels in page order, rendered on a thread of its own a few pages ahead of the one
+// taken, so that memory does not grow with the page count. Rendering starts at once, so the first
+// label is usually ready by the time it is asked for. A document has one render thread: cairo draws
+// glyphs under one lock for the whole process, so a second thread cost more CPU than it saved time,
+// and printing waits on the link, not on rendering.
 class LabelStream {
 public:
     // Loads the pages on the calling thread and throws what loadPages throws; the bytes must outlive
-    // the stream. It renders on threadsFor(its pages, threads).
-    LabelStream(std::span<const std::uint8_t> bytes, const Options& opts, int threads = defaultThreads());
+    // the stream.
+    LabelStream(std::span<const std::uint8_t> bytes, const Options& opts);
     ~LabelStream();
     LabelStream(const LabelStream&) = delete;
     LabelStream& operator=(const LabelStream&) = delete;
-
-    // The render threads that pay off on this machine: more only add page faults and font work.
-    static int defaultThreads();
-    // How many threads a document of that many pages renders on: one a page, up to the threads given
-    // and at most two, past which a document costs more CPU than it gains in time.
-    static size_t threadsFor(size_t pageCount, int threads = defaultThreads());
 
     // How many labels the document gives: one per page.
     size_t count() const { return m_pages.size(); }
@@ -43,15 +38,11 @@ public:
 private:
     using Outcome = std::variant<MonoBitmap, std::exception_ptr>;
 
-    void work(const Pages& pages);
-    void workOnOwnPages();
+    void work();
     bool mayStart() const;
 
-    std::span<const std::uint8_t> m_bytes;
     const Options m_opts;
     const Pages m_pages;
-    const int m_bands;
-    const size_t m_ahead;
 
     std::mutex m_lock;
     std::condition_variable m_changed;
@@ -59,7 +50,7 @@ private:
     size_t m_started = 0;
     size_t m_taken = 0;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    std::thread m_thread;
 };
 
 } // namespace dotwren

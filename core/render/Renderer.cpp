@@ -8,12 +8,7 @@ namespace dotwren {
 
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts)
 {
-    return renderDocument(bytes, opts, LabelStream::defaultThreads());
-}
-
-std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads)
-{
-    LabelStream stream(bytes, opts, threads);
+    LabelStream stream(bytes, opts);
     std::vector<MonoBitmap> labels;
     labels.reserve(stream.count());
     while (labels.size() < stream.count())
@@ -21,22 +16,21 @@ std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, cons
     return labels;
 }
 
-MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands)
+MonoBitmap renderPage(const PageSource& page, const Options& opts)
 {
     CanvasMemory memory;
-    return renderPage(page, opts, bands, memory);
+    return renderPage(page, opts, memory);
 }
 
 // The trial rendering and the label's share one block of pixels.
-MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands, CanvasMemory& memory)
+MonoBitmap renderPage(const PageSource& page, const Options& opts, CanvasMemory& memory)
 {
     const PageSize size = page.size();
-    const PageRect content
-        = opts.trim ? contentBounds(page, bands, memory) : PageRect { 0, 0, size.width, size.height };
+    const PageRect content = opts.trim ? contentBounds(page, memory) : PageRect { 0, 0, size.width, size.height };
     const LabelLayout layout = LabelLayout::of(page, opts, content);
     MonoBitmap bitmap { layout.width, layout.height, {} };
     bitmap.pixels.reserve(size_t(layout.width) * layout.height);
-    for (const RowBand& band : bandsOf(layout.height, bands))
+    for (const RowBand& band : bandsOf(layout.width, layout.height))
         drawLabelBand(page, layout, band, bitmap, memory);
     binarize(bitmap, opts.threshold, opts.dither);
     return bitmap;

@@ -19,17 +19,14 @@ inline constexpr double dotsPerMM = 8.0;
 inline constexpr double pointsPerMM = 72 / 25.4;
 
 // One black-and-white label per page of a PDF document or for an image, in page order.
-// Throws what loadPages throws. Pages render in parallel (see LabelStream).
+// Throws what loadPages throws. The pages render on a thread of their own (see LabelStream).
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts);
-// The same on at most this many threads; every thread count gives the same bytes.
-std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts, int threads);
 
 // One page onto its label: trimmed, turned, scaled to fit, centred and made black and white.
-// Its renderings are drawn in that many bands (see bandsPerPage), one after another.
-MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands = 1);
+MonoBitmap renderPage(const PageSource& page, const Options& opts);
 // The same, drawn in memory that the caller keeps for its next pages: a page then costs no fresh
 // pages from the system.
-MonoBitmap renderPage(const PageSource& page, const Options& opts, int bands, CanvasMemory& memory);
+MonoBitmap renderPage(const PageSource& page, const Options& opts, CanvasMemory& memory);
 
 // Draws the next band of the page's label, in grey, and appends its rows to the bitmap.
 void drawLabelBand(

@@ -6,19 +6,13 @@
 namespace dotwren {
 
 namespace {
-constexpr int maxBands = 8;
-constexpr int minBandRows = 160;
+constexpr std::int64_t maxBandPixels = (std::int64_t(16) << 20) / 4;
 } // namespace
 
-int bandsPerPage(size_t pageCount)
+std::vector<RowBand> bandsOf(int width, int height)
 {
-    const size_t pages = std::max<size_t>(pageCount, 1);
-    return pages >= size_t(maxBands) ? 1 : int((maxBands + pages - 1) / pages);
-}
-
-std::vector<RowBand> bandsOf(int height, int count)
-{
-    count = std::clamp(std::min(count, height / minBandRows), 1, maxBands);
+    const std::int64_t rowsPerBand = std::max<std::int64_t>(maxBandPixels / std::max(width, 1), 1);
+    const int count = int(std::max<std::int64_t>((height + rowsPerBand - 1) / rowsPerBand, 1));
     std::vector<RowBand> bands;
     for (int index = 0; index < count; ++index) {
         const int first = int(std::int64_t(height) * index / count);

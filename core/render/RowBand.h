@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 namespace dotwren {
@@ -13,14 +12,10 @@ struct RowBand {
     bool operator==(const RowBand&) const = default;
 };
 
-// How many bands each page of a document is cut into: a lone page in eight, a document of eight
-// pages or more not at all. Every band draws the whole page clipped to its rows; the cut is kept so
-// that a page's bytes stay what they have always been, and bands also bound a canvas's memory.
-int bandsPerPage(size_t pageCount);
-
-// A bitmap of this height cut into up to this many bands of at least 160 rows. The cut depends on
-// the document alone, never on the threads at hand, so a page comes out byte for byte the same
-// whether its bands are drawn one after another or on several threads.
-std::vector<RowBand> bandsOf(int height, int count);
+// The bands of rows a canvas of this width and height is drawn in: one, unless a band's canvas
+// (four bytes a pixel) would pass 16 MB, as only a label a metre or more long does. Every band
+// draws the whole page clipped to its rows, so each band costs a pass over the page's content.
+// The cut depends on the size alone, so a page comes out the same on any thread.
+std::vector<RowBand> bandsOf(int width, int height);
 
 } // namespace dotwren

@@ -1,9 +1,8 @@
 #include "app/models/BatchModel.h"
+#include "app/models/RenderQueue.h"
 
 #include "core/base/FileBytes.h"
 #include "core/base/UserError.h"
-#include "core/render/LabelStream.h"
-#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
@@ -108,9 +107,8 @@ private:
     bool m_open = false;
 };
 
-// Renders as the batch does and notes what runs at once: how many threads the renders under way take
-// together (one per page, up to the renderer's bound). One document can be held back until every other
-// render has finished.
+// Renders as the batch does and notes how many renders run at once. One document can be held back until
+// every other render has finished.
 class RenderWatch {
 public:
     explicit RenderWatch(QByteArray heldBack = {}, int others = 0)
@@ -122,14 +120,11 @@ public:
     DocumentRenderer renderer()
     {
         return [this](const QByteArray& data, const Options& opts) {
-            const std::span<const std::uint8_t> bytes(
-                reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
-            const int threads = int(LabelStream::threadsFor(loadPages(bytes).size()));
             const bool held = !m_heldBack.isEmpty() && data == m_heldBack;
             {
                 std::unique_lock guard(m_lock);
-                m_threads += threads;
-                m_mostThreads = std::max(m_mostThreads, m_threads);
+                ++m_running;
+                m_mostAtOnce = std::max(m_mostAtOnce, m_running);
                 // Bounded, so that renders one at a time fail the test instead of hanging it.
                 if (held)
                     m_othersFirst = m_changed.wait_for(
@@ -137,17 +132,17 @@ public:
             }
             std::vector<MonoBitmap> labels = renderBytes(data, opts);
             std::lock_guard guard(m_lock);
-            m_threads -= threads;
+            --m_running;
             m_finished += held ? 0 : 1;
             m_changed.notify_all();
             return labels;
         };
     }
 
-    int mostThreads() const
+    int mostAtOnce() const
     {
         std::lock_guard guard(m_lock);
-        return m_mostThreads;
+        return m_mostAtOnce;
     }
 
     bool othersFinishedFirst() const
@@ -161,8 +156,8 @@ private:
     const int m_others;
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
-    int m_threads = 0;
-    int m_mostThreads = 0;
+    int m_running = 0;
+    int m_mostAtOnce = 0;
     int m_finished = 0;
     bool m_othersFirst = false;
 };
@@ -388,7 +383,7 @@ TEST_F(BatchModelTest, RendersAlreadySupersededWhenTheirTurnComesAreSkipped)
     StderrCapture log;
     BatchModel batch(nullptr, gate.renderer());
     // One file more than the renders that run at once: the last one waits for its turn.
-    const int atOnce = LabelStream::defaultThreads();
+    const int atOnce = RenderQueue::defaultThreads();
     for (int n = 0; n <= atOnce; ++n)
         batch.add("File " + std::to_string(n + 1), bytesOf(labelPdf(1)));
     ASSERT_TRUE(processUntil([&] { return gate.started() == atOnce; }));
@@ -424,7 +419,7 @@ TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
         for (int pages : row.pages)
             documents.push_back(bytesOf(labelPdf(pages, "File " + std::to_string(documents.size() + 1))));
         // With one render thread the held file would only wait for the others in vain.
-        const bool hold = row.holdFirst && LabelStream::defaultThreads() > 1;
+        const bool hold = row.holdFirst && RenderQueue::defaultThreads() > 1;
         RenderWatch watch(hold ? documents[0] : QByteArray(), int(documents.size()) - 1);
         BatchModel batch(nullptr, watch.renderer());
         // Each time a file shows new labels: its place and the width of its first label.
@@ -458,7 +453,7 @@ TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
             EXPECT_EQ(batch.files()[i].renderID, row.relabel ? 2 : 1);
         }
         EXPECT_EQ(shown, inOrder) << "each file shows its labels once, in file order, at the newest size";
-        EXPECT_LE(watch.mostThreads(), LabelStream::defaultThreads()) << "a long document renders on its own";
+        EXPECT_LE(watch.mostAtOnce(), RenderQueue::defaultThreads()) << "no more renders at once than threads";
         if (hold) {
             EXPECT_TRUE(watch.othersFinishedFirst()) << "the other files render while the first does";
         }

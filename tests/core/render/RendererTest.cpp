@@ -2,6 +2,7 @@
 #include "core/render/ContentBounds.h"
 #include "core/render/LabelStream.h"
 #include "core/render/Pages.h"
+#include "core/render/RowBand.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/LiveHeap.h"
 #include "tests/support/PdfFixtures.h"
@@ -18,6 +19,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace dotwren {
 namespace {
@@ -140,6 +142,22 @@ TEST(RendererTest, LabelSizeComesFromThePageOrTheOptions)
         EXPECT_EQ(label.height, row.dotsH);
         EXPECT_TRUE(isBlackOrWhite(label));
     }
+}
+
+// A label of a metre is drawn in bands of rows: a box across the cut comes out whole, without a seam.
+TEST(RendererTest, AVeryLongLabelIsDrawnInBandsWithoutASeam)
+{
+    const double height = 1000 * pointsPerMM;
+    const MonoBitmap label = renderOne(
+        makePDF({ pageWithBoxes(100 * pointsPerMM, height, { { 50, height / 2 - 200, 100, 400 } }) }), untrimmed());
+    ASSERT_EQ(label.height, 8000);
+    ASSERT_GT(bandsOf(label.width, label.height).size(), 1u);
+    const double dots = 8 / pointsPerMM;
+    expectBox(inkOf(label), 50 * dots, 4000 - 200 * dots, 150 * dots - 1, 4000 + 200 * dots - 1);
+    int blackRows = 0;
+    for (int y = 0; y < label.height; ++y)
+        blackRows += label.pixels[size_t(y) * label.width + int(100 * dots)] == 0x00;
+    EXPECT_NEAR(blackRows, 400 * dots, 2); // each edge may gain a row
 }
 
 TEST(RendererTest, A4WithALabelInOneQuarterIsTrimmedToIt)
@@ -311,14 +329,11 @@ TEST(RendererTest, ContentBoundsFindTheInkWithAMargin)
 TEST(RendererTest, ContentBoundsCountInkBetweenTheFirstAndLastRows)
 {
     // Boxes at the top and bottom set the rows; smaller ones between them reach further left and
-    // right, in rows that are neither the first nor the last of a band.
+    // right, in rows that are neither the first nor the last.
     const std::vector<std::uint8_t> boxes = makePDF({ pageWithBoxes(
         400, 400, { { 150, 300, 100, 50 }, { 150, 50, 100, 50 }, { 20, 180, 10, 10 }, { 370, 220, 10, 10 } }) });
     const Pages pages = loadPages(boxes);
-    for (const int bands : { 1, 3, 8 }) {
-        SCOPED_TRACE(testing::Message() << bands << " bands");
-        EXPECT_EQ(contentBounds(*pages[0], bands), (PageRect { 20 - 0.375, 50 - 0.375, 360.75, 300.75 }));
-    }
+    EXPECT_EQ(contentBounds(*pages[0]), (PageRect { 20 - 0.375, 50 - 0.375, 360.75, 300.75 }));
 }
 
 // A row of RGB24 pixels, as cairo leaves them (the top byte is not defined), with a few set.
@@ -513,7 +528,9 @@ TEST(RendererTest, DitheredGradientFollowsTheGrey)
     }
 }
 
-TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
+// The print window renders several documents at once, each on a thread of its own; poppler and cairo share
+// fonts and caches between them.
+TEST(RendererTest, DocumentsRenderedSideBySideComeOutAsEachAlone)
 {
     FixturePage turnedPage = pageWithBoxes(432, 288, cornerMarks(30, 20, 300, 200));
     turnedPage.rotate = 270;
@@ -526,21 +543,32 @@ TEST(RendererTest, EveryThreadCountGivesTheSameBytes)
         turnedPage,
         pageWithBoxes(a4W, a4H, {}),
     };
-    // Wider than the head, so it is scaled down onto the fallback label by every thread at once.
+    // Wider than the head, so it is scaled down onto the fallback label.
     QImage image(1000, 1500, QImage::Format_Grayscale8);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.scanLine(y)[x] = std::uint8_t((x * x + y * 7) % 256);
-    const std::vector<std::uint8_t> photo = test::encodeImage(image);
+    // Text in embedded fonts: each document loads and releases its fonts while the others draw theirs.
+    const std::vector<std::vector<std::uint8_t>> documents
+        = { makePDF(pages), makePDF({ pages[1] }), test::encodeImage(image), test::textPdf(6), test::textPdf(6) };
     for (const bool dither : { false, true }) {
+        SCOPED_TRACE(testing::Message() << "dither " << dither);
         Options opts;
         opts.dither = dither;
-        for (const auto& bytes : { makePDF(pages), makePDF({ pages[1] }), photo }) {
-            const std::vector<MonoBitmap> serial = renderDocument(bytes, opts, 1);
-            for (const int threads : { 2, 3, 8 }) {
-                SCOPED_TRACE(testing::Message() << "dither " << dither << ", threads " << threads);
-                EXPECT_TRUE(renderDocument(bytes, opts, threads) == serial);
-            }
+        std::vector<std::vector<MonoBitmap>> alone;
+        for (const auto& bytes : documents)
+            alone.push_back(renderDocument(bytes, opts));
+        for (const MonoBitmap& label : alone[3])
+            EXPECT_GT(std::count(label.pixels.begin(), label.pixels.end(), 0x00), 10000) << "the text is drawn";
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::vector<MonoBitmap>> together(documents.size());
+            std::vector<std::thread> threads;
+            for (size_t index = 0; index < documents.size(); ++index)
+                threads.emplace_back([&, index] { together[index] = renderDocument(documents[index], opts); });
+            for (std::thread& thread : threads)
+                thread.join();
+            for (size_t index = 0; index < documents.size(); ++index)
+                EXPECT_TRUE(together[index] == alone[index]) << "document " << index << ", round " << round;
         }
     }
 }
@@ -550,32 +578,22 @@ size_t threadsOfThisProcess()
     return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
 }
 
-TEST(RendererTest, ADocumentRendersOnAThreadAPageAndAtMostTwo)
+TEST(RendererTest, ADocumentRendersOnOneThread)
 {
-    struct Row {
-        int pages;
-        int threads;
-        size_t rendering;
-    };
-    // More pages than the stream renders ahead, so that its threads wait to be asked for more.
-    const Row rows[] = { { 10, 1, 1 }, { 10, 2, 2 }, { 10, 4, 2 }, { 30, 8, 2 } };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.pages << " pages, " << row.threads << " threads");
-        const std::vector<std::uint8_t> pdf = test::labelPdf(row.pages);
+    // More pages than the stream renders ahead, so that its thread waits to be asked for more.
+    for (const int pages : { 1, 10 }) {
+        SCOPED_TRACE(testing::Message() << pages << " pages");
+        const std::vector<std::uint8_t> pdf = test::labelPdf(pages);
         const size_t before = threadsOfThisProcess();
-        LabelStream stream(pdf, Options(), row.threads);
-        EXPECT_EQ(threadsOfThisProcess() - before, row.rendering);
-        EXPECT_EQ(LabelStream::threadsFor(size_t(row.pages), row.threads), row.rendering);
+        LabelStream stream(pdf, Options());
+        EXPECT_EQ(threadsOfThisProcess() - before, 1u);
     }
-    // A page has one thread at most.
-    EXPECT_EQ(LabelStream::threadsFor(1, 4), 1u);
-    EXPECT_EQ(LabelStream::threadsFor(0, 4), 0u);
 }
 
-TEST(RendererTest, RenderThreadsReadOneCopyOfTheDocument)
+TEST(RendererTest, RenderingHoldsNoCopyOfTheDocument)
 {
     // Four labels, then 40 MB of comment that nobody reads, then the file's last lines again, which
-    // point back at its cross-reference table: a copy of the file for each render thread would show.
+    // point back at its cross-reference table: a copy of the file would show.
     std::vector<std::uint8_t> pdf = test::labelPdf(4);
     const std::string_view text(reinterpret_cast<const char*>(pdf.data()), pdf.size());
     const std::string ending(text.substr(text.rfind("startxref")));
@@ -585,7 +603,7 @@ TEST(RendererTest, RenderThreadsReadOneCopyOfTheDocument)
     opts.label = LabelSize { 30, 20 };
     std::optional<test::HeapPeak> peak;
     peak.emplace();
-    EXPECT_EQ(renderDocument(pdf, opts, 4).size(), 4u);
+    EXPECT_EQ(renderDocument(pdf, opts).size(), 4u);
     const std::size_t held = peak->aboveStart();
     peak.reset();
     EXPECT_LT(held, pdf.size() / 2) << held;
@@ -652,21 +670,6 @@ TEST(RendererTest, AnnotationsAndFormFieldsAreDrawnAsAPrintShowsThem)
         const int y = int((page.height - box.y - box.height / 2) * dots);
         EXPECT_EQ(label.pixels[size_t(y) * label.width + x], row.drawn ? 0x00 : 0xFF);
     }
-}
-
-TEST(RendererTest, TextInEmbeddedFontsRendersAlikeOnEveryThreadCount)
-{
-    // Each thread opens the document for itself: its fonts are loaded and released once per thread.
-    const std::vector<std::uint8_t> bytes = test::textPdf(6);
-    const std::vector<MonoBitmap> serial = renderDocument(bytes, Options(), 1);
-    ASSERT_EQ(serial.size(), 6u);
-    for (const MonoBitmap& label : serial)
-        EXPECT_GT(std::count(label.pixels.begin(), label.pixels.end(), 0x00), 10000);
-    for (int round = 0; round < 3; ++round)
-        for (const int threads : { 2, 4, 8 }) {
-            SCOPED_TRACE(testing::Message() << "threads " << threads);
-            EXPECT_TRUE(renderDocument(bytes, Options(), threads) == serial);
-        }
 }
 
 } // namespace

@@ -5,31 +5,24 @@
 namespace dotwren {
 namespace {
 
-TEST(RowBandTest, ShortDocumentsAreCutIntoBands)
-{
-    const std::pair<size_t, int> rows[]
-        = { { 0, 8 }, { 1, 8 }, { 2, 4 }, { 3, 3 }, { 4, 2 }, { 7, 2 }, { 8, 1 }, { 20, 1 } };
-    for (const auto& [pages, bands] : rows)
-        EXPECT_EQ(bandsPerPage(pages), bands) << pages << " pages";
-}
-
-TEST(RowBandTest, BandsCoverEveryRowOnce)
+TEST(RowBandTest, OnlyVeryLongCanvasesAreCutAndBandsCoverEveryRowOnce)
 {
     struct Row {
+        int width;
         int height;
-        int count;
         size_t bands;
     };
-    const Row rows[] = { { 1, 8, 1 }, { 159, 8, 1 }, { 320, 8, 2 }, { 1219, 8, 7 }, { 1600, 8, 8 }, { 1600, 3, 3 },
-        { 16384, 8, 8 }, { 1200, 1, 1 } };
+    const Row rows[] = { { 1, 1, 1 }, { 813, 1219, 1 }, { 1067, 1600, 1 }, { 1600, 1600, 1 }, { 832, 5041, 1 },
+        { 832, 5042, 2 }, { 832, 16384, 4 }, { 4096, 4096, 4 }, { 0, 10, 1 } };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.height << " rows in " << row.count);
-        const std::vector<RowBand> bands = bandsOf(row.height, row.count);
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
+        const std::vector<RowBand> bands = bandsOf(row.width, row.height);
         EXPECT_EQ(bands.size(), row.bands);
         int next = 0;
         for (const RowBand& band : bands) {
             EXPECT_EQ(band.first, next);
             EXPECT_GT(band.rows, 0);
+            EXPECT_LE(std::int64_t(band.rows) * row.width * 4, std::int64_t(16) << 20);
             next += band.rows;
         }
         EXPECT_EQ(next, row.height);
