@@ -2,17 +2,20 @@
 
 #include "core/render/Binarize.h"
 #include "core/render/ContentBounds.h"
-#include "core/render/LabelStream.h"
+#include "core/render/Pages.h"
 
 namespace dotwren {
 
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts)
 {
-    LabelStream stream(bytes, opts);
+    // The print window's threads render one document after another: each keeps its canvas memory
+    // for the next, since fresh memory for every document costs more in page faults than drawing.
+    thread_local CanvasMemory memory;
+    const Pages pages = loadPages(bytes);
     std::vector<MonoBitmap> labels;
-    labels.reserve(stream.count());
-    while (labels.size() < stream.count())
-        labels.push_back(stream.next());
+    labels.reserve(pages.size());
+    for (const std::unique_ptr<PageSource>& page : pages)
+        labels.push_back(renderPage(*page, opts, memory));
     return labels;
 }
 

@@ -19,7 +19,7 @@ inline constexpr double dotsPerMM = 8.0;
 inline constexpr double pointsPerMM = 72 / 25.4;
 
 // One black-and-white label per page of a PDF document or for an image, in page order.
-// Throws what loadPages throws. The pages render on a thread of their own (see LabelStream).
+// Throws what loadPages throws. Renders on the calling thread, which keeps the canvas memory.
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts);
 
 // One page onto its label: trimmed, turned, scaled to fit, centred and made black and white.
