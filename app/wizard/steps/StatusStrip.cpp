@@ -25,8 +25,10 @@ constexpr int nodeWidth = 140;
 constexpr int linkWidth = 170;
 constexpr QSize symbolFrame(52, 40);
 
+} // namespace
+
 // A badge symbol on a window-coloured disc one pixel larger on every side.
-class Badge : public SymbolView {
+class StatusStrip::Badge : public SymbolView {
 public:
     Badge(QWidget* parent)
         : SymbolView(QString(), 14, parent)
@@ -48,7 +50,7 @@ protected:
 };
 
 // One bar of the link: a line across the width left over, thicker and in the brand colour while connected.
-class LinkBar : public QWidget {
+class StatusStrip::LinkBar : public QWidget {
 public:
     LinkBar()
     {
@@ -77,8 +79,6 @@ protected:
 private:
     bool m_connected = false;
 };
-
-} // namespace
 
 class StatusStrip::Node : public QWidget {
 public:

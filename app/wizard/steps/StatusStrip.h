@@ -40,6 +40,8 @@ public:
     void refresh();
 
 private:
+    class Badge;
+    class LinkBar;
     class Node;
     class Link;
 
