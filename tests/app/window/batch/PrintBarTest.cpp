@@ -83,8 +83,9 @@ TEST_F(PrintBarTest, PrintButtonTitleAndStateFollowPagesCopiesRenderingAndPrinte
         for (int page = 0; page < row.leftOut; ++page)
             batch->toggle(batch->files()[0].labels()[page], batch->files()[0].id);
         batch->setCopies(row.copies);
+        // Long enough that it is still rendering while the bar is made and shown.
         if (row.rendering)
-            batch->add({ labelFile("Slow", 1) });
+            batch->add({ labelFile("Slow", 50) });
         model->refresh();
         makeBar();
         const QString context = QString("left out %1, copies %2, rendering %3, printer %4")
