@@ -5,7 +5,12 @@
 #include <QSettings>
 #include <QString>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dotwren {
 
@@ -18,6 +23,29 @@ bool isSpecialFile(const std::string& path)
     struct stat status { };
     return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
+
+// With QSettings' own lock file alone, two processes writing at once now and then each wrote over the
+// other's new key: every write also holds an exclusive lock on the folder the file is in. A folder
+// that is not there yet is not locked; QSettings makes it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -41,6 +69,7 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
     if (isSpecialFile(path()))
         return;
     // sync() writes under QSettings' lock file, merging this change into what is on disk.
+    const FolderLock lock(configHome());
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
     settings.sync();
@@ -50,6 +79,7 @@ void SettingsStore::remove(const std::string& key) const
 {
     if (isSpecialFile(path()))
         return;
+    const FolderLock lock(configHome());
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.remove(QString::fromStdString(key));
     settings.sync();
