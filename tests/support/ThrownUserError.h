@@ -18,11 +18,16 @@ template <typename Work> std::optional<UserError> thrownUserError(Work&& work)
     return std::nullopt;
 }
 
-// The same catalogue entry (several share a title) with the same details.
+// The same catalogue entry: several share a title.
+inline bool sameEntry(const std::optional<UserError>& thrown, const UserError& expected)
+{
+    return thrown && thrown->title == expected.title && thrown->message == expected.message;
+}
+
+// The same catalogue entry with the same details.
 inline bool sameError(const std::optional<UserError>& thrown, const UserError& expected)
 {
-    return thrown && thrown->title == expected.title && thrown->message == expected.message
-        && thrown->details == expected.details;
+    return sameEntry(thrown, expected) && thrown->details == expected.details;
 }
 
 } // namespace dotwren::test

@@ -132,7 +132,8 @@ TEST(BluezBleTest, ALinkThatDropsMidJobInterruptsIt)
 
     const auto thrown = thrownUserError([&] { transport.send(sampleTsplJob(sampleLabel(800, 1200)), 180, 0); });
 
-    EXPECT_TRUE(sameError(thrown, UserError::interrupted)) << (thrown ? thrown->title : "no error");
+    // The drop shows as the write that failed or as the link going down, whichever comes first.
+    EXPECT_TRUE(sameEntry(thrown, UserError::interrupted)) << (thrown ? thrown->description() : "no error");
     EXPECT_TRUE(printer->labels().empty());
     transport.disconnect();
 }

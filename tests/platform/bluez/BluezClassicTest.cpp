@@ -82,7 +82,8 @@ TEST(BluezClassicTest, APrinterThatHangsUpMidJobInterruptsIt)
     const auto thrown
         = thrownUserError([&] { transport.send(phomemoTestJob(sampleLabel(384, 600), transport.segmented())); });
 
-    EXPECT_TRUE(sameError(thrown, UserError::interrupted)) << (thrown ? thrown->title : "no error");
+    // The hang-up shows as the write that failed or as the channel closing, whichever comes first.
+    EXPECT_TRUE(sameEntry(thrown, UserError::interrupted)) << (thrown ? thrown->description() : "no error");
     world.fake().sync([&] { EXPECT_TRUE(printer->labels().empty()); });
     transport.disconnect();
 }
