@@ -11,6 +11,7 @@
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PdfFixtures.h"
+#include "tests/support/RenderGate.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
 
@@ -74,38 +75,6 @@ std::vector<int> pagesOf(const BatchFile& file)
         pages.push_back(label.page);
     return pages;
 }
-
-// Holds every render at its start until opened, so that a test can change the batch while a render is
-// under way; the renders themselves are real.
-class RenderGate {
-public:
-    DocumentRenderer renderer()
-    {
-        return [this](const QByteArray& data, const Options& opts) {
-            ++m_started;
-            std::unique_lock guard(m_lock);
-            m_changed.wait(guard, [this] { return m_open; });
-            guard.unlock();
-            return renderBytes(data, opts);
-        };
-    }
-
-    // Every render that reached the renderer, skipped ones not counted.
-    int started() const { return m_started; }
-
-    void open()
-    {
-        std::lock_guard guard(m_lock);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::atomic<int> m_started = 0;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 // Renders as the batch does and notes how many renders run at once. One document can be held back until
 // every other render has finished.

@@ -1,16 +1,19 @@
 #include "app/window/batch/PrintBar.h"
 
 #include "app/window/batch/CopiesStepper.h"
+#include "core/base/FileBytes.h"
 #include "core/settings/Media.h"
 #include "core/settings/Settings.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/RenderGate.h"
 #include "tests/support/TabStops.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace dotwren::test {
 namespace {
@@ -57,6 +60,13 @@ TEST(PrintBarKeyTest, TheMenuEntryMatchesWithinLessThanHalfAMillimetreBothWays)
 
 TEST_F(PrintBarTest, PrintButtonTitleAndStateFollowPagesCopiesRenderingAndPrinter)
 {
+    // This batch holds one document's render back, so that the bar is made while it renders.
+    const QUrl held = labelFile("Held", 1);
+    const std::vector<std::uint8_t> heldBytes = readFileBytes(held.toLocalFile().toStdString());
+    RenderGate gate(QByteArray(reinterpret_cast<const char*>(heldBytes.data()), qsizetype(heldBytes.size())));
+    BatchModel heldBatch(nullptr, gate.renderer());
+    const auto opened = qScopeGuard([&] { gate.open(); });
+    batch = &heldBatch;
     addRendered("Three", 3);
     const struct {
         int leftOut;
@@ -83,9 +93,8 @@ TEST_F(PrintBarTest, PrintButtonTitleAndStateFollowPagesCopiesRenderingAndPrinte
         for (int page = 0; page < row.leftOut; ++page)
             batch->toggle(batch->files()[0].labels()[page], batch->files()[0].id);
         batch->setCopies(row.copies);
-        // Long enough that it is still rendering while the bar is made and shown.
         if (row.rendering)
-            batch->add({ labelFile("Slow", 50) });
+            batch->add({ held });
         model->refresh();
         makeBar();
         const QString context = QString("left out %1, copies %2, rendering %3, printer %4")
@@ -100,7 +109,10 @@ TEST_F(PrintBarTest, PrintButtonTitleAndStateFollowPagesCopiesRenderingAndPrinte
             EXPECT_EQ(bar->printButton()->isEnabled(), row.enabled) << context.toStdString();
         }
         EXPECT_EQ(bar->copies()->value(), row.copies);
-        processUntil([&] { return !batch->isRendering(); });
+        if (row.rendering) {
+            gate.open();
+            ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+        }
     }
 }
 

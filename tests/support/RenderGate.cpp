@@ -1,0 +1,34 @@
+#include "tests/support/RenderGate.h"
+
+#include "core/render/Renderer.h"
+
+#include <span>
+
+namespace dotwren::test {
+
+RenderGate::RenderGate(QByteArray heldBack)
+    : m_heldBack(std::move(heldBack))
+{
+}
+
+DocumentRenderer RenderGate::renderer()
+{
+    return [this](const QByteArray& data, const Options& opts) {
+        ++m_started;
+        if (m_heldBack.isEmpty() || data == m_heldBack) {
+            std::unique_lock guard(m_lock);
+            m_changed.wait(guard, [this] { return m_open; });
+        }
+        return renderDocument(
+            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+    };
+}
+
+void RenderGate::open()
+{
+    std::lock_guard guard(m_lock);
+    m_open = true;
+    m_changed.notify_all();
+}
+
+} // namespace dotwren::test
