@@ -1,9 +1,9 @@
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/BatchRendered.h"
 
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
 #include "tests/support/LabelPdf.h"
-#include "tests/support/MainLoop.h"
 #include "tests/support/TempHome.h"
 
 #include <QVBoxLayout>
@@ -48,7 +48,7 @@ QUrl PrintWindowTest::labelFile(const std::string& name, int pages)
 void PrintWindowTest::addRendered(const QList<QUrl>& urls)
 {
     batch->add(urls);
-    ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+    ASSERT_TRUE(waitUntilRendered(*batch));
     settle();
 }
 

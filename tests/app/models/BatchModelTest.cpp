@@ -8,6 +8,7 @@
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/StatusCenter.h"
 
+#include "tests/support/BatchRendered.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PdfFixtures.h"
@@ -143,10 +144,7 @@ protected:
         return QUrl::fromLocalFile(path(name));
     }
 
-    static void waitRendered(const BatchModel& batch)
-    {
-        ASSERT_TRUE(processUntil([&] { return !batch.isRendering(); }, std::chrono::seconds(60)));
-    }
+    static void waitRendered(const BatchModel& batch) { ASSERT_TRUE(waitUntilRendered(batch)); }
 
     QString folder;
 };

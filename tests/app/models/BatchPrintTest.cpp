@@ -8,6 +8,7 @@
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/StatusCenter.h"
 
+#include "tests/support/BatchRendered.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/SimBleTest.h"
@@ -40,10 +41,7 @@ std::vector<MonoBitmap> tileBitmaps(const BatchModel& batch)
     return bitmaps;
 }
 
-void waitRendered(const BatchModel& batch)
-{
-    ASSERT_TRUE(processUntil([&] { return !batch.isRendering(); }, std::chrono::seconds(60)));
-}
+void waitRendered(const BatchModel& batch) { ASSERT_TRUE(waitUntilRendered(batch)); }
 
 // Waits until the print handed to the job queue has run and its outcome has reached the model.
 void waitPrinted()

@@ -12,6 +12,7 @@
 #include "core/base/FileBytes.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
+#include "tests/support/BatchRendered.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/MainWindowFixture.h"
@@ -47,10 +48,7 @@ protected:
         return names;
     }
 
-    void awaitRendered()
-    {
-        ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
-    }
+    void awaitRendered() { ASSERT_TRUE(waitUntilRendered(*batch)); }
 
     static QPushButton* addButton(FilePanel& panel)
     {

@@ -11,7 +11,7 @@
 #include "app/window/sidebar/SidebarRow.h"
 #include "app/wizard/WizardModel.h"
 #include "core/settings/Settings.h"
-#include "tests/support/MainLoop.h"
+#include "tests/support/BatchRendered.h"
 #include "tests/support/PrintWindowTest.h"
 
 #include <QApplication>
@@ -43,10 +43,7 @@ protected:
     // while the screenshot is taken.
     void addSlowDocument() { batch->add({ labelFile("Long report", 40) }); }
 
-    void finishRendering()
-    {
-        ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }, std::chrono::seconds(120)));
-    }
+    void finishRendering() { ASSERT_TRUE(waitUntilRendered(*batch)); }
 
     int rowsWith(LabelTile::Content content) const
     {

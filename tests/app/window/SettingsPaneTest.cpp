@@ -6,7 +6,7 @@
 #include "core/settings/Media.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsStore.h"
-#include "tests/support/MainLoop.h"
+#include "tests/support/BatchRendered.h"
 #include "tests/support/PrintWindowTest.h"
 #include "tests/support/TabStops.h"
 
@@ -208,7 +208,7 @@ TEST_F(SettingsPaneTest, TheTestLabelButtonAddsTheLabelAndSwitchesToPrint)
     EXPECT_EQ(model->pane(), Pane::print);
     ASSERT_EQ(batch->files().size(), 1u);
     EXPECT_EQ(batch->files()[0].name, "Test label");
-    ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+    ASSERT_TRUE(waitUntilRendered(*batch));
 }
 
 TEST_F(SettingsPaneTest, EveryTabStopIsANamedControlWithItsValue)

@@ -3,6 +3,7 @@
 #include "app/window/PrintPane.h"
 #include "app/window/batch/LabelGridModel.h"
 #include "app/window/batch/LabelTileDelegate.h"
+#include "tests/support/BatchRendered.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
 
@@ -344,7 +345,7 @@ TEST_F(LabelGridTest, AMenuItemActsOnItsOwnTileWhateverChangedWhileTheMenuWasOpe
         grid->fillContextMenu(1, menu);
 
         row.change(*batch);
-        ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+        ASSERT_TRUE(waitUntilRendered(*batch));
         for (QAction* action : menu.actions())
             if (action->text() == row.item)
                 action->trigger();
@@ -412,7 +413,7 @@ TEST_F(LabelGridTest, ADropOfTwoThousandFilesAddsThemAllInOrder)
     EXPECT_EQ(pane->grid()->tiles().rowCount(), 2000);
     for (int i = 0; i < 2000; i += 499)
         EXPECT_EQ(batch->files()[i].name, QString("page-%1").arg(i + 1, 4, 10, QChar('0')).toStdString());
-    ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(waitUntilRendered(*batch));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "core/base/FileBytes.h"
 #include "core/settings/Media.h"
 #include "core/settings/Settings.h"
-#include "tests/support/MainLoop.h"
+#include "tests/support/BatchRendered.h"
 #include "tests/support/PrintWindowTest.h"
 #include "tests/support/RenderGate.h"
 #include "tests/support/TabStops.h"
@@ -111,7 +111,7 @@ TEST_F(PrintBarTest, PrintButtonTitleAndStateFollowPagesCopiesRenderingAndPrinte
         EXPECT_EQ(bar->copies()->value(), row.copies);
         if (row.rendering) {
             gate.open();
-            ASSERT_TRUE(processUntil([&] { return !batch->isRendering(); }));
+            ASSERT_TRUE(waitUntilRendered(*batch));
         }
     }
 }
