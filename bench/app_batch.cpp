@@ -298,8 +298,7 @@ void labelChanges()
     std::atomic<int> renders = 0;
     BatchModel batch(nullptr, [&renders](const QByteArray& data, const Options& opts) {
         ++renders;
-        return renderDocument(
-            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+        return renderDocumentBytes(data, opts);
     });
     batch.setLabel({ 100, 150 });
     addPdfs(batch, 20, 10);

@@ -53,19 +53,20 @@ RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& d
     return outcome;
 }
 
-std::span<const std::uint8_t> bytesOf(const QByteArray& data)
-{
-    return std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size()));
-}
-
 DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 {
     if (renderer)
         return renderer;
-    return [](const QByteArray& data, const Options& opts) { return renderDocument(bytesOf(data), opts); };
+    return renderDocumentBytes;
 }
 
 } // namespace
+
+std::vector<MonoBitmap> renderDocumentBytes(const QByteArray& data, const Options& opts)
+{
+    return renderDocument(
+        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+}
 
 BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     : QObject(parent)

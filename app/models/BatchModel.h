@@ -28,6 +28,9 @@ inline constexpr int batchRenderNiceness = 5;
 // Turns a document's bytes into its labels, as renderDocument does.
 using DocumentRenderer = std::function<std::vector<MonoBitmap>(const QByteArray&, const Options&)>;
 
+// The batch's own renderer: renderDocument over the bytes.
+std::vector<MonoBitmap> renderDocumentBytes(const QByteArray& data, const Options& opts);
+
 // The print window's batch: the documents dropped on it or chosen, each rendered into labels off the main
 // thread, the pages left out or deleted, and the print of every included label as one job.
 // Lives on the main thread; every change of a field emits its signal and then changed().

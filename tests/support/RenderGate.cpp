@@ -1,9 +1,5 @@
 #include "tests/support/RenderGate.h"
 
-#include "core/render/Renderer.h"
-
-#include <span>
-
 namespace dotwren::test {
 
 RenderGate::RenderGate(QByteArray heldBack)
@@ -19,8 +15,7 @@ DocumentRenderer RenderGate::renderer()
             std::unique_lock guard(m_lock);
             m_changed.wait(guard, [this] { return m_open; });
         }
-        return renderDocument(
-            std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+        return renderDocumentBytes(data, opts);
     };
 }
 

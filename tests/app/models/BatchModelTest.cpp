@@ -3,7 +3,6 @@
 
 #include "core/base/FileBytes.h"
 #include "core/base/UserError.h"
-#include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/StatusCenter.h"
@@ -54,13 +53,6 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-// What the batch's own renderer does.
-std::vector<MonoBitmap> renderBytes(const QByteArray& data, const Options& opts)
-{
-    return renderDocument(
-        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
-}
-
 std::vector<std::string> namesOf(const BatchModel& batch)
 {
     std::vector<std::string> names;
@@ -100,7 +92,7 @@ public:
                     m_othersFirst = m_changed.wait_for(
                         guard, std::chrono::seconds(60), [this] { return m_finished == m_others; });
             }
-            std::vector<MonoBitmap> labels = renderBytes(data, opts);
+            std::vector<MonoBitmap> labels = renderDocumentBytes(data, opts);
             std::lock_guard guard(m_lock);
             --m_running;
             m_finished += held ? 0 : 1;
@@ -288,7 +280,7 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
             if (calls++ > 0)
                 row.fail();
-            return renderBytes(data, opts);
+            return renderDocumentBytes(data, opts);
         });
         batch.add("Three", bytesOf(labelPdf(3)));
         waitRendered(batch);
@@ -447,7 +439,7 @@ TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
     std::atomic<int> renderNiceness = -100;
     BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
         renderNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
-        return renderBytes(data, opts);
+        return renderDocumentBytes(data, opts);
     });
     batch.add("Doc", bytesOf(labelPdf(1)));
     waitRendered(batch);
