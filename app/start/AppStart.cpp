@@ -11,6 +11,7 @@
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
 #include "core/base/WorkQueue.h"
+#include "core/render/SvgFonts.h"
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/SharedPrinter.h"
@@ -41,15 +42,15 @@ bool hasDisplay()
     return false;
 }
 
-// Headless, the process needs no display; the desktop application does, and says so instead of the
-// toolkit's abort.
+// Headless, the process needs no display, only fonts for an SVG's text; the desktop application needs
+// one, and says so instead of the toolkit's abort.
 std::unique_ptr<QCoreApplication> makeApplication(const Options& opts)
 {
     static int argc = 1;
     static char name[] = "dotwren";
     static char* argv[] = { name, nullptr };
     if (opts.headless)
-        return std::make_unique<QCoreApplication>(argc, argv);
+        return makeOffscreenApplication();
     if (!hasDisplay())
         fail("No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless");
     auto application = std::make_unique<QApplication>(argc, argv);

@@ -11,18 +11,12 @@ void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict gr
         grey[x] = greyOf(pixels[x]);
 }
 
-// Poppler's print mode draws a zero-width line 72/600 of a device unit wide, taking the device for
-// a 600-dpi printer's points; PDF asks for the thinnest line the device shows. A device unit of
-// 600/72 pixels makes that one pixel, and the context scales back, so that nothing else moves.
-constexpr double pixelsPerDeviceUnit = 600.0 / 72;
-
 cairo_surface_t* surfaceOver(std::uint32_t* pixels, int width, int rows)
 {
     // Rows of RGB24 pixels are exactly width pixels long: a multiple of 4 bytes, as cairo wants.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+    // One device unit is one pixel: poppler's screen drawing widens thinner strokes to one unit.
+    return cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, width, rows, width * 4);
-    cairo_surface_set_device_scale(surface, pixelsPerDeviceUnit, pixelsPerDeviceUnit);
-    return surface;
 }
 
 } // namespace
@@ -45,7 +39,6 @@ GreyCanvas::GreyCanvas(int width, int height, RowBand band, CanvasMemory& memory
     , m_surface(surfaceOver(m_pixels, width, band.rows))
     , m_context(cairo_create(m_surface))
 {
-    cairo_scale(m_context, 1 / pixelsPerDeviceUnit, 1 / pixelsPerDeviceUnit);
     cairo_set_source_rgb(m_context, 1, 1, 1);
     cairo_paint(m_context);
     cairo_translate(m_context, 0, height - band.first);

@@ -34,7 +34,8 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
+    // As image viewers show a photo: turned as its EXIF orientation says.
+    reader.setAutoTransform(true);
     if (!withinTheBound(reader.size()))
         return std::nullopt;
     QImage image = reader.read();

@@ -27,11 +27,12 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     const int count = poppler_document_get_n_pages(document.get());
     if (count <= 0)
         throw UserError::emptyPDF;
+    const auto drawing = std::make_shared<DrawingPage>(std::move(document));
     std::vector<std::unique_ptr<PageSource>> pages;
     for (int index = 0; index < count; ++index) {
-        GObjectPtr<PopplerPage> page(poppler_document_get_page(document.get(), index));
+        GObjectPtr<PopplerPage> page(poppler_document_get_page(drawing->document.get(), index));
         if (page)
-            pages.push_back(std::make_unique<PDFPageSource>(page.get()));
+            pages.push_back(std::make_unique<PDFPageSource>(page.get(), index, drawing));
     }
     // A page tree that loops or points nowhere gives no page: there is nothing to print.
     if (pages.empty())
@@ -39,8 +40,30 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     return pages;
 }
 
-PDFPageSource::PDFPageSource(PopplerPage* page)
-    : m_page(POPPLER_PAGE(g_object_ref(page)))
+namespace {
+
+// As a print shows them: annotations and form fields flagged for print, and never a link's box. The
+// screen drawing goes by the flags of the loaded document, which are changed to say so.
+void flagAnnotationsAsPrinted(PopplerPage* page)
+{
+    GList* mapping = poppler_page_get_annot_mapping(page);
+    for (GList* item = mapping; item; item = item->next) {
+        PopplerAnnot* annotation = static_cast<PopplerAnnotMapping*>(item->data)->annot;
+        const int flags = poppler_annot_get_flags(annotation);
+        const bool printed = (flags & POPPLER_ANNOT_FLAG_PRINT) && !(flags & POPPLER_ANNOT_FLAG_HIDDEN)
+            && poppler_annot_get_annot_type(annotation) != POPPLER_ANNOT_LINK;
+        const int shown = printed ? flags & ~POPPLER_ANNOT_FLAG_NO_VIEW : flags | POPPLER_ANNOT_FLAG_HIDDEN;
+        if (shown != flags)
+            poppler_annot_set_flags(annotation, PopplerAnnotFlag(shown));
+    }
+    poppler_page_free_annot_mapping(mapping);
+}
+
+} // namespace
+
+PDFPageSource::PDFPageSource(PopplerPage* page, int index, std::shared_ptr<DrawingPage> drawing)
+    : m_index(index)
+    , m_drawing(std::move(drawing))
 {
     // Poppler gives the crop box with height and width swapped for a page turned by 90 or 270 degrees.
     poppler_page_get_size(page, &m_size.width, &m_size.height);
@@ -48,16 +71,34 @@ PDFPageSource::PDFPageSource(PopplerPage* page)
 
 double PDFPageSource::dotsPerUnit() const { return 8 * 25.4 / 72; }
 
+// The page before's object goes, and its text with it.
+PopplerPage* PDFPageSource::drawingPage() const
+{
+    DrawingPage& drawing = *m_drawing;
+    if (drawing.index != m_index || !drawing.page) {
+        drawing.page.reset(poppler_document_get_page(drawing.document.get(), m_index));
+        drawing.index = m_index;
+        if (drawing.page)
+            flagAnnotationsAsPrinted(drawing.page.get());
+    }
+    return drawing.page.get();
+}
+
 void PDFPageSource::draw(cairo_t* context) const
 {
+    PopplerPage* page = drawingPage();
+    if (!page)
+        return;
     // Poppler maps the crop box, with the page's own rotation, onto (0, 0) to size with y running down.
     cairo_save(context);
     cairo_rectangle(context, 0, 0, m_size.width, m_size.height);
     cairo_clip(context);
     cairo_translate(context, 0, m_size.height);
     cairo_scale(context, 1, -1);
-    // As a print draws it: annotations and form fields meant for print, and no text index kept per page.
-    poppler_page_render_for_printing(m_page.get(), context);
+    // As the screen draws it, not as poppler's print mode does: strokes thinner than a pixel are drawn
+    // one pixel wide (zero-width ones too), and an image drawn smaller than its pixels is averaged
+    // instead of sampled pixel by pixel. Images magnified four times or more keep their hard edges.
+    poppler_page_render(page, context);
     cairo_restore(context);
 }
 

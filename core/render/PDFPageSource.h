@@ -10,15 +10,26 @@
 
 // Kept out of this header: glib's headers clash with Qt's keywords.
 typedef struct _PopplerPage PopplerPage;
+typedef struct _PopplerDocument PopplerDocument;
 
 namespace dotwren {
+
+// The page object a document's pages are drawn with. Poppler's screen drawing keeps the text of
+// the page it draws (over half a megabyte for a page of text) as long as the page object lives:
+// the pages of a document share one, made afresh for each page drawn, so that only the page being
+// drawn holds its text.
+struct DrawingPage {
+    GObjectPtr<PopplerDocument> document;
+    int index = -1;
+    GObjectPtr<PopplerPage> page;
+};
 
 // A page of a PDF document. Its size is the crop box, turned by the page's rotation.
 // Poppler objects are not safe to use from two threads at once: one thread draws a document's pages.
 class PDFPageSource : public PageSource {
 public:
-    // Keeps a reference of its own to the page (and through it, to the document).
-    explicit PDFPageSource(PopplerPage* page);
+    // Reads the size of the page, and draws it through the document's shared page object.
+    PDFPageSource(PopplerPage* page, int index, std::shared_ptr<DrawingPage> drawing);
 
     // The pages of a PDF document in order, leaving out any the document cannot return. They read the
     // bytes in place: the bytes must outlive the pages.
@@ -32,7 +43,10 @@ public:
     void draw(cairo_t* context) const override;
 
 private:
-    GObjectPtr<PopplerPage> m_page;
+    PopplerPage* drawingPage() const;
+
+    int m_index;
+    std::shared_ptr<DrawingPage> m_drawing;
     PageSize m_size;
 };
 

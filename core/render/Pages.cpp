@@ -3,6 +3,7 @@
 #include "core/base/UserError.h"
 #include "core/render/ImageSource.h"
 #include "core/render/PDFPageSource.h"
+#include "core/render/SvgFonts.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,17 +17,24 @@ bool isPDF(std::span<const std::uint8_t> bytes)
     return head.find("%PDF") != std::string_view::npos;
 }
 
+bool isPostScript(std::span<const std::uint8_t> bytes)
+{
+    const std::string_view postScript = "%!";
+    return bytes.size() >= postScript.size() && std::equal(postScript.begin(), postScript.end(), bytes.begin());
+}
+
 Pages loadPages(std::span<const std::uint8_t> bytes)
 {
     if (isPDF(bytes))
         return PDFPageSource::load(bytes);
+    if (!canDrawSvgText() && isSvg(bytes))
+        throw UserError::unreadable.withDetails("SVG drawings need fonts, which this process has not loaded");
     if (std::optional<ImageSource> image = ImageSource::decode(bytes)) {
         Pages pages;
         pages.push_back(std::make_unique<ImageSource>(std::move(*image)));
         return pages;
     }
-    const std::string_view postScript = "%!";
-    if (bytes.size() >= postScript.size() && std::equal(postScript.begin(), postScript.end(), bytes.begin()))
+    if (isPostScript(bytes))
         throw UserError::needsSetup;
     throw UserError::unreadable;
 }

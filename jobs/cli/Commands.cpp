@@ -5,6 +5,7 @@
 #include "core/base/Log.h"
 #include "core/base/UserError.h"
 #include "core/base/Version.h"
+#include "core/render/SvgFonts.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Ppd.h"
 #include "jobs/cli/HelpText.h"
@@ -14,10 +15,14 @@
 #include "jobs/system/Setup.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace dotwren {
@@ -104,15 +109,25 @@ int runReportingFailure(const Command& command, CommandLine& line)
     return 1;
 }
 
-// The Bluetooth transports' threads run Qt event loops, which need the application object. The
-// links this process asked BlueZ to close are waited for as the application object goes, while
-// the bus is still there.
+bool namesSvg(const CommandLine& line)
+{
+    return line.command == "print" && std::any_of(line.positional.begin(), line.positional.end(), [](const auto& path) {
+        const QByteArray format = QImageReader::imageFormat(QString::fromStdString(path));
+        return format == "svg" || format == "svgz";
+    });
+}
+
+// The Bluetooth transports' threads run Qt event loops, which need the application object. An SVG's
+// text needs a GUI application, which costs a tenth of a second to start: only printing one makes
+// it. The links this process asked BlueZ to close are waited for as the application object goes,
+// while the bus is still there.
 int runWithApplication(const Command& command, CommandLine& line)
 {
     int qtArgc = 1;
     char qtName[] = "dotwren";
     char* qtArgv[] = { qtName, nullptr };
-    QCoreApplication application(qtArgc, qtArgv);
+    const std::unique_ptr<QCoreApplication> application
+        = namesSvg(line) ? makeOffscreenApplication() : std::make_unique<QCoreApplication>(qtArgc, qtArgv);
     const StopSignals stopSignals;
     return runReportingFailure(command, line);
 }

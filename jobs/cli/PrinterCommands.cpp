@@ -3,6 +3,7 @@
 #include "core/base/Failure.h"
 #include "core/base/FileBytes.h"
 #include "core/base/Log.h"
+#include "core/render/Pages.h"
 #include "core/render/TestLabel.h"
 #include "jobs/cli/StandardOutput.h"
 #include "jobs/pipeline/JobPipeline.h"
@@ -21,9 +22,19 @@ std::string lastPathComponent(std::string path)
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
+// The printer queue's PostScript asks for setup again; a PostScript file named here is the user's own.
+std::vector<std::uint8_t> documentBytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes = readFileBytes(path);
+    if (isPostScript(bytes))
+        throw Failure("Can’t print " + lastPathComponent(path)
+            + ". Dotwren prints PDFs and images: convert PostScript to PDF first (for example with ps2pdf).");
+    return bytes;
+}
+
 int printOneFile(const std::string& path, const Options& opts)
 {
-    return runJob(readFileBytes(path), opts, lastPathComponent(path));
+    return runJob(documentBytes(path), opts, lastPathComponent(path));
 }
 
 // The files are rendered one after another as their labels are sent, so that a retry holds their bytes
@@ -32,7 +43,7 @@ int printSeveralFiles(const std::vector<std::string>& paths, const Options& opts
 {
     std::vector<std::vector<std::uint8_t>> files;
     for (const std::string& path : paths)
-        files.push_back(readFileBytes(path));
+        files.push_back(documentBytes(path));
     return runJob(PrintContent::documents(std::move(files)), opts, std::to_string(paths.size()) + " files");
 }
 

@@ -1,8 +1,8 @@
 #include "platform/desktop/LinuxDesktopLauncher.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -82,8 +82,9 @@ bool LinuxDesktopLauncher::startProgram(const std::string& program, const std::v
 bool LinuxDesktopLauncher::openUrl(const std::string& url)
 {
     const QUrl address(QString::fromStdString(url));
-    // The desktop services need the GUI application; the command line has none and asks xdg-open.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    // The desktop services need the desktop application; the command line and the headless server
+    // have none (at most a GUI application on the offscreen platform, for fonts) and ask xdg-open.
+    if (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))
         return QDesktopServices::openUrl(address);
     return startProgram("xdg-open", { address.toString().toStdString() });
 }

@@ -97,7 +97,8 @@ std::string imageResources(PdfWriter& writer, const FixturePage& page)
     const FixtureImage& image = *page.image;
     const int object = writer.add(streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(image.width)
             + " /Height " + std::to_string(image.height) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-        std::string(size_t(image.bytesWritten), '\0')));
+        image.pixels.empty() ? std::string(size_t(image.bytesWritten), '\0')
+                             : std::string(image.pixels.begin(), image.pixels.end())));
     return " /Resources << /XObject << /Im1 " + std::to_string(object) + " 0 R >> >>";
 }
 

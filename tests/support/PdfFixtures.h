@@ -19,21 +19,23 @@ struct FixtureBox {
     double grey = 0; // 0 black to 1 white
 };
 
-// An annotation whose appearance fills its rectangle black: a markup annotation ("Square") or a
-// form field ("Widget"), with its annotation flags (4 prints, 2 hides, 0 shows on screen only).
+// An annotation whose appearance fills its rectangle black: a markup annotation ("Square"), a form
+// field ("Widget") or a hyperlink ("Link"), with its annotation flags (4 prints, 2 hides, 32 keeps it
+// off the screen, 0 shows it on screen only).
 struct FixtureAnnotation {
     FixtureBox box;
     std::string subtype = "Square";
     int flags = 4;
 };
 
-// An image object declared width x height grey pixels, drawn over the box; its pixels are black
-// as far as they are written, which may be fewer than declared.
+// An image object declared width x height grey pixels, drawn over the box: the given pixels (rows
+// from the top), or else black pixels as far as they are written, which may be fewer than declared.
 struct FixtureImage {
     FixtureBox box;
     std::int64_t width = 1;
     std::int64_t height = 1;
     std::int64_t bytesWritten = 1;
+    std::vector<std::uint8_t> pixels;
 };
 
 // One page of a fixture PDF: its media box, optional crop box and rotation, and what is drawn.

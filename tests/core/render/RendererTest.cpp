@@ -283,6 +283,57 @@ TEST(RendererTest, ImageIsDrawnOnePixelToOneDot)
             << "row " << y;
 }
 
+// A JPEG with an EXIF orientation tag: the bytes of an APP1 segment put after the start marker.
+std::vector<std::uint8_t> withOrientation(std::vector<std::uint8_t> jpeg, int orientation)
+{
+    const std::uint8_t tiff[] = { 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0,
+        std::uint8_t(orientation), 0, 0, 0, 0, 0, 0 };
+    std::vector<std::uint8_t> segment { 0xFF, 0xE1, 0, std::uint8_t(2 + 6 + sizeof tiff), 'E', 'x', 'i', 'f', 0, 0 };
+    segment.insert(segment.end(), std::begin(tiff), std::end(tiff));
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// A photo prints the way image viewers show it, turned or mirrored as its EXIF orientation says.
+TEST(RendererTest, PhotosAreTurnedAsTheirOrientationSays)
+{
+    // 80 x 40 pixels, with a mark in the top-left corner as stored.
+    QImage image(80, 40, QImage::Format_Grayscale8);
+    image.fill(0xFF);
+    for (int y = 0; y < 10; ++y)
+        std::fill_n(image.scanLine(y), 20, 0x00);
+    const std::vector<std::uint8_t> jpeg = test::encodeImage(image, "JPEG");
+    struct Row {
+        int orientation;
+        bool turned; // a quarter turn: 40 x 80 as shown
+        bool right; // where the mark is shown
+        bool bottom;
+    };
+    const Row rows[] = {
+        { 1, false, false, false },
+        { 2, false, true, false },
+        { 3, false, true, true },
+        { 4, false, false, true },
+        { 5, true, false, false },
+        { 6, true, true, false },
+        { 7, true, true, true },
+        { 8, true, false, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.orientation);
+        const MonoBitmap label = renderOne(withOrientation(jpeg, row.orientation), untrimmed());
+        ASSERT_EQ(label.width, row.turned ? 40 : 80);
+        ASSERT_EQ(label.height, row.turned ? 80 : 40);
+        const double markW = (row.turned ? 10.0 : 20.0) / label.width;
+        const double markH = (row.turned ? 20.0 : 10.0) / label.height;
+        const double x = row.right ? 1 - markW / 2 : markW / 2;
+        const double y = row.bottom ? 1 - markH / 2 : markH / 2;
+        EXPECT_TRUE(blackAt(label, x, y));
+        EXPECT_FALSE(blackAt(label, 1 - x, y));
+        EXPECT_FALSE(blackAt(label, x, 1 - y));
+    }
+}
+
 // One row of grey pixels drawn one to one.
 MonoBitmap renderGreys(const std::vector<std::uint8_t>& greys, int threshold, bool dither)
 {
@@ -656,6 +707,9 @@ TEST(RendererTest, AnnotationsAndFormFieldsAreDrawnAsAPrintShowsThem)
         { "a note shown on screen only", { { 120, 300, 60, 60 }, "Square", 0 }, false },
         { "a hidden note", { { 200, 300, 60, 60 }, "Square", 6 }, false },
         { "a form field", { { 20, 100, 60, 60 }, "Widget", 4 }, true },
+        { "a form field shown on screen only", { { 120, 100, 60, 60 }, "Widget", 0 }, false },
+        { "a note for print only, not on screen", { { 200, 100, 60, 60 }, "Square", 4 | 32 }, true },
+        { "a hyperlink's box, even marked for print", { { 20, 200, 60, 60 }, "Link", 4 }, false },
     };
     FixturePage page;
     for (const Row& row : rows)

@@ -42,6 +42,12 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         std::string error;
     };
     const std::string help = helpText() + "\n";
+    // The printer queue's PostScript asks for setup; a PostScript file named here asks for a PDF.
+    const std::string postScript = makeTempDir("postscript") + "/label.ps";
+    writeFileBytes(postScript, { '%', '!', 'P', 'S', '\n' });
+    const std::string convertFirst
+        = "Error: Can’t print label.ps. Dotwren prints PDFs and images: convert PostScript to PDF first (for "
+          "example with ps2pdf).";
     const Row rows[] = {
         { { "version" }, 0, "1.3.4\n", "" },
         { { "help" }, 0, help, "" },
@@ -68,6 +74,9 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         { { "print", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot read /nonexistent/label.pdf" },
         { { "print", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
             "Error: " + UserError::unreadable.description() },
+        { { "print", postScript }, 1, "", convertFirst },
+        { { "print", DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf", postScript, "--dry-run", "/dev/null" }, 1,
+            "", convertFirst },
         { { "make-test-pdf", "--a4" }, 1, "", "Error: usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]" },
         { { "make-test-pdf", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot write /nonexistent/label.pdf" },
         // A dry-run folder that cannot take the job files stops the server before it listens.
