@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace dotwren {
 
@@ -14,6 +15,9 @@ namespace dotwren {
 
 // Whether Qt reads the bytes as an SVG drawing (plain or gzip-compressed).
 bool isSvg(std::span<const std::uint8_t> bytes);
+
+// Whether the file is a regular file that Qt reads as an SVG drawing.
+bool isSvgFile(const std::string& path);
 
 // Whether this process can draw an SVG's text.
 bool canDrawSvgText();

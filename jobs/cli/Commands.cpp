@@ -15,8 +15,6 @@
 #include "jobs/system/Setup.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
-#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,10 +109,7 @@ int runReportingFailure(const Command& command, CommandLine& line)
 
 bool namesSvg(const CommandLine& line)
 {
-    return line.command == "print" && std::any_of(line.positional.begin(), line.positional.end(), [](const auto& path) {
-        const QByteArray format = QImageReader::imageFormat(QString::fromStdString(path));
-        return format == "svg" || format == "svgz";
-    });
+    return line.command == "print" && std::any_of(line.positional.begin(), line.positional.end(), isSvgFile);
 }
 
 // The Bluetooth transports' threads run Qt event loops, which need the application object. An SVG's

@@ -44,7 +44,7 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
     const std::string help = helpText() + "\n";
     // The printer queue's PostScript asks for setup; a PostScript file named here asks for a PDF.
     const std::string postScript = makeTempDir("postscript") + "/label.ps";
-    writeFileBytes(postScript, { '%', '!', 'P', 'S', '\n' });
+    writeFileBytes(postScript, std::vector<std::uint8_t> { '%', '!', 'P', 'S', '\n' });
     const std::string convertFirst
         = "Error: Can’t print label.ps. Dotwren prints PDFs and images: convert PostScript to PDF first (for "
           "example with ps2pdf).";
