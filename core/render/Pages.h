@@ -14,8 +14,8 @@ using Pages = std::vector<std::unique_ptr<PageSource>>;
 // Whether the bytes are taken for a PDF: "%PDF" occurs within their first 1024 bytes.
 bool isPDF(std::span<const std::uint8_t> bytes);
 
-// The pages of a PDF document, or the first image of an image file, in order. PDF pages read the
-// bytes in place: the bytes must outlive the pages.
+// The pages of a PDF document, or the first image of an image file, in order. Pages read the bytes
+// in place: the bytes must outlive the pages.
 // Throws UserError: unreadable, emptyPDF, or needsSetup for PostScript.
 Pages loadPages(std::span<const std::uint8_t> bytes);
 
