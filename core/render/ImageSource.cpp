@@ -62,13 +62,14 @@ struct ImageReader {
     }
 };
 
-// At least pixelsPerUnit of every page unit, and never more than the image holds.
+// At least pixelsPerUnit of every page unit, and never more than the image holds. A scale worked
+// out through a context's matrix may come out a hair above the one asked for: that is not a pixel more.
 QSize sizeFor(const QSize& full, double pixelsPerUnit)
 {
     if (pixelsPerUnit >= 1)
         return full;
-    return { std::max(1, int(std::ceil(full.width() * pixelsPerUnit))),
-        std::max(1, int(std::ceil(full.height() * pixelsPerUnit))) };
+    const auto pixels = [&](int length) { return std::max(1, int(std::ceil(length * pixelsPerUnit - 1e-6))); };
+    return { pixels(full.width()), pixels(full.height()) };
 }
 
 // How many pixels of the context's surface one user unit spans, along its longer axis.
@@ -91,10 +92,13 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
     const QSize full = file.uprightSize();
     if (!withinTheBound(full))
         return std::nullopt;
-    // Decoded at the trial's size; a format that does not tell its size first is read whole.
-    const QSize trial = full.isValid()
+    // JPEG decodes at a fraction of its size for a fraction of the work: it is decoded at the trial's
+    // size. Other formats are decoded whole before Qt scales them, which a label that needs more
+    // pixels would pay twice: they are kept whole, as is a format that does not tell its size first.
+    const bool scalesAsItDecodes = file.reader.format() == "jpeg";
+    const QSize trial = full.isValid() && scalesAsItDecodes
         ? sizeFor(full, TrialGrid::of({ double(full.width()), double(full.height()) }).scale)
-        : QSize();
+        : full;
     QImage image = file.read(trial, full);
     if (image.isNull() || !withinTheBound(image.size()))
         return std::nullopt;

@@ -11,10 +11,10 @@
 
 namespace dotwren {
 
-// A decoded image, upright by its orientation: one pixel is one printer dot. Its pixels are held at
-// the size the trial rendering draws them, which is as many as a label takes unless it shows a small
-// part of the image or is longer than the trial; such a label decodes the bytes again at its own
-// size. Drawing only reads the image, so one source may be drawn from several threads at once.
+// A decoded image, upright by its orientation: one pixel is one printer dot. A JPEG's pixels are held
+// at the size the trial rendering draws them, which is as many as a label takes unless it shows a
+// small part of the image or is longer than the trial; such a label decodes the bytes again at its
+// own size. Drawing only reads the image, so one source may be drawn from several threads at once.
 class ImageSource : public PageSource {
 public:
     // The first frame of an image file, read in place: the bytes must outlive the source. None when
