@@ -1,16 +1,23 @@
 // Prints what the printing side costs beside poppler's own pdftoppm, whole process against whole
 // process: the real program (`dotwren print FILE --dry-run OUT`, which renders, encodes and writes the
-// printer's job) against `pdftoppm -gray` and `pdftoppm -mono` at the printer's 203.2 dpi (which render
-// and write one image a page), on a 4x6 in shipping label, a 20-page A4 document and a 300-page one.
+// printer's job) against `pdftoppm -gray` and `pdftoppm -mono`, at the printer's 203.2 dpi and scaled
+// to our label's pixel count (A4 pages at 203.2 dpi have four times the pixels of the 100 x 150 mm
+// label they are fitted onto), which render and write one image a page. The documents: a 4x6 in
+// shipping label, 20 and 300 A4 pages with a label and text, 20 copies of CUPS's test page and 300
+// A4 pages of dense text set by groff and ps2pdf.
 // Each process's wall time, CPU seconds (user and system) and peak resident memory come from the
-// kernel's accounting of the child; the three programs take turns, round after round, so that a
-// change in the machine's load falls on all of them. Each goal's ratio is the median of the rounds'
-// ratios, and is printed as met or missed:
+// kernel's accounting of the child; the programs take turns, round after round, so that a change in
+// the machine's load falls on all of them. Each goal's ratio is the median of the rounds' ratios, and
+// is printed as met or missed:
 //   4x6 label: wall at most 1.5 x pdftoppm -gray; 20 pages: wall at most 0.5 x pdftoppm -gray;
-//   300 pages: CPU at most 1.0 x pdftoppm -mono, and peak memory under 150 MB.
-// It also gives the same figures for a 600-dpi A4 scan and a 48-megapixel photo. Asserts nothing.
+//   300 pages: CPU at most 1.0 x pdftoppm -mono, and peak memory under 150 MB;
+//   the test page and the dense text: CPU at most 1.0 x pdftoppm -mono.
+// The A4 goals are also given against pdftoppm at our pixel count.
+// It also gives the same figures for a 600-dpi A4 scan, a 48-megapixel photo and a 35-megapixel photo
+// printed with --dither. Asserts nothing.
 // Given another build of the program (`render OTHER`), it takes its turn in every round too, so that
-// a change is measured before and after under the same load.
+// a change is measured before and after under the same load; the 35-megapixel photo's goal is half
+// the other build's CPU and peak memory.
 #include <QImage>
 #include <QString>
 
@@ -172,16 +179,61 @@ void writeScan(const fs::path& path)
     cairo_surface_destroy(surface);
 }
 
-// An 8000 x 6000 photo-like colour picture.
-void writePhoto(const fs::path& path)
+// A photo-like colour picture; grain adds a camera's noise, which JPEG keeps and has to decode.
+void writePhoto(const fs::path& path, int width, int height, int grain)
 {
-    QImage photo(8000, 6000, QImage::Format_RGB32);
+    QImage photo(width, height, QImage::Format_RGB32);
+    std::mt19937 random(42);
     for (int y = 0; y < photo.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < photo.width(); ++x)
-            row[x] = qRgb(int(127 + 120 * std::sin(x / 90.0)), int(127 + 120 * std::cos(y / 70.0)), (x + y) / 60 % 256);
+        for (int x = 0; x < photo.width(); ++x) {
+            const int noise = grain ? int(random() % (2 * grain + 1)) - grain : 0;
+            row[x] = qRgb(int(127 + 120 * std::sin(x / 90.0)) + noise, int(127 + 120 * std::cos(y / 70.0)) + noise,
+                (x + y) / 60 % 256);
+        }
     }
     photo.save(QString::fromStdString(path.string()), "JPEG", 90);
+}
+
+// Runs a shell command that makes a document; the bench cannot go on without it.
+void make(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "could not make a document: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+// CUPS's own test page, as many times over as pages: an A4 page of colour wheels, greys and text.
+void writeTestPages(const fs::path& path, int pages)
+{
+    std::string command = "pdfunite";
+    for (int page = 0; page < pages; ++page)
+        command += " /usr/share/cups/data/default-testpage.pdf";
+    make(command + " '" + path.string() + "'");
+}
+
+// A4 pages of justified 11-point Times, 42 lines a page, as groff sets a long report and ps2pdf writes it.
+void writeDenseText(const fs::path& path, int pages)
+{
+    const fs::path roff = fs::path(path).replace_extension(".roff");
+    std::ofstream text(roff);
+    // Margins of 2 cm all round, kept by traps at the top and the bottom of each page; the last page
+    // ends the run.
+    text << ".pl 29.7c\n.po 2c\n.ll 17c\n.ps 11\n.vs 18p\n.de hd\n'sp 2c\n..\n.de fo\n.if \\\\n%=" << pages
+         << " .ex\n'bp\n..\n.wh 0 hd\n.wh -2c fo\n";
+    const char* words[] = { "the", "of", "and", "label", "printer", "page", "text", "line", "dots", "paper", "thermal",
+        "head", "width", "print", "roll", "shipping", "carrier", "parcel", "address", "code" };
+    std::mt19937 random(42);
+    for (int paragraph = 0; paragraph < pages * 8; ++paragraph) {
+        text << ".sp 0\n.ti 1c\n";
+        for (int word = 0; word < 100; ++word)
+            text << words[random() % std::size(words)] << (word == 99 ? '\n' : ' ');
+    }
+    text.close();
+    const fs::path ps = fs::path(path).replace_extension(".ps");
+    make("groff -Tps -dpaper=a4 -P-pa4 '" + roff.string() + "' > '" + ps.string() + "' && ps2pdf -sPAPERSIZE=a4 '"
+        + ps.string() + "' '" + path.string() + "'");
 }
 
 // What one run of a program cost, as the kernel accounted it.
@@ -294,7 +346,7 @@ std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
-enum Contenders { ours, grey, mono };
+enum Contenders { ours, grey, mono, greyScaled, monoScaled };
 
 } // namespace
 
@@ -316,6 +368,9 @@ int main(int argc, char** argv)
     const fs::path label = folder / "label-4x6.pdf";
     const fs::path twenty = folder / "a4-20-pages.pdf";
     const fs::path threeHundred = folder / "a4-300-pages.pdf";
+    const fs::path testPages = folder / "cups-test-page-20-times.pdf";
+    const fs::path denseText = folder / "a4-300-pages-of-text.pdf";
+    const fs::path grainyPhoto = folder / "photo-35mp.jpg";
     // Made in a child of its own: a forked child starts with its parent's pages, which would add to
     // its peak and to the time a fork takes.
     const pid_t maker = fork();
@@ -324,33 +379,41 @@ int main(int argc, char** argv)
         writePDF(twenty, a4W, a4H, 20, a4Page);
         writePDF(threeHundred, a4W, a4H, 300, a4Page);
         writeScan(scan);
-        writePhoto(photo);
+        writePhoto(photo, 8000, 6000, 0);
+        writePhoto(grainyPhoto, 7200, 4860, 6);
+        writeTestPages(testPages, 20);
+        writeDenseText(denseText, 300);
         _exit(0);
     }
     waitpid(maker, nullptr, 0);
 
+    // The programs' own commands; every contender writes to a file of its own.
+    const auto print = [&](const std::string& binary, const std::string& name, std::vector<std::string> extra) {
+        return [&output, binary, name, extra](const fs::path& document) {
+            std::vector<std::string> command { binary, "print", document.string(), "--dry-run",
+                (output / name).string() };
+            command.insert(command.end(), extra.begin(), extra.end());
+            return command;
+        };
+    };
+    const auto pdftoppm = [&](const std::string& colour, const std::string& size, const std::string& name) {
+        return [&output, colour, size, name](const fs::path& document) {
+            const bool scaled = size != "203.2";
+            return std::vector<std::string> { "pdftoppm", colour, scaled ? "-scale-to" : "-r", size, document.string(),
+                (output / name).string() };
+        };
+    };
+    // 824 x 1165 pixels an A4 page: the 800 x 1200 dots of the label an A4 page is fitted onto.
+    const std::string labelPixels = "1165";
     std::vector<Contender> contenders = {
-        { "dotwren print --dry-run",
-            [&](const fs::path& document) {
-                return std::vector<std::string> { DOTWREN_BINARY, "print", document.string(), "--dry-run",
-                    (output / "job.tspl").string() };
-            } },
-        { "pdftoppm -gray -r 203.2",
-            [&](const fs::path& document) {
-                return std::vector<std::string> { "pdftoppm", "-gray", "-r", "203.2", document.string(),
-                    (output / "grey").string() };
-            } },
-        { "pdftoppm -mono -r 203.2",
-            [&](const fs::path& document) {
-                return std::vector<std::string> { "pdftoppm", "-mono", "-r", "203.2", document.string(),
-                    (output / "mono").string() };
-            } },
+        { "dotwren print --dry-run", print(DOTWREN_BINARY, "job.tspl", {}) },
+        { "pdftoppm -gray -r 203.2", pdftoppm("-gray", "203.2", "grey") },
+        { "pdftoppm -mono -r 203.2", pdftoppm("-mono", "203.2", "mono") },
+        { "pdftoppm -gray -scale-to 1165", pdftoppm("-gray", labelPixels, "grey-scaled") },
+        { "pdftoppm -mono -scale-to 1165", pdftoppm("-mono", labelPixels, "mono-scaled") },
     };
     if (!other.empty())
-        contenders.push_back({ "the other build, the same way", [&](const fs::path& document) {
-                                  return std::vector<std::string> { other, "print", document.string(), "--dry-run",
-                                      (output / "other.tspl").string() };
-                              } });
+        contenders.push_back({ "the other build, the same way", print(other, "other.tspl", {}) });
 
     std::printf("%u cores, load average %s before; medians of interleaved runs, whole processes\n",
         std::thread::hardware_concurrency(), loadAverage().c_str());
@@ -359,6 +422,15 @@ int main(int argc, char** argv)
         "floor: a process that does nothing measures %.1f ms wall, %.1f MB peak\n\n", floor.wallMs, floor.peakMB);
     std::printf("  %-34s %10s %10s %9s\n", "", "wall ms", "CPU ms", "peak MB");
 
+    // An A4 goal against pdftoppm at 203.2 dpi, and the same against pdftoppm at our pixel count.
+    const auto a4Goal = [](const Runs& runs, Contenders whole, double ProcessCost::*figure, double limit) {
+        const bool isWall = figure == &ProcessCost::wallMs;
+        const std::string what = isWall ? "wall" : "CPU";
+        const std::string colour = whole == grey ? "-gray" : "-mono";
+        printGoal((what + " / pdftoppm " + colour + " " + what).c_str(), pairedRatio(runs, ours, whole, figure), limit);
+        printGoal((what + " / pdftoppm " + colour + " " + what + " at our pixel count").c_str(),
+            pairedRatio(runs, ours, whole == grey ? greyScaled : monoScaled, figure), limit);
+    };
     struct Case {
         const char* title;
         fs::path document;
@@ -370,15 +442,16 @@ int main(int argc, char** argv)
             [](const Runs& runs) {
                 printGoal("wall / pdftoppm -gray wall", pairedRatio(runs, ours, grey, &ProcessCost::wallMs), 1.5);
             } },
-        { "20-page A4 document", twenty, 7,
-            [](const Runs& runs) {
-                printGoal("wall / pdftoppm -gray wall", pairedRatio(runs, ours, grey, &ProcessCost::wallMs), 0.5);
-            } },
-        { "300-page A4 document", threeHundred, 3,
-            [](const Runs& runs) {
-                printGoal("CPU / pdftoppm -mono CPU", pairedRatio(runs, ours, mono, &ProcessCost::cpuMs), 1.0);
+        { "20-page A4 document", twenty, 7, [&](const Runs& runs) { a4Goal(runs, grey, &ProcessCost::wallMs, 0.5); } },
+        { "300-page A4 document", threeHundred, 7,
+            [&](const Runs& runs) {
+                a4Goal(runs, mono, &ProcessCost::cpuMs, 1.0);
                 printGoal("peak MB", medianCost(runs[ours]).peakMB, 150, true);
             } },
+        { "CUPS test page, 20 times", testPages, 9,
+            [&](const Runs& runs) { a4Goal(runs, mono, &ProcessCost::cpuMs, 1.0); } },
+        { "300 A4 pages of dense text", denseText, 7,
+            [&](const Runs& runs) { a4Goal(runs, mono, &ProcessCost::cpuMs, 1.0); } },
     };
     for (const Case& c : cases) {
         std::printf("%s, %d rounds\n", c.title, c.rounds);
@@ -398,6 +471,19 @@ int main(int argc, char** argv)
     if (!other.empty()) {
         printCost("scan, the other build", runProcess(contenders.back().command(scan)));
         printCost("photo, the other build", runProcess(contenders.back().command(photo)));
+    }
+
+    std::vector<Contender> ditherers
+        = { { "35-megapixel photo, --dither", print(DOTWREN_BINARY, "job.tspl", { "--dither" }) } };
+    if (!other.empty())
+        ditherers.push_back({ "the other build, the same way", print(other, "other.tspl", { "--dither" }) });
+    std::printf("35-megapixel photo printed with --dither, 5 rounds\n");
+    const Runs photoRuns = interleavedRuns(ditherers, grainyPhoto, 5);
+    for (size_t index = 0; index < ditherers.size(); ++index)
+        printCost(ditherers[index].name, medianCost(photoRuns[index]));
+    if (!other.empty()) {
+        printGoal("CPU / the other build's CPU", pairedRatio(photoRuns, 0, 1, &ProcessCost::cpuMs), 0.5);
+        printGoal("peak / the other build's peak", pairedRatio(photoRuns, 0, 1, &ProcessCost::peakMB), 0.5);
     }
 
     std::printf("\nload average %s after\n", loadAverage().c_str());

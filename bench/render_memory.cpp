@@ -1,7 +1,9 @@
-// Peak resident memory of printing a long document of labels, a 300-page document of text and a PDF
-// holding one huge image, each in a process of its own, through the printing path's label-by-label
-// rendering and encoding (the printer jobs are built and dropped, as a link would take them). Goals:
-// under 400 MB for the long document and the image, under 150 MB for the 300 pages.
+// Peak resident memory of printing 10,000 shipping labels (text and a barcode on every page), a
+// 300-page document of text and a PDF holding one huge image, each in a process of its own, through
+// the printing path's label-by-label rendering and encoding (the printer jobs are built and dropped,
+// as a link would take them). Goals: under 400 MB for the long document and the image, under 150 MB
+// for the 300 pages. Only a document that printed gives a figure: the huge image is refused, as it
+// should be, and is printed as refused with its goal not measured.
 #include "core/base/UserError.h"
 #include "core/settings/Options.h"
 #include "jobs/pipeline/LabelJobs.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,24 +106,43 @@ std::string flateStream(const std::string& data)
         + "\nendstream";
 }
 
-// Label pages of 4 x 6 in, as shipping services send them: each framed and marked with its page
-// number in binary (a bar for each bit that is set), its drawing compressed, the page size inherited
-// from the page tree, so that 10,000 pages take under 2 MB.
+// One 4 x 6 in shipping label as carriers send them: a frame with rules, the service and address in
+// Helvetica, a reference, and a barcode of the page's own bars.
+std::string shippingLabel(int number)
+{
+    std::string drawing = "1.5 w 8 8 272 416 re S 8 330 m 280 330 l S 8 200 m 280 200 l S\n"
+                          "BT /F2 22 Tf 16 396 Td (PRIORITY) Tj /F1 10 Tf 150 6 Td (Package "
+        + std::to_string(number)
+        + ") Tj ET\n"
+          "BT /F1 11 Tf 16 310 Td 14 TL (SHIP TO:) Tj /F2 14 Tf (ADA LOVELACE) ' /F1 11 Tf "
+          "(12 ANALYTICAL ENGINE ROW) ' (LONDON W1 2AB) ' (UNITED KINGDOM) ' ET\n"
+          "BT /F2 28 Tf 16 220 Td (GB 1 W1) Tj /F1 9 Tf 160 4 Td (Ref: ORDER-"
+        + std::to_string(100000 + number * 37) + ") Tj ET\n";
+    std::mt19937 random { unsigned(number) };
+    for (double at = 24; at < 264;) {
+        const double bar = 0.75 * double(1 + random() % 4);
+        drawing += std::to_string(at) + " 60 " + std::to_string(bar) + " 120 re\n";
+        at += bar + 0.75 * double(1 + random() % 4);
+    }
+    return drawing + "f\nBT /F1 12 Tf 60 40 Td (1Z 999 AA1 " + std::to_string(number) + ") Tj ET\n";
+}
+
+// Pages of 4 x 6 in shipping labels, their drawings compressed, the page size and the two fonts
+// inherited from the page tree.
 Bytes labelsPDF(int count)
 {
-    std::vector<std::string> objects = { "<< /Type /Catalog /Pages 2 0 R >>", "" };
+    std::vector<std::string> objects = { "<< /Type /Catalog /Pages 2 0 R >>", "",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>" };
     std::string kids;
     for (int number = 1; number <= count; ++number) {
         const size_t page = objects.size() + 1;
         kids += std::to_string(page) + " 0 R ";
         objects.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R >>");
-        std::string drawing = "6 w 12 12 264 408 re S\n";
-        for (int bit = 0; bit < 14; ++bit)
-            if (number & (1 << bit))
-                drawing += "40 " + std::to_string(376 - 26 * bit) + " 208 16 re\n";
-        objects.push_back(flateStream(drawing + "f\n"));
+        objects.push_back(flateStream(shippingLabel(number)));
     }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " /MediaBox [0 0 288 432] >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count)
+        + " /MediaBox [0 0 288 432] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> >>";
     return pdfOf(objects);
 }
 
@@ -157,12 +179,18 @@ Bytes hugeImagePDF(int side)
     });
 }
 
+// A refused document has no figure: only one that printed can meet its goal.
 void memoryFigure(const char* name, const Bytes& document, double goalMB)
 {
     const Usage usage = inChild([&] { return buildEveryJob(document); });
-    std::printf("%-34s %8.1f KB %8.1f s %8.1f s %8.1f MB  %s, goal (< %.0f MB) %s\n", name,
-        double(document.size()) / 1024, usage.wallS, usage.cpuS, usage.peakMB,
-        usage.status == 0 ? "printed" : "Can’t print this file", goalMB, usage.peakMB < goalMB ? "met" : "missed");
+    std::printf("%-34s %8.1f KB %8.1f s %8.1f s %8.1f MB  ", name, double(document.size()) / 1024, usage.wallS,
+        usage.cpuS, usage.peakMB);
+    if (usage.status == 0)
+        std::printf("printed, goal (< %.0f MB) %s\n", goalMB, usage.peakMB < goalMB ? "met" : "missed");
+    else if (usage.status == 1)
+        std::printf("refused (Can’t print this file), goal (< %.0f MB) not measured\n", goalMB);
+    else
+        std::printf("failed (status %d), goal (< %.0f MB) missed\n", usage.status, goalMB);
 }
 
 } // namespace
@@ -176,7 +204,7 @@ int main()
 
     const Bytes pages = test::textPdf(300);
     std::printf("%-34s %11s %10s %10s %13s\n", "document", "size", "wall", "CPU", "peak resident");
-    memoryFigure("10,000 pages of 4 x 6 in", labelsPDF(10000), 400);
+    memoryFigure("10,000 shipping labels of 4 x 6 in", labelsPDF(10000), 400);
     memoryFigure("300 pages of text", pages, 150);
     memoryFigure("one 20000 x 20000 grey image", hugeImagePDF(20000), 400);
     std::printf("(%s)\n", earlierFigures);

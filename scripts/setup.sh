@@ -30,6 +30,7 @@ cups-client
 cups-filters
 dbus
 poppler-utils
+groff-base
 python3-dbus
 xvfb
 xauth

@@ -3,6 +3,7 @@
 #include "core/render/GreyCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dotwren {
@@ -126,15 +127,66 @@ void InkBounds::merge(const InkBounds& other)
     maxY = std::max(maxY, other.maxY);
 }
 
-InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band, CanvasMemory& memory)
+namespace {
+
+// The rows of a band's top and bottom sixths and the columns of its left and right sixths. Ink in
+// all four settles the band's bounds: every pixel beyond the ink on each side has been drawn.
+struct TrialFrame {
+    int columns;
+    int rows;
+    int width;
+    int height;
+
+    static TrialFrame of(int width, int height) { return { width / 6, height / 6, width, height }; }
+
+    std::array<cairo_rectangle_int_t, 4> sides() const
+    {
+        return { { { 0, 0, width, rows }, { 0, height - rows, width, rows }, { 0, rows, columns, height - 2 * rows },
+            { width - columns, rows, columns, height - 2 * rows } } };
+    }
+    cairo_rectangle_int_t inside() const { return { columns, rows, width - 2 * columns, height - 2 * rows }; }
+
+    bool settles(const InkBounds& ink, int firstRow) const
+    {
+        return !ink.empty() && ink.minY - firstRow < rows && ink.maxY - firstRow >= height - rows && ink.minX < columns
+            && ink.maxX >= width - columns;
+    }
+};
+
+void drawTrial(const PageSource& page, const TrialGrid& grid, GreyCanvas& canvas)
 {
-    GreyCanvas canvas(grid.width, grid.height, band, memory);
     cairo_t* context = canvas.context();
+    cairo_save(context);
     cairo_scale(context, grid.scale, grid.scale);
     if (cairo_status(context) == CAIRO_STATUS_SUCCESS)
         page.draw(context);
+    cairo_restore(context);
+}
 
-    return inkOfRows(canvas);
+} // namespace
+
+// Most documents have ink within a sixth of every edge: only the frame is drawn for them, about half
+// the pixels. The inside, drawn into the same canvas when the frame does not settle the bounds, makes
+// it the whole drawing.
+InkBounds inkInBand(const PageSource& page, const TrialGrid& grid, RowBand band, CanvasMemory& memory)
+{
+    GreyCanvas canvas(grid.width, grid.height, band, memory);
+    const TrialFrame frame = TrialFrame::of(grid.width, band.rows);
+    if (memory.inkReachedTheFrame) {
+        const std::array<cairo_rectangle_int_t, 4> sides = frame.sides();
+        canvas.clipTo(sides);
+        drawTrial(page, grid, canvas);
+        const InkBounds ink = inkOfRows(canvas);
+        if (frame.settles(ink, band.first))
+            return ink;
+        cairo_reset_clip(canvas.context());
+        const cairo_rectangle_int_t inside = frame.inside();
+        canvas.clipTo({ &inside, 1 });
+    }
+    drawTrial(page, grid, canvas);
+    const InkBounds ink = inkOfRows(canvas);
+    memory.inkReachedTheFrame = frame.settles(ink, band.first);
+    return ink;
 }
 
 PageRect contentRect(const InkBounds& ink, const TrialGrid& grid, const PageSize& size)

@@ -51,6 +51,20 @@ GreyCanvas::~GreyCanvas()
     cairo_surface_destroy(m_surface);
 }
 
+void GreyCanvas::clipTo(std::span<const cairo_rectangle_int_t> boxes)
+{
+    // The rectangles go into the path in pixels; the clip takes them in device space, so the user
+    // space is set back before it.
+    cairo_matrix_t user;
+    cairo_get_matrix(m_context, &user);
+    cairo_identity_matrix(m_context);
+    cairo_scale(m_context, 1 / pixelsPerDeviceUnit, 1 / pixelsPerDeviceUnit);
+    for (const cairo_rectangle_int_t& box : boxes)
+        cairo_rectangle(m_context, box.x, box.y, box.width, box.height);
+    cairo_set_matrix(m_context, &user);
+    cairo_clip(m_context);
+}
+
 void GreyCanvas::greyRow(int row, std::span<std::uint8_t> grey) const
 {
     cairo_surface_flush(m_surface);

@@ -19,6 +19,10 @@ class CanvasMemory {
 public:
     std::uint32_t* pixels(size_t count);
 
+    // Whether the last trial rendering's ink reached into its frame on every side. The pages of one
+    // document are alike: after one whose ink did not, the next trial draws the whole page at once.
+    bool inkReachedTheFrame = true;
+
 private:
     LargePageBlock m_block;
 };
@@ -36,6 +40,10 @@ public:
     cairo_t* context() const { return m_context; }
     int width() const { return m_width; }
     const RowBand& band() const { return m_band; }
+
+    // Clips later drawing to these rectangles of pixels, rows counted from the band's first. A pixel
+    // inside comes out as a drawing without the clip makes it.
+    void clipTo(std::span<const cairo_rectangle_int_t> boxes);
 
     // One row of the band, counted from its first, as grey bytes.
     void greyRow(int row, std::span<std::uint8_t> grey) const;

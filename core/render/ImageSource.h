@@ -3,6 +3,7 @@
 #include "core/render/PageSource.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <cstdint>
 #include <optional>
@@ -10,13 +11,14 @@
 
 namespace dotwren {
 
-// A decoded image: one pixel is one printer dot. Drawing only reads the image, so one source may be
-// drawn from several threads at once.
+// A decoded image, upright by its orientation: one pixel is one printer dot. A JPEG's pixels are held
+// at the size the trial rendering draws them, which is as many as a label takes unless it shows a
+// small part of the image or is longer than the trial; such a label decodes the bytes again at its
+// own size. Drawing only reads the image, so one source may be drawn from several threads at once.
 class ImageSource : public PageSource {
 public:
-    explicit ImageSource(QImage image);
-
-    // The first frame of an image file; none when Qt cannot decode the bytes as an image.
+    // The first frame of an image file, read in place: the bytes must outlive the source. None when
+    // Qt cannot decode the bytes as an image.
     static std::optional<ImageSource> decode(std::span<const std::uint8_t> bytes);
 
     PageSize size() const override;
@@ -24,7 +26,14 @@ public:
     void draw(cairo_t* context) const override;
 
 private:
-    QImage m_image; // premultiplied ARGB32, cairo's own layout
+    ImageSource(std::span<const std::uint8_t> bytes, QSize size, QImage image);
+
+    // The image decoded to cover at least this many pixels per page unit, up to its full size.
+    QImage pixelsFor(double pixelsPerUnit) const;
+
+    std::span<const std::uint8_t> m_bytes;
+    QSize m_size; // the image's own pixels, upright
+    QImage m_image; // premultiplied ARGB32, cairo's own layout, at most m_size
 };
 
 } // namespace dotwren

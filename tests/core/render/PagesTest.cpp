@@ -108,7 +108,8 @@ TEST(PagesTest, PDFMarkerCountsOnlyInTheFirst1024Bytes)
     EXPECT_TRUE(isPDF(imageWithMarkerAt(1020)));
     EXPECT_EQ(loadError(imageWithMarkerAt(1020)), UserError::unreadable.title);
     EXPECT_FALSE(isPDF(imageWithMarkerAt(1030)));
-    const Pages pages = loadPages(imageWithMarkerAt(1030));
+    const std::vector<std::uint8_t> image = imageWithMarkerAt(1030);
+    const Pages pages = loadPages(image);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0]->size().width, 40);
     EXPECT_EQ(pages[0]->dotsPerUnit(), 1);
@@ -164,7 +165,8 @@ TEST(PagesTest, ImagesOfEveryCommonFormatLoad)
     image.fill(Qt::darkGray);
     for (const char* format : { "PNG", "JPEG", "BMP" }) {
         SCOPED_TRACE(format);
-        const Pages pages = loadPages(test::encodeImage(image, format));
+        const std::vector<std::uint8_t> bytes = test::encodeImage(image, format);
+        const Pages pages = loadPages(bytes);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(pages[0]->size().width, 30);
         EXPECT_EQ(pages[0]->size().height, 20);

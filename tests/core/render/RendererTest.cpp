@@ -527,6 +527,72 @@ TEST(RendererTest, BigScansAndPhotosAreRead)
     }
 }
 
+// A JPEG that says, in its EXIF orientation, how it is turned upright: 6 a quarter clockwise, 8 a
+// quarter anticlockwise, 1 not at all.
+std::vector<std::uint8_t> withOrientation(std::vector<std::uint8_t> jpeg, std::uint8_t orientation)
+{
+    const std::uint8_t app1[] = { 0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 0x2A, 0, 0, 0, 8, 0, 1,
+        0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0, 0, 0, 0, 0 };
+    jpeg.insert(jpeg.begin() + 2, std::begin(app1), std::end(app1));
+    return jpeg;
+}
+
+// How often the dots change colour along the label's middle row or middle column, whichever is more.
+int mostChangesAcrossTheMiddle(const MonoBitmap& label)
+{
+    const auto at = [&](int x, int y) { return label.pixels[size_t(y) * label.width + x]; };
+    int alongRow = 0, alongColumn = 0;
+    for (int x = 1; x < label.width; ++x)
+        alongRow += at(x, label.height / 2) != at(x - 1, label.height / 2);
+    for (int y = 1; y < label.height; ++y)
+        alongColumn += at(label.width / 2, y) != at(label.width / 2, y - 1);
+    return std::max(alongRow, alongColumn);
+}
+
+TEST(RendererTest, PhotosAreDrawnUprightAndAtLeastAsSharpAsTheLabel)
+{
+    // A 3000 x 2000 photo as the camera stores it, with a 120-pixel patch near its top-left corner:
+    // a black frame 8 pixels wide round stripes 2 pixels wide, which decoded at the trial's size
+    // would blur to grey.
+    QImage stored(3000, 2000, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    for (int y = 200; y < 320; ++y)
+        for (int x = 200; x < 320; ++x) {
+            const bool frame = x < 208 || x >= 312 || y < 208 || y >= 312;
+            if (frame || (x - 208) % 4 < 2)
+                stored.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    struct Row {
+        std::uint8_t orientation;
+        QSize upright;
+        QRect patch; // where the patch is once upright
+    };
+    const Row rows[] = {
+        { 1, { 3000, 2000 }, { 200, 200, 120, 120 } },
+        { 6, { 2000, 3000 }, { 1680, 200, 120, 120 } },
+        { 8, { 2000, 3000 }, { 200, 2680, 120, 120 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "orientation " << int(row.orientation));
+        const std::vector<std::uint8_t> jpeg = withOrientation(test::encodeImage(stored, "JPEG"), row.orientation);
+        const Pages pages = loadPages(jpeg);
+        EXPECT_EQ(pages[0]->size().width, row.upright.width());
+        EXPECT_EQ(pages[0]->size().height, row.upright.height());
+
+        // The whole photo, fitted and not turned: the patch where the upright photo has it, square.
+        Options whole = untrimmed();
+        whole.autoRotate = false;
+        const MonoBitmap label = renderOne(jpeg, whole);
+        const double s = std::min(800.0 / row.upright.width(), 1200.0 / row.upright.height());
+        const double left = (800 - row.upright.width() * s) / 2 + row.patch.x() * s;
+        const double top = (1200 - row.upright.height() * s) / 2 + row.patch.y() * s;
+        expectBox(inkOf(label), left, top, left + 120 * s - 1, top + 120 * s - 1);
+
+        // Trimmed to the patch, which then fills the label: its 26 stripes show.
+        EXPECT_GE(mostChangesAcrossTheMiddle(renderOne(jpeg, Options())), 52);
+    }
+}
+
 TEST(RendererTest, InkIsGrey234OrDarker)
 {
     struct Row {
@@ -548,7 +614,8 @@ TEST(RendererTest, InkIsGrey234OrDarker)
             std::fill_n(line + 10, 30, row.colour);
             std::fill_n(line + 1500, 10, row.colour);
         }
-        const Pages pages = loadPages(test::encodeImage(image));
+        const std::vector<std::uint8_t> bytes = test::encodeImage(image);
+        const Pages pages = loadPages(bytes);
         const PageRect bounds = contentBounds(*pages[0]);
         // Rows 30 to 49 from the top are 50 to 69 from the bottom.
         if (row.ink)
