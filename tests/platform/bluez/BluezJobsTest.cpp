@@ -171,32 +171,37 @@ TEST(BluezJobsTest, AnInterruptedPrintClosesItsLinkBeforeTheProgramEnds)
 }
 
 // While no link is up there is no label to stop: a signal during the search, or while BlueZ is still
-// connecting, ends the command at once, and a connection in flight is closed first. Runs the print
+// connecting, ends the command at once, and a connection in flight is closed first. Runs the command
 // until the fake has had the call named, then stops it.
-void stopPrintOnceCalled(bool advertising, const std::string& call)
+void stopOnceCalled(const std::string& command, bool advertising, const std::string& call)
 {
     FakeBluez::Setup setup = printers();
     setup.le[0].advertising = advertising;
     setup.le[0].connectSeconds = 60;
     BluezWorld world(setup);
     setTimeScale(1);
-    ServeProcess print(DOTWREN_BINARY, { "print", oneLabelDocument(), "--profile", "munbyn-itpp130b" });
+    std::vector<std::string> args { command, "--profile", "munbyn-itpp130b" };
+    if (command == "print")
+        args.push_back(oneLabelDocument());
+    ServeProcess running(DOTWREN_BINARY, args);
     ASSERT_TRUE(processUntil([&] { return world.fake().count(call) > 0; }, std::chrono::seconds(30)));
 
-    print.terminate();
+    running.terminate();
 
-    EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
-    EXPECT_EQ(print.log().find("Printer not found"), std::string::npos) << print.log();
+    EXPECT_NE(running.log().find("Error: Printing cancelled"), std::string::npos) << running.log();
+    EXPECT_EQ(running.log().find("Printer not found"), std::string::npos) << running.log();
     EXPECT_FALSE(world.fake().connected(setup.le[0].address));
     // A connection in flight was called off before the program ended.
     EXPECT_EQ(world.fake().count("Disconnect"), world.fake().count("Connect"));
 }
 
-TEST(BluezJobsTest, AStopDuringTheSearchEndsTheCommandAtOnce) { stopPrintOnceCalled(false, "StartDiscovery"); }
+TEST(BluezJobsTest, AStopDuringTheSearchEndsThePrintAtOnce) { stopOnceCalled("print", false, "StartDiscovery"); }
+
+TEST(BluezJobsTest, AStopDuringTheSearchEndsTheScanAtOnce) { stopOnceCalled("scan", true, "StartDiscovery"); }
 
 TEST(BluezJobsTest, AStopWhileBluezIsConnectingEndsTheCommandAtOnceAndCallsTheConnectionOff)
 {
-    stopPrintOnceCalled(true, "Connect");
+    stopOnceCalled("print", true, "Connect");
 }
 
 // bluetoothd restarting while a Connect waits for its link: the daemon that left never answers it, so
