@@ -16,6 +16,7 @@ libqt6opengl6-dev
 qt6-svg-dev
 libqt6svg6
 libpoppler-glib-dev
+libpoppler-private-dev
 libcairo2-dev
 libfontconfig-dev
 liblzo2-dev

@@ -1,8 +1,7 @@
 #include "core/base/FileBytes.h"
 
 #include "core/base/Failure.h"
-
-#include <QFile>
+#include "core/base/OutputFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,11 +56,9 @@ std::vector<std::uint8_t> readFileBytes(const std::string& path)
 
 void writeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    QFile file(QString::fromStdString(path));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), size) != size || !file.flush())
-        throw Failure("Cannot write " + path);
+    OutputFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace dotwren

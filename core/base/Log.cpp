@@ -1,5 +1,6 @@
 #include "core/base/Log.h"
 
+#include "core/base/EscapedText.h"
 #include "core/base/ProcessEnd.h"
 
 #include <cerrno>
@@ -10,42 +11,6 @@
 #include <unistd.h>
 
 namespace dotwren {
-
-namespace {
-
-void appendCode(std::string& line, std::string_view lead, unsigned char code)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    line += lead;
-    line += hex[code >> 4];
-    line += hex[code & 15];
-}
-
-// Appends the text with its control characters written out (a line feed as \n), so that a value from
-// outside, such as a document title or a device name, can neither end the line nor forge another one.
-void appendEscaped(std::string& line, std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        // The C1 controls, U+0080 to U+009F, are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-        if (c1) {
-            appendCode(line, "\\u00", static_cast<unsigned char>(text[++i]));
-        } else if (byte == '\n') {
-            line += "\\n";
-        } else if (byte == '\r') {
-            line += "\\r";
-        } else if (byte == '\t') {
-            line += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            appendCode(line, "\\x", byte);
-        } else {
-            line += text[i];
-        }
-    }
-}
-
-} // namespace
 
 std::string LogFormatter::string(std::chrono::system_clock::time_point when) const
 {
@@ -66,7 +31,7 @@ const LogFormatter& logFormatter()
 void say(std::string_view text)
 {
     std::string line = "[" + logFormatter().string(std::chrono::system_clock::now()) + "] ";
-    appendEscaped(line, text);
+    line += escapedControls(text);
     line += '\n';
     // One write per line keeps lines from different threads whole.
     const char* data = line.data();

@@ -1,110 +1,120 @@
 #include "core/render/EmbeddedImages.h"
 
+// Poppler's own document model and content interpreter: the interpreter finds every image a page
+// draws just as the renderer will, and hands over its size without the pixels being read.
+#include <Gfx.h>
+#include <GfxState.h>
+#include <GlobalParams.h>
+#include <OutputDev.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+
 #include <algorithm>
-#include <cctype>
-#include <optional>
-#include <string_view>
+#include <memory>
 
 namespace dotwren {
 
 namespace {
 
-// A dictionary is searched this far back from its /Subtype for its opening "<<", and this far on
-// for its end.
-constexpr size_t maxDictionaryReach = 64 * 1024;
+// Patterns drawn inside patterns deeper than this are not looked into: poppler's renderer gives up
+// long before that.
+constexpr int maxPatternDepth = 16;
 
-bool isDelimiter(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c))
-        || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
-}
+void quiet(ErrorCategory, Goffset, const char*) { }
 
-// Whether the name is written at `at` as a whole name, not as the start of a longer one.
-bool nameAt(std::string_view text, size_t at, std::string_view name)
-{
-    return text.substr(at, name.size()) == name
-        && (at + name.size() == text.size() || isDelimiter(text[at + name.size()]));
-}
-
-size_t skipSpace(std::string_view text, size_t at)
-{
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    return at;
-}
-
-// A direct whole number at `at`, not the object number of a reference ("12 0 R").
-std::optional<std::int64_t> numberAt(std::string_view text, size_t at)
-{
-    at = skipSpace(text, at);
-    std::int64_t value = 0;
-    size_t end = at;
-    for (; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && end - at < 12; ++end)
-        value = value * 10 + (text[end] - '0');
-    if (end == at)
-        return std::nullopt;
-    const size_t next = skipSpace(text, end);
-    if (next < text.size() && std::isdigit(static_cast<unsigned char>(text[next])))
-        return std::nullopt;
-    return value;
-}
-
-// The "<<" that opens the dictionary holding `at`, skipping nested dictionaries on the way back.
-std::optional<size_t> dictionaryStart(std::string_view text, size_t at)
-{
-    const size_t limit = at > maxDictionaryReach ? at - maxDictionaryReach : 0;
-    int depth = 0;
-    for (size_t index = at; index > limit + 1; --index) {
-        const std::string_view pair = text.substr(index - 2, 2);
-        if (pair == ">>") {
-            ++depth;
-            --index;
-        } else if (pair == "<<") {
-            if (depth == 0)
-                return index - 2;
-            --depth;
-            --index;
-        }
+// An output device that draws nothing and keeps the largest image size offered to it.
+class ImageSizes : public OutputDev {
+public:
+    ImageSizes(PDFDoc& doc, std::int64_t stopAbove)
+        : m_doc(doc)
+        , m_stopAbove(stopAbove)
+    {
     }
-    return std::nullopt;
-}
 
-// The image's pixel count from its dictionary's own /Width and /Height.
-std::int64_t pixelsOfDictionary(std::string_view text, size_t start)
-{
-    std::optional<std::int64_t> width;
-    std::optional<std::int64_t> height;
-    const size_t end = std::min(text.size(), start + maxDictionaryReach);
-    int depth = 0;
-    for (size_t at = start; at + 1 < end; ++at) {
-        const std::string_view pair = text.substr(at, 2);
-        if (pair == "<<" || pair == ">>") {
-            depth += pair == "<<" ? 1 : -1;
-            ++at;
-            if (depth == 0)
-                break;
-        } else if (depth == 1 && nameAt(text, at, "/Width")) {
-            width = numberAt(text, at + 6);
-        } else if (depth == 1 && nameAt(text, at, "/Height")) {
-            height = numberAt(text, at + 7);
-        }
+    std::int64_t largest() const { return m_largest; }
+    // Poppler's test for giving up on a page: an image has passed the bound.
+    static bool enough(void* sizes)
+    {
+        const auto* self = static_cast<const ImageSizes*>(sizes);
+        return self->m_largest > self->m_stopAbove;
     }
-    return width && height ? *width * *height : 0;
-}
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    // Type 3 glyphs are small content streams of their own, and may draw images.
+    bool interpretType3Chars() override { return true; }
+    // Poppler would otherwise draw each tile of a pattern in turn: one look at the cell is enough.
+    bool useTilingPatternFill() override { return true; }
+
+    // libpoppler does not export the pattern's type information, which the check of dynamic types
+    // (a sanitizer's, in the tests' builds) would need.
+    __attribute__((no_sanitize("vptr"))) bool tilingPatternFill(GfxState*, Gfx* gfx, Catalog*,
+        GfxTilingPattern* pattern, const double*, int, int, int, int, double, double) override
+    {
+        if (m_patternDepth >= maxPatternDepth)
+            return true;
+        ++m_patternDepth;
+        const double* bbox = pattern->getBBox();
+        const PDFRectangle box(bbox[0], bbox[1], bbox[2], bbox[3]);
+        Gfx cell(&m_doc, this, pattern->getResDict(), &box, nullptr, &ImageSizes::enough, this, gfx);
+        cell.display(pattern->getContentStream());
+        --m_patternDepth;
+        return true;
+    }
+
+    void drawImageMask(GfxState*, Object*, Stream*, int width, int height, bool, bool, bool) override
+    {
+        offer(width, height);
+    }
+    void setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int width, int height, bool, bool, double*) override
+    {
+        offer(width, height);
+    }
+    void drawImage(
+        GfxState*, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, const int*, bool) override
+    {
+        offer(width, height);
+    }
+    void drawMaskedImage(GfxState*, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, Stream*,
+        int maskWidth, int maskHeight, bool, bool) override
+    {
+        offer(width, height);
+        offer(maskWidth, maskHeight);
+    }
+    void drawSoftMaskedImage(GfxState*, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, Stream*,
+        int maskWidth, int maskHeight, GfxImageColorMap*, bool) override
+    {
+        offer(width, height);
+        offer(maskWidth, maskHeight);
+    }
+
+private:
+    void offer(int width, int height) { m_largest = std::max(m_largest, std::int64_t(width) * height); }
+
+    PDFDoc& m_doc;
+    const std::int64_t m_stopAbove;
+    std::int64_t m_largest = 0;
+    int m_patternDepth = 0;
+};
 
 } // namespace
 
-std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes)
+std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes, std::int64_t stopAbove)
 {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::int64_t largest = 0;
-    for (size_t at = text.find("/Subtype"); at != std::string_view::npos; at = text.find("/Subtype", at + 1)) {
-        if (!nameAt(text, at, "/Subtype") || !nameAt(text, skipSpace(text, at + 8), "/Image"))
-            continue;
-        if (const std::optional<size_t> start = dictionaryStart(text, at))
-            largest = std::max(largest, pixelsOfDictionary(text, *start));
-    }
-    return largest;
+    // Poppler's global state, counted, as poppler-glib holds it for each open document: while one is
+    // open this costs nothing.
+    const GlobalParamsIniter globals(quiet);
+    // The document reads the bytes in place.
+    auto* stream
+        = new MemStream(reinterpret_cast<const char*>(bytes.data()), 0, Goffset(bytes.size()), Object(objNull));
+    PDFDoc doc(stream);
+    if (!doc.isOk())
+        return 0;
+    ImageSizes sizes(doc, stopAbove);
+    for (int page = 1; page <= doc.getNumPages() && !ImageSizes::enough(&sizes); ++page)
+        doc.displayPage(&sizes, page, 72, 72, 0, false, true, true, &ImageSizes::enough, &sizes);
+    return sizes.largest();
 }
 
 } // namespace dotwren

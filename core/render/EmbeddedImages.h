@@ -5,9 +5,12 @@
 
 namespace dotwren {
 
-// The pixel count of the largest image a PDF's bytes declare (an image object's /Width times its
-// /Height, both written out as numbers); 0 when it declares none. Poppler decodes an image whole
-// when it draws it, whatever size it is drawn at, so this is what a page may cost.
-std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes);
+// The pixel count of the largest image a PDF's pages draw, as poppler reads them: image objects and
+// image masks, their soft masks, and inline images, in the pages' content, forms, patterns, Type 3
+// glyphs and printed annotations, whatever way the size is written (by reference, in escaped names,
+// abbreviated inline). Poppler decodes an image whole when it draws it, whatever size it is drawn
+// at, so this is what a page may cost. Looking stops once an image passes `stopAbove`. 0 when the
+// pages draw none or the bytes are no PDF poppler can open.
+std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes, std::int64_t stopAbove);
 
 } // namespace dotwren

@@ -10,9 +10,6 @@ namespace dotwren {
 
 std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std::uint8_t> bytes)
 {
-    // Each render thread decodes such an image whole: refused before poppler reads it.
-    if (largestEmbeddedImage(bytes) > maxImagePixels)
-        throw UserError::unreadable;
     // The caller keeps the bytes while the pages live, so every load reads them in place: render
     // threads that each open the document do not each hold a copy of a long file.
     GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
@@ -22,6 +19,9 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     if (error)
         g_error_free(error);
     if (!document)
+        throw UserError::unreadable;
+    // Each render thread decodes such an image whole: refused before poppler reads it.
+    if (largestEmbeddedImage(bytes, maxImagePixels) > maxImagePixels)
         throw UserError::unreadable;
 
     const int count = poppler_document_get_n_pages(document.get());

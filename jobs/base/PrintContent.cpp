@@ -4,23 +4,23 @@ namespace dotwren {
 
 PrintContent PrintContent::document(std::vector<std::uint8_t> bytes)
 {
-    PrintContent content(Kind::document);
-    content.m_bytes = std::move(bytes);
-    return content;
+    Parts parts;
+    parts.bytes = std::move(bytes);
+    return PrintContent(Kind::document, std::move(parts));
 }
 
 PrintContent PrintContent::documents(std::vector<std::vector<std::uint8_t>> files)
 {
-    PrintContent content(Kind::documents);
-    content.m_files = std::move(files);
-    return content;
+    Parts parts;
+    parts.files = std::move(files);
+    return PrintContent(Kind::documents, std::move(parts));
 }
 
 PrintContent PrintContent::labels(std::vector<MonoBitmap> labels)
 {
-    PrintContent content(Kind::labels);
-    content.m_bitmaps = std::move(labels);
-    return content;
+    Parts parts;
+    parts.bitmaps = std::move(labels);
+    return PrintContent(Kind::labels, std::move(parts));
 }
 
 } // namespace dotwren

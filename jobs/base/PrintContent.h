@@ -3,12 +3,14 @@
 #include "core/render/MonoBitmap.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dotwren {
 
 // What one job prints: the bytes of a PDF or image file, the bytes of several such files printed one
-// after another, or labels already rendered.
+// after another, or labels already rendered. Copies share what they hold, so keeping a job for "Try
+// Again" or running it again costs no second copy of a large document.
 class PrintContent {
 public:
     enum class Kind { document, documents, labels };
@@ -19,24 +21,33 @@ public:
 
     Kind kind() const { return m_kind; }
     // The file's bytes of a document; empty for labels.
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    const std::vector<std::uint8_t>& bytes() const { return m_parts->bytes; }
     // The files' bytes of several documents, in order; empty otherwise.
-    const std::vector<std::vector<std::uint8_t>>& files() const { return m_files; }
+    const std::vector<std::vector<std::uint8_t>>& files() const { return m_parts->files; }
     // The rendered labels; empty for documents.
-    const std::vector<MonoBitmap>& bitmaps() const { return m_bitmaps; }
+    const std::vector<MonoBitmap>& bitmaps() const { return m_parts->bitmaps; }
 
-    bool operator==(const PrintContent&) const = default;
+    bool operator==(const PrintContent& other) const
+    {
+        return m_kind == other.m_kind && (m_parts == other.m_parts || *m_parts == *other.m_parts);
+    }
 
 private:
-    explicit PrintContent(Kind kind)
+    struct Parts {
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::vector<std::uint8_t>> files;
+        std::vector<MonoBitmap> bitmaps;
+        bool operator==(const Parts&) const = default;
+    };
+
+    PrintContent(Kind kind, Parts parts)
         : m_kind(kind)
+        , m_parts(std::make_shared<const Parts>(std::move(parts)))
     {
     }
 
     Kind m_kind;
-    std::vector<std::uint8_t> m_bytes;
-    std::vector<std::vector<std::uint8_t>> m_files;
-    std::vector<MonoBitmap> m_bitmaps;
+    std::shared_ptr<const Parts> m_parts;
 };
 
 } // namespace dotwren

@@ -1,5 +1,6 @@
 #include "jobs/cli/PrinterCommands.h"
 
+#include "core/base/EscapedText.h"
 #include "core/base/Failure.h"
 #include "core/base/FileBytes.h"
 #include "core/base/Log.h"
@@ -47,9 +48,12 @@ int printSeveralFiles(const std::vector<std::string>& paths, const Options& opts
     return runJob(PrintContent::documents(std::move(files)), opts, std::to_string(paths.size()) + " files");
 }
 
+// A device's name comes from anyone nearby: written raw, it could start a line of its own or send
+// the terminal an escape sequence.
 std::string deviceLine(const NearbyDevice& device)
 {
-    return std::string(device.match ? "→" : " ") + " " + device.name + "  " + device.signal() + "  " + device.id.text();
+    return std::string(device.match ? "→" : " ") + " " + escapedControls(device.name) + "  " + device.signal() + "  "
+        + device.id.text();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "jobs/cli/StopSignals.h"
 
 #include "jobs/status/JobControl.h"
+#include "links/base/ProcessStop.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@ extern "C" void stopJob(int signal)
 {
     caught = signal;
     JobControl::cancel();
+    ProcessStop::raise();
     // Whoever asks twice wants the process gone now.
     std::signal(signal, SIG_DFL);
 }

@@ -3,8 +3,9 @@
 namespace dotwren {
 
 // While it lives, an interrupt, a termination request or a hang-up stops the running job as the
-// Stop button does, so that the command still closes its link and waits for BlueZ; a second one
-// ends the process at once. Afterwards, endIfCaught ends the process by the signal that came.
+// Stop button does, so that the command still closes its link and waits for BlueZ, and ends a search
+// or a connection under way at once (see ProcessStop); a second one ends the process at once. Afterwards, endIfCaught
+// ends the process by the signal that came.
 class StopSignals {
 public:
     StopSignals();

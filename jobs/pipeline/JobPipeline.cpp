@@ -2,6 +2,7 @@
 
 #include "core/base/Failure.h"
 #include "core/base/Log.h"
+#include "core/base/OutputFile.h"
 #include "core/base/UserError.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobFile.h"
@@ -84,9 +85,20 @@ void sendAll(PrinterConnection& connection, const JobBuilder& build, std::option
     }
 }
 
+// Labels stream, so their files are written while they are sent: every file a job writes is tried
+// before it looks for the printer, so that a wrong path fails at once and not after a search.
+void checkOutputs(const Options& opts)
+{
+    if (opts.dryRun && !OutputFile::canCreate(*opts.dryRun))
+        throw Failure("Cannot write " + *opts.dryRun);
+    if (opts.preview && !OutputFile::canCreate(*opts.preview))
+        throw Failure("Cannot create " + *opts.preview);
+}
+
 // The delivery shared by runJob and deliver: a dry-run file, or connect, build, send and disconnect.
 void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress& progress)
 {
+    checkOutputs(opts);
     if (opts.dryRun) {
         writeDryRun(*opts.dryRun, build);
         return;
@@ -110,10 +122,12 @@ void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress
 
 bool isCancellation(const UserError& error) { return error.title == UserError::cancelled.title; }
 
-// Records a failed job for "Try Again" and as the last error, in that order.
+// Records a failed job for "Try Again" and as the last error, in that order. A headless server offers no
+// "Try Again": it keeps no job, which could be as large as the job server takes, for as long as it runs.
 void recordFailure(const PrintContent& content, const Options& opts, const std::string& title, const UserError& error)
 {
-    setLastFailedJob(FailedJob { content, opts, title });
+    if (!opts.headless)
+        setLastFailedJob(FailedJob { content, opts, title });
     updateStatus([&](auto& status) {
         status.activity = Activity::idle();
         status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };

@@ -6,8 +6,19 @@
 #include "jobs/pipeline/JobPipeline.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/FailedJob.h"
+#include "jobs/status/StatusCenter.h"
 
 namespace dotwren {
+
+namespace {
+
+void tellFailure(const UserError& error, const std::string& title)
+{
+    Notifier::shared().postFailure(error, title);
+    announce("Label didn’t print. " + error.title);
+}
+
+} // namespace
 
 bool runJobReporting(const PrintContent& content, const Options& opts, const std::string& title)
 {
@@ -18,12 +29,20 @@ bool runJobReporting(const PrintContent& content, const Options& opts, const std
         return true;
     } catch (const UserError& error) {
         say(title + ": " + error.description());
-        if (error.title != UserError::cancelled.title) {
-            Notifier::shared().postFailure(error, title);
-            announce("Label didn’t print. " + error.title);
-        }
+        if (error.title != UserError::cancelled.title)
+            tellFailure(error, title);
         return false;
     }
+}
+
+void reportDroppedJob(const std::string& reason, const std::string& title)
+{
+    const UserError error = UserError::unreadable.withDetails(reason);
+    StatusCenter::shared().update([&](StatusCenter::Snapshot& status) {
+        status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
+        status.errorSeen = false;
+    });
+    tellFailure(error, title);
 }
 
 void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title)

@@ -7,6 +7,7 @@
 #include "jobs/pipeline/DryRunJob.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"
+#include "jobs/server/ReceivedBytes.h"
 #include "jobs/status/AppMode.h"
 
 #include <algorithm>
@@ -48,7 +49,18 @@ std::function<void(const std::string&)>& portInUseAlert()
 // A job as it arrived, or why it was dropped.
 struct Arrival {
     std::vector<std::uint8_t> bytes;
+    std::size_t size = 0; // every byte received, also of a dropped job
     std::string dropped; // empty for a job to handle
+    // Dropped at a limit: the client sent its job as it meant to, and gets no other answer.
+    bool overLimit = false;
+};
+
+// What waiting for the client's next bytes gave.
+struct Read {
+    enum Outcome { data, closed, silent, late, broken };
+    Outcome outcome;
+    std::size_t count = 0;
+    int error = 0;
 };
 
 int pollMilliseconds(milliseconds wait) { return int(std::min<milliseconds::rep>(wait.count(), INT_MAX)); }
@@ -58,37 +70,60 @@ std::string tooLong(const JobServer::ReceiveLimits& limits)
     return "still sending after " + num(double(limits.total.count()) / 1000) + " seconds";
 }
 
-// Everything the client sends until it closes its side, fails, or stays silent past the limit; a job
-// that takes too long or grows too large is dropped instead.
-Arrival receiveJob(int connection, const JobServer::ReceiveLimits& limits)
+// The client's next bytes, read into the buffer, or why none come.
+Read readSome(int connection, Clock::time_point deadline, milliseconds silence, std::vector<std::uint8_t>& buffer)
 {
-    const Clock::time_point deadline = Clock::now() + limits.total;
-    Arrival arrival;
-    std::vector<std::uint8_t> buffer(readSize);
     for (;;) {
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        if (left <= milliseconds(0)) {
-            arrival.dropped = tooLong(limits);
-            return arrival;
-        }
+        if (left <= milliseconds(0))
+            return { Read::late };
         pollfd waiting { connection, POLLIN, 0 };
-        const int ready = ::poll(&waiting, 1, pollMilliseconds(std::min(left, limits.silence)));
+        const int ready = ::poll(&waiting, 1, pollMilliseconds(std::min(left, silence)));
         // A signal is no end of the job: only the client, an error or a limit ends it. Silence that
         // lasts to the deadline is checked at the top.
-        if ((ready < 0 && errno == EINTR) || (ready == 0 && left <= limits.silence))
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && left <= silence))
             continue;
         if (ready == 0)
-            return arrival;
+            return { Read::silent };
         const ssize_t count = ::recv(connection, buffer.data(), buffer.size(), 0);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
-            return arrival;
-        if (arrival.bytes.size() + std::size_t(count) > limits.bytes) {
-            arrival.dropped = "larger than " + std::to_string(limits.bytes) + " bytes";
-            return arrival;
+        if (count < 0)
+            return { Read::broken, 0, errno };
+        return { count == 0 ? Read::closed : Read::data, std::size_t(count) };
+    }
+}
+
+// Everything the client sends until it closes its side or stays silent past the limit. A job that
+// takes too long or ends in a broken connection is dropped: cut off, it would print half a label. One
+// that grows too large is dropped too, but the rest is read and thrown away until the client ends, so
+// that the connection closes normally and CUPS takes the job as sent instead of sending it again.
+Arrival receiveJob(int connection, const JobServer::ReceiveLimits& limits)
+{
+    const Clock::time_point deadline = Clock::now() + limits.total;
+    std::vector<std::uint8_t> buffer(readSize);
+    ReceivedBytes bytes;
+    Arrival arrival;
+    for (;;) {
+        const Read read = readSome(connection, deadline, limits.silence, buffer);
+        if (read.outcome == Read::data) {
+            arrival.size += read.count;
+            if (arrival.size <= limits.bytes)
+                bytes.append(buffer.data(), read.count);
+            else if (bytes.size() > 0)
+                bytes = {};
+            continue;
         }
-        arrival.bytes.insert(arrival.bytes.end(), buffer.begin(), buffer.begin() + count);
+        arrival.overLimit = arrival.size > limits.bytes || read.outcome == Read::late;
+        if (arrival.size > limits.bytes)
+            arrival.dropped = "larger than " + std::to_string(limits.bytes) + " bytes";
+        else if (read.outcome == Read::late)
+            arrival.dropped = tooLong(limits);
+        else if (read.outcome == Read::broken)
+            arrival.dropped = "connection broken (" + std::generic_category().message(read.error) + ")";
+        else
+            arrival.bytes = bytes.take();
+        return arrival;
     }
 }
 
@@ -199,13 +234,17 @@ void JobServer::serve(int listener)
 
 void JobServer::receiveAndHandle(int connection)
 {
-    const Arrival arrival = receiveJob(connection, receiveLimits());
+    Arrival arrival = receiveJob(connection, receiveLimits());
     const int number = ++m_counter;
-    say(jobPrefix(number) + "received " + std::to_string(arrival.bytes.size()) + " bytes");
-    if (!arrival.dropped.empty())
+    say(jobPrefix(number) + "received " + std::to_string(arrival.size) + " bytes");
+    if (!arrival.dropped.empty()) {
         say(jobPrefix(number) + "Not printed: " + arrival.dropped);
-    else if (!arrival.bytes.empty())
-        jobQueue().sync([&] { handle(arrival.bytes, number); });
+        // A broken connection is the client's failure, which it reports itself; a limit is ours to tell.
+        if (arrival.overLimit)
+            reportDroppedJob(arrival.dropped, "label");
+    } else if (!arrival.bytes.empty()) {
+        jobQueue().sync([&] { handle(std::move(arrival.bytes), number); });
+    }
 }
 
 // A signal or a client that left before being accepted is nothing to wait for. Other failures,
@@ -220,15 +259,18 @@ void JobServer::acceptFailed(int error)
     std::this_thread::sleep_for(acceptRetryPause);
 }
 
-void JobServer::handle(const std::vector<std::uint8_t>& bytes, int number)
+void JobServer::handle(std::vector<std::uint8_t> bytes, int number)
 {
     // Whatever one job does, the server goes on with the next.
     try {
         const Options opts = jobOptions();
-        if (opts.dryRunDir)
+        if (opts.dryRunDir) {
             saveDryRunJob(bytes, number, opts);
-        else
-            runJobReporting(bytes, opts, documentTitle(bytes, "label"));
+        } else {
+            // Moved, not copied: a job may be as large as the size bound.
+            const std::string title = documentTitle(bytes, "label");
+            runJobReporting(std::move(bytes), opts, title);
+        }
     } catch (const std::exception& error) {
         say(jobPrefix(number) + error.what());
     }
@@ -239,6 +281,7 @@ Options JobServer::jobOptions() const
     Options opts = Options::fromSettings();
     opts.names = m_baseOptions.names;
     opts.dryRunDir = m_baseOptions.dryRunDir;
+    opts.headless = m_baseOptions.headless;
     if (m_baseOptions.headless || m_baseOptions.dryRunDir)
         opts.profile = m_baseOptions.profile;
     return opts;

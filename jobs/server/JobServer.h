@@ -45,7 +45,7 @@ private:
     void serve(int listener);
     void receiveAndHandle(int connection);
     void acceptFailed(int error);
-    void handle(const std::vector<std::uint8_t>& bytes, int number);
+    void handle(std::vector<std::uint8_t> bytes, int number);
     Options jobOptions() const;
 
     std::uint16_t m_port;

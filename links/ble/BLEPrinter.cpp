@@ -2,6 +2,7 @@
 
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
+#include "links/base/ProcessStop.h"
 #include "links/base/TimeScale.h"
 #include "links/ble/BleCentral.h"
 #include "links/ble/BleCharacteristic.h"
@@ -28,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double stallSeconds = 8;
 
 void pause(double seconds) { std::this_thread::sleep_for(scaled(seconds)); }
+
+bool isCancellation(const UserError& error) { return error.title == UserError::cancelled.title; }
 
 std::string upperCased(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
 
@@ -179,6 +182,9 @@ void BLEPrinter::wait(double seconds, const UserError& error, const std::functio
     if (m_queue.sync(condition))
         return;
     for (;;) {
+        // Until a link is open there is no label to stop: a process asked to stop ends here.
+        if (!m_peripheral && ProcessStop::raised())
+            throw UserError::cancelled;
         if (Clock::now() > deadline)
             throw error;
         pause(0.005);
@@ -240,6 +246,8 @@ std::vector<NearbyDevice> BLEPrinter::scan(
             list = m_queue.sync([this] { return nearbyList(); });
             if (onUpdate)
                 onUpdate(list);
+            if (ProcessStop::raised())
+                throw UserError::cancelled;
             if ((stopWhen && stopWhen(list)) || (isCancelled && isCancelled()))
                 break;
         }
@@ -279,6 +287,8 @@ BLEPrinter::Reached BLEPrinter::connect(const std::optional<Uuid>& savedID, doub
             open(candidate);
             return { candidate->identifier(), candidate->name().value_or("printer") };
         } catch (const UserError& error) {
+            if (isCancellation(error))
+                throw;
             candidateError = error;
         }
     }
@@ -290,8 +300,10 @@ BLEPrinter::Reached BLEPrinter::connect(const std::optional<Uuid>& savedID, doub
     });
     try {
         wait(scanSeconds, UserError::printerNotFound, [this] { return m_discovered != nullptr; });
-    } catch (const UserError&) {
+    } catch (const UserError& error) {
         stopScan();
+        if (isCancellation(error))
+            throw;
         throw searchFailure(candidateError);
     }
     const auto [found, foundName] = m_queue.sync([this] {
@@ -311,7 +323,7 @@ UserError BLEPrinter::searchFailure(const std::optional<UserError>& candidateErr
     return UserError::printerNotFound;
 }
 
-void BLEPrinter::open(const std::shared_ptr<BlePeripheral>& peripheral)
+void BLEPrinter::open(std::shared_ptr<BlePeripheral> peripheral)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -320,10 +332,16 @@ void BLEPrinter::open(const std::shared_ptr<BlePeripheral>& peripheral)
             return;
         } catch (const UserError& failure) {
             m_queue.sync([&] { m_central->cancelPeripheralConnection(peripheral); });
-            if (failure.recovery == Recovery::openBluetoothSettings || attempt == 3)
+            if (failure.recovery == Recovery::openBluetoothSettings || isCancellation(failure) || attempt == 3)
                 throw;
         }
         pause(0.4);
+        // Bluetooth may have restarted meanwhile: the next attempt goes to the device as the daemon
+        // now running knows it.
+        peripheral = m_queue.sync([&] {
+            const auto known = m_central->retrievePeripherals(peripheral->identifier());
+            return known.empty() ? peripheral : known.front();
+        });
     }
 }
 

@@ -93,7 +93,7 @@ private:
     bool matches(const std::optional<std::string>& name) const;
     void ensurePoweredOn();
     std::vector<NearbyDevice> nearbyList() const;
-    void open(const std::shared_ptr<BlePeripheral>& peripheral);
+    void open(std::shared_ptr<BlePeripheral> peripheral);
     void attemptOpen(const std::shared_ptr<BlePeripheral>& peripheral);
     void discover(const std::shared_ptr<BlePeripheral>& peripheral);
     UserError connectFailure(const ConnectError& error) const;

@@ -3,6 +3,7 @@
 #include "core/base/Log.h"
 #include "core/phomemo/PhomemoFraming.h"
 #include "core/phomemo/PhomemoTranscript.h"
+#include "links/base/ProcessStop.h"
 #include "links/base/TimeScale.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ constexpr std::uint16_t largestWrite = 1024;
 constexpr std::size_t heardLimit = 4096;
 
 std::string upperCased(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
+
+// Until the link is open there is no label to stop: a process asked to stop ends its connection.
+bool stopRequested() { return ProcessStop::raised(); }
 
 std::string valueOr(const std::map<std::string, std::string>& status, const std::string& key)
 {
@@ -164,7 +168,7 @@ ClassicPrinter::Reached ClassicPrinter::open(const Candidate& chosen)
 {
     if (const int status = m_device->startServiceQuery(m_events); status != 0)
         throw UserError::noResponse.withDetails("SDP " + std::to_string(status));
-    pump(serviceQuerySeconds, {}, [this] { return m_sdpStatus.has_value(); });
+    pump(serviceQuerySeconds, stopRequested, [this] { return m_sdpStatus.has_value(); });
     if (*m_sdpStatus != 0)
         throw UserError::noResponse;
     const std::optional<std::uint8_t> channelID = m_device->serialPortChannel();
@@ -189,13 +193,13 @@ void ClassicPrinter::handshake()
     m_heard.clear();
     m_segmented = false;
     const auto answered = [this] { return m_replies.framed || m_replies.status.contains("GETSN"); };
-    write(phomemoHello(), {}, {});
-    if (!waitUntil(helloSeconds, {}, answered)) {
-        write(phomemoRetry(), {}, {});
-        waitUntil(retrySeconds, {}, answered);
+    write(phomemoHello(), stopRequested, {});
+    if (!waitUntil(helloSeconds, stopRequested, answered)) {
+        write(phomemoRetry(), stopRequested, {});
+        waitUntil(retrySeconds, stopRequested, answered);
     }
-    packet(phomemoQuery(), {});
-    waitUntil(statusSeconds, {},
+    packet(phomemoQuery(), stopRequested);
+    waitUntil(statusSeconds, stopRequested,
         [this] { return m_replies.status.contains("GETBMAPMODE") && m_replies.status.contains("GETCAP"); });
     if (m_replies.coverOpen())
         throw UserError::phomemoCoverOpen;

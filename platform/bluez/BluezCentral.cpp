@@ -108,26 +108,33 @@ void BluezCentral::load()
 void BluezCentral::loaded(const QDBusMessage& reply)
 {
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        // Without an answer the state stays unknown; only the bus's refusal is a verdict.
+        // Without an answer the state stays unknown; the bus's refusal, and the bus saying that nobody
+        // answers for BlueZ, are verdicts.
         m_denied = isAccessDenied(QDBusError(reply));
-        if (m_denied)
+        m_absent = isBluezAbsent(QDBusError(reply));
+        if (m_denied || m_absent)
             say("Bluetooth: " + describe(QDBusError(reply)));
     } else {
         m_objects = BluezObjects::fromReply(reply);
         m_loaded = true;
         m_denied = false;
+        m_absent = false;
+        // A scan asked for while BlueZ was away goes to the daemon that is now here.
+        if (m_scanning)
+            startDiscovery();
     }
     updateState();
 }
 
-// The daemon is gone, and with it every link and every object it had.
+// The daemon is gone, and with it every link and every object it had. A connection under way ends
+// at once: its Connect will never be answered by the daemon it went to.
 void BluezCentral::lost()
 {
     m_objects = BluezObjects();
     m_loaded = false;
-    m_scanning = false;
     const auto peripherals = std::move(m_peripherals);
     m_peripherals.clear();
+    failAttempts(peripherals);
     for (const auto& [path, peripheral] : peripherals) {
         linkEnded(path);
         reportLinkDown(*peripheral);
@@ -135,10 +142,36 @@ void BluezCentral::lost()
     updateState();
 }
 
+void BluezCentral::failAttempts(const std::map<QString, std::shared_ptr<BluezPeripheral>>& peripherals)
+{
+    for (const auto& [path, peripheral] : peripherals) {
+        if (!attemptUnderWay(path, *peripheral))
+            continue;
+        peripheral->abandonAttempt();
+        m_delegate.centralManagerDidFailToConnect(
+            peripheral, BleError { BleError::centralDomain, 0, "bluetoothd left the bus during the connection" });
+    }
+    m_waiting.clear();
+    m_connecting.clear();
+    m_resolving.clear();
+}
+
+bool BluezCentral::attemptUnderWay(const QString& path, const BluezPeripheral& peripheral) const
+{
+    for (const std::map<QString, int>* attempts : { &m_waiting, &m_connecting, &m_resolving })
+        if (const auto attempt = attempts->find(path);
+            attempt != attempts->end() && peripheral.isAttempt(attempt->second))
+            return true;
+    return false;
+}
+
 BleCentralState BluezCentral::currentState() const
 {
     if (m_denied)
         return BleCentralState::unauthorized;
+    // No BlueZ at all is, to the transport, a machine without an adapter.
+    if (m_absent)
+        return BleCentralState::unsupported;
     if (!m_loaded)
         return BleCentralState::unknown;
     const std::optional<QString> adapter = m_objects.firstAdapter();
@@ -173,6 +206,11 @@ void BluezCentral::adapterCall(const char* method, const QVariantList& arguments
 void BluezCentral::scanForPeripherals()
 {
     m_scanning = true;
+    startDiscovery();
+}
+
+void BluezCentral::startDiscovery()
+{
     const QVariantMap filter { { "Transport", "le" }, { "DuplicateData", true },
         { "RSSI", QVariant::fromValue(qint16(-127)) } };
     adapterCall("SetDiscoveryFilter", { filter });
@@ -274,10 +312,12 @@ void BluezCentral::startConnect(const std::shared_ptr<BluezPeripheral>& peripher
         call(bluezMessage(path, bluez::properties, "Set",
                  { bluez::device, "PreferredBearer", QVariant::fromValue(QDBusVariant(QString("le"))) }),
             logFailure("PreferredBearer"));
+    m_connecting[path] = attempt;
     call(bluezMessage(path, bluez::device, "Connect"), [this, weak, attempt](const QDBusMessage& reply) {
         const auto connecting = weak.lock();
         if (!connecting || !connecting->isAttempt(attempt))
             return;
+        m_connecting.erase(connecting->path());
         if (reply.type() == QDBusMessage::ErrorMessage) {
             const bool paired = m_objects.property(connecting->path(), bluez::device, "Paired").toBool();
             m_delegate.centralManagerDidFailToConnect(connecting, connectError(QDBusError(reply), paired));
@@ -313,10 +353,13 @@ void BluezCentral::cancelPeripheralConnection(const std::shared_ptr<BlePeriphera
     // The transport is done with this link: BlueZ reporting it down later is no news to it.
     peripheral->setLinkUp(false);
     m_waiting.erase(peripheral->path());
+    // Disconnect also cancels a Connect BlueZ is still working on; a process that ends waits for it
+    // as for a link closing, so that it leaves nothing connecting behind.
+    const bool connecting = m_connecting.erase(peripheral->path()) > 0;
     m_resolving.erase(peripheral->path());
     if (!m_objects.has(peripheral->path(), bluez::device))
         return;
-    if (m_objects.property(peripheral->path(), bluez::device, "Connected").toBool())
+    if (connecting || m_objects.property(peripheral->path(), bluez::device, "Connected").toBool())
         BluezDisconnections::shared().requested(peripheral->path());
     call(bluezMessage(peripheral->path(), bluez::device, "Disconnect"), logFailure("Disconnect"));
 }

@@ -53,6 +53,9 @@ private:
     BleCentralState currentState() const;
     void updateState();
     void adapterCall(const char* method, const QVariantList& arguments);
+    void startDiscovery();
+    void failAttempts(const std::map<QString, std::shared_ptr<BluezPeripheral>>& peripherals);
+    bool attemptUnderWay(const QString& path, const BluezPeripheral& peripheral) const;
     void startConnect(const std::shared_ptr<BluezPeripheral>& peripheral, int attempt);
     void linkEnded(const QString& path);
     void finishConnect(const std::shared_ptr<BluezPeripheral>& peripheral, const std::optional<BleError>& error);
@@ -70,11 +73,16 @@ private:
     BluezObjects m_objects;
     bool m_loaded = false;
     bool m_denied = false;
+    // BlueZ is not on the bus at all, as far as the last look told.
+    bool m_absent = false;
+    // A scan is wanted: it goes to every daemon that comes up while it lasts.
     bool m_scanning = false;
     BleCentralState m_state = BleCentralState::unknown;
     std::map<QString, std::shared_ptr<BluezPeripheral>> m_peripherals;
     // Connection attempts waiting for our previous link to the device to end.
     std::map<QString, int> m_waiting;
+    // Connection attempts whose Connect call BlueZ has not answered yet.
+    std::map<QString, int> m_connecting;
     // Connection attempts whose link is up, waiting for BlueZ to resolve the services.
     std::map<QString, int> m_resolving;
     std::unique_ptr<QObject> m_context;

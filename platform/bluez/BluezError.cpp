@@ -13,6 +13,14 @@ std::string describe(const QDBusError& error)
 
 bool isAccessDenied(const QDBusError& error) { return error.name() == QLatin1String(bluez::errorAccessDenied); }
 
+bool isBluezAbsent(const QDBusError& error)
+{
+    // Spawn.* errors are the bus failing to start a service it knows.
+    return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected
+        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || error.name().startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
+}
+
 BleError bleError(const QDBusError& error)
 {
     int code = 0;

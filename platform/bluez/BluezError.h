@@ -14,6 +14,10 @@ std::string describe(const QDBusError& error);
 // The bus's policy refuses us BlueZ: what the system says when Bluetooth is not ours to use.
 bool isAccessDenied(const QDBusError& error);
 
+// Nobody answers for BlueZ: no system bus, no owner of org.bluez and none the bus could start. The
+// same to the transports as a machine without an adapter.
+bool isBluezAbsent(const QDBusError& error);
+
 // A BlueZ error reply as the transports know platform errors: the two pairing failures get the
 // central's codes for a broken pairing, every other error the unknown code 0.
 BleError bleError(const QDBusError& error);

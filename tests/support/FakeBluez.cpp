@@ -132,6 +132,7 @@ void FakeBluez::stop()
         device.writeSocket.reset();
         device.drain.reset();
         device.disconnecting.reset();
+        device.linkUp.reset();
     }
     for (PairedState& device : m_paired) {
         device.serial.reset();
@@ -148,8 +149,25 @@ void FakeBluez::restart()
         for (PairedState& device : m_paired)
             hangUpSerial(device);
         m_profile.reset();
+        forgetOnRestart();
         join();
     });
+}
+
+// What a new bluetoothd does not know: it reads stored devices back without a signal, and has no
+// discovery of its own. A Connect the old one held stays unanswered: the bus answers it.
+void FakeBluez::forgetOnRestart()
+{
+    for (LeState& device : m_le) {
+        device.connecting.reset();
+        device.linkUp.reset();
+        if (!device.stored && !device.setup.known && !device.setup.paired)
+            m_tree.erase(device.path);
+        else if (m_tree.contains(device.path))
+            m_tree[device.path][deviceInterface].remove("RSSI");
+    }
+    if (m_tree.contains(adapterPath))
+        m_tree[adapterPath][adapterInterface]["Discovering"] = m_setup.otherClientDiscovering;
 }
 
 bool FakeBluez::connected(const std::string& address) const
@@ -339,6 +357,12 @@ void FakeBluez::deviceCall(const QDBusMessage& message)
         if (method == "Connect")
             connectLe(message, *device);
         else if (method == "Disconnect") {
+            // As BlueZ does, a Connect still waiting for its link is answered first.
+            if (device->connecting) {
+                fail(*device->connecting, "org.bluez.Error.Failed", "Cancelled");
+                device->connecting.reset();
+                device->linkUp.reset();
+            }
             reply(message);
             if (m_tree[device->path][deviceInterface].value("Connected").toBool())
                 startDisconnectTimer(device->disconnecting, [this, path = device->path] {
@@ -383,7 +407,30 @@ void FakeBluez::connectLe(const QDBusMessage& message, LeState& device)
         reply(message);
         return;
     }
-    // Connect answers once the link is up; the services are resolved after that.
+    if (device.connecting) {
+        fail(message, "org.bluez.Error.InProgress", "In Progress");
+        return;
+    }
+    device.stored = true;
+    device.connecting = message;
+    if (device.setup.connectSeconds <= 0) {
+        linkUp(device);
+        return;
+    }
+    device.linkUp = std::make_unique<QTimer>();
+    device.linkUp->setSingleShot(true);
+    QObject::connect(device.linkUp.get(), &QTimer::timeout, device.linkUp.get(), [this, path = device.path] {
+        if (LeState* connecting = leAt(path))
+            linkUp(*connecting);
+    });
+    device.linkUp->start(std::chrono::ceil<std::chrono::milliseconds>(scaled(device.setup.connectSeconds)));
+}
+
+// Connect answers once the link is up; the services are resolved after that.
+void FakeBluez::linkUp(LeState& device)
+{
+    const QDBusMessage message = *device.connecting;
+    device.connecting.reset();
     setProperty(device.path, deviceInterface, "Connected", true);
     reply(message);
     QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(scaled(discoverySeconds)), m_queue.context(),

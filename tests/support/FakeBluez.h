@@ -63,6 +63,10 @@ public:
         std::optional<std::size_t> failWritesAfterBytes;
         // BlueZ keeps keys for it.
         bool paired = false;
+        // How long Connect waits for the link to come up before it answers. A Disconnect meanwhile
+        // cancels it (Connect fails "Cancelled"), and a restart meanwhile leaves it unanswered, so that
+        // the bus tells the caller the daemon left.
+        double connectSeconds = 0;
         // The link comes up and drops before the services are resolved, as when the printer lost the
         // keys BlueZ keeps and the encryption fails.
         bool dropsDuringDiscovery = false;
@@ -115,7 +119,8 @@ public:
     // Changes the first adapter (adapter false removes it) while the program runs.
     void setAdapter(bool present, bool powered, const std::string& powerState);
     // bluetoothd restarts: it leaves the bus, every link drops, and it comes back as a new owner of
-    // org.bluez that knows no registered profile.
+    // org.bluez that knows no registered profile, does not discover, and knows only the devices it
+    // stores (paired ones, and those it was asked to connect to), without their signal.
     void restart();
     // Whether BlueZ reports the device connected.
     bool connected(const std::string& address) const;
@@ -142,6 +147,11 @@ private:
         std::unique_ptr<QTimer> drain {};
         std::unique_ptr<QTimer> disconnecting {};
         bool stoppedReading = false;
+        // A Connect waiting for the link, and the link coming up.
+        std::optional<QDBusMessage> connecting {};
+        std::unique_ptr<QTimer> linkUp {};
+        // BlueZ stores the device, which then outlives a restart.
+        bool stored = false;
     };
     struct PairedState {
         PairedDevice setup;
@@ -172,6 +182,8 @@ private:
     void advertise(LeState& device);
     void deviceCall(const QDBusMessage& message);
     void connectLe(const QDBusMessage& message, LeState& device);
+    void linkUp(LeState& device);
+    void forgetOnRestart();
     void disconnectLe(LeState& device);
     void resolveServices(const QString& path);
     void enqueue(LeState& device, Queued item);

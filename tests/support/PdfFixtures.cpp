@@ -1,6 +1,7 @@
 #include "tests/support/PdfFixtures.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
 #include <cstdio>
@@ -139,6 +140,52 @@ std::vector<std::uint8_t> writePDF(const std::vector<FixturePage>& pages, const 
 } // namespace
 
 std::vector<std::uint8_t> makePDF(const std::vector<FixturePage>& pages) { return writePDF(pages, ""); }
+
+std::vector<std::uint8_t> makeRawPDF(const std::vector<std::string>& objects)
+{
+    PdfWriter writer;
+    for (const std::string& object : objects)
+        writer.add(object);
+    return writer.write("");
+}
+
+std::string deflatedStream(const std::string& dictionary, const std::string& data)
+{
+    // Qt's zlib stream after its own four bytes of length.
+    const QByteArray packed = qCompress(QByteArray::fromStdString(data)).mid(4);
+    return streamObject(dictionary + " /Filter /FlateDecode", packed.toStdString());
+}
+
+std::vector<ImagePdf> pdfsHidingAnImageSize(int width, int height)
+{
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    const std::string catalogue = "<< /Type /Catalog /Pages 2 0 R >>";
+    const std::string tree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R"
+                             " /Resources << /XObject << /Im1 5 0 R >> >> >>";
+    const std::string draw = streamObject("", "q 200 0 0 200 10 10 cm /Im1 Do Q");
+    const std::string pixels(64, '\0');
+    const auto image = [&](const std::string& dictionary) { return streamObject(dictionary, pixels); };
+    const std::string grey = " /ColorSpace /DeviceGray /BitsPerComponent 8";
+    return {
+        { "a width by reference",
+            makeRawPDF({ catalogue, tree, page, draw,
+                image("/Type /XObject /Subtype /Image /Width 6 0 R /Height " + h + grey), w }) },
+        { "an escaped name",
+            makeRawPDF({ catalogue, tree, page, draw,
+                image("/Type /XObject /Subtype /Im#61ge /Width " + w + " /Height " + h + grey) }) },
+        { "a long dictionary",
+            makeRawPDF({ catalogue, tree, page, draw,
+                image("/Type /XObject /Subtype /Image /Padding (" + std::string(100000, 'x') + ") /Width " + w
+                    + " /Height " + h + grey) }) },
+        { "an inline image in a deflated content stream",
+            makeRawPDF({ catalogue, tree, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R >>",
+                deflatedStream("",
+                    "q 200 0 0 200 10 10 cm BI /W " + w + " /H " + h + " /CS /G /BPC 8 ID\n" + pixels
+                        + "\nEI Q\n") }) },
+    };
+}
 
 std::vector<std::uint8_t> makeLoopingPDF()
 {

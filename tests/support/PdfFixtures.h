@@ -60,6 +60,25 @@ std::vector<std::uint8_t> makeLoopingPDF();
 // A one-page PDF whose encryption dictionary wants a password that nobody knows.
 std::vector<std::uint8_t> makePasswordPDF();
 
+// A PDF of the objects as they are written, numbered from 1, object 1 the catalogue, with its
+// cross-reference table.
+std::vector<std::uint8_t> makeRawPDF(const std::vector<std::string>& objects);
+
+// A stream object whose data is deflated (FlateDecode).
+std::string deflatedStream(const std::string& dictionary, const std::string& data);
+
+// A PDF that draws an image of width x height pixels.
+struct ImagePdf {
+    std::string what;
+    std::vector<std::uint8_t> bytes;
+};
+
+// One-page PDFs that each draw an image of width x height grey pixels of which a few bytes are
+// written, its size said in each way a scan of the file's text misses: a width by reference, an
+// escaped name, a dictionary longer than a scan reaches, and an inline image in a deflated content
+// stream.
+std::vector<ImagePdf> pdfsHidingAnImageSize(int width, int height);
+
 // A page of the given size in points with the boxes drawn.
 FixturePage pageWithBoxes(double width, double height, std::vector<FixtureBox> boxes);
 

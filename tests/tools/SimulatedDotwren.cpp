@@ -1,8 +1,8 @@
 // The dotwren program with simulated Bluetooth printers in place of the system's, for the end-to-end
-// tests only. Within reach: a MUNBYN printer "ITPP130B-5C2E", a device of another kind, and a paired
-// Phomemo PM-241-BT. When DOTWREN_SIM_OUT names a folder, what each printer received is left there
-// once the command has ended: munbyn.bin with every byte written, munbyn-N.png and phomemo-N.png
-// with each printed label.
+// tests only. Within reach: a MUNBYN printer "ITPP130B-5C2E", a device of another kind, a far device
+// whose name tries to forge a line and colour the terminal, and a paired Phomemo PM-241-BT. When DOTWREN_SIM_OUT names
+// a folder, what each printer received is left there once the command has ended: munbyn.bin with every byte written,
+// munbyn-N.png and phomemo-N.png with each printed label.
 
 #include "app/start/AppStart.h"
 #include "core/base/FileBytes.h"
@@ -40,6 +40,12 @@ struct SimulatedWorld {
         other.rssi = -80;
         other.services = {};
         radio->addDevice(other);
+
+        SimBleDevice forger;
+        forger.name = forger.localName = "Tag\r\n[2026-03-01 14:05:09] Job 99: Done: forged \x1b[31m";
+        forger.rssi = -90;
+        forger.services = {};
+        radio->addDevice(forger);
 
         phomemo = classic->pair({ .name = "PM-241-BT_7D1A", .address = "DC:0D:30:12:7D:1A" });
     }

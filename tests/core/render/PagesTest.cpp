@@ -99,6 +99,15 @@ TEST(PagesTest, BadInputGivesTheCatalogueErrors)
         SCOPED_TRACE(row.what);
         EXPECT_EQ(loadError(row.bytes), row.error);
     }
+    // However a PDF says an image's size, one past the bound is refused before its pixels are read.
+    for (const test::ImagePdf& pdf : test::pdfsHidingAnImageSize(20000, 20000)) {
+        SCOPED_TRACE(pdf.what);
+        EXPECT_EQ(loadError(pdf.bytes), UserError::unreadable.title);
+    }
+    for (const test::ImagePdf& pdf : test::pdfsHidingAnImageSize(800, 600)) {
+        SCOPED_TRACE(pdf.what);
+        EXPECT_EQ(loadError(pdf.bytes), "no error");
+    }
 }
 
 TEST(PagesTest, PDFMarkerCountsOnlyInTheFirst1024Bytes)

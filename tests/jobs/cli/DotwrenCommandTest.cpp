@@ -128,6 +128,30 @@ TEST(DotwrenCommandTest, OnlyRegularFilesAreReadAsDocumentsOrSettings)
         joinedJobs(tsplJobs(renderDocument(readFileBytes(document), defaults), defaults)));
 }
 
+// Labels stream, so their files are written as they are sent: a file that cannot be written fails
+// before the printer is looked for, and a failed run leaves the earlier job file as it was.
+TEST(DotwrenCommandTest, AnOutputThatCannotBeWrittenFailsAtOnceAndDestroysNothing)
+{
+    const std::string document = DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf";
+    const std::string folder = makeTempDir("outputs");
+    const std::string earlier = folder + "/job.tspl";
+    const std::vector<std::uint8_t> kept { 'C', 'L', 'S', '\n' };
+    writeFileBytes(earlier, kept);
+    const Args runs[] = {
+        { "print", document, "--preview", "/nonexistent/p.png" },
+        { "print", document, "--dry-run", earlier, "--preview", "/nonexistent/p.png" },
+    };
+    for (const Args& args : runs) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ProgramRun run = runProgram(DOTWREN_BINARY, args, 20000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(isOneLogLine(
+            run.err, "Error: " + UserError::unreadable.withDetails("Cannot create /nonexistent/p.png").description()))
+            << run.err;
+        EXPECT_EQ(readFileBytes(earlier), kept);
+    }
+}
+
 TEST(DotwrenCommandTest, PpdIsPrintedWithoutAddedLineBreak)
 {
     Settings::setLabel(LabelSize { 62, 100 });

@@ -142,18 +142,20 @@ TEST(SimulatedPrintTest, TestPrintsTheTestLabel)
     EXPECT_EQ(labels.front().height, 100 * 8);
 }
 
-// Each line: the match arrow or a blank, the name, its proximity and its identifier in capitals.
+// Each line: the match arrow or a blank, the name, its proximity and its identifier in capitals. A
+// name's control characters are written out, so that no name starts a line or colours the terminal.
 TEST(SimulatedPrintTest, ScanListsTheDevicesOnStandardOutput)
 {
     const std::string phomemoID = PrinterProfile::classicID("DC:0D:30:12:7D:1A")->text();
+    const std::string forged = "  Tag\\r\\n[2026-03-01 14:05:09] Job 99: Done: forged \\x1b[31m  Far, move closer  ";
     struct Row {
         Args args;
         std::vector<std::string> lines;
     };
     const Row rows[] = {
-        { { "scan" }, { "→ ITPP130B-5C2E  Very close  ", "  Kitchen Speaker  Far, move closer  " } },
+        { { "scan" }, { "→ ITPP130B-5C2E  Very close  ", "  Kitchen Speaker  Far, move closer  ", forged } },
         { { "scan", "--name", "Kitchen" },
-            { "→ Kitchen Speaker  Far, move closer  ", "  ITPP130B-5C2E  Very close  " } },
+            { "→ Kitchen Speaker  Far, move closer  ", "  ITPP130B-5C2E  Very close  ", forged } },
         { { "scan", "--profile", "phomemo-pm241bt" }, { "→ PM-241-BT_7D1A  Paired with your computer  " } },
     };
     for (const Row& row : rows) {

@@ -1,4 +1,5 @@
 #include "jobs/pipeline/JobPipeline.h"
+#include "core/base/FileBytes.h"
 #include "core/encode/TsplEncoder.h"
 #include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 namespace dotwren::test {
@@ -302,9 +304,9 @@ TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
     EXPECT_EQ(printer->bytesReceived(), 0u);
 }
 
-TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintable)
+TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintableBeforeAnyConnection)
 {
-    radio->addDevice(munbyn());
+    const Uuid id = radio->addDevice(munbyn());
     const std::string folder = makeTempDir("out");
     const PrintContent one = PrintContent::labels({ sampleLabel(96, 20) });
     struct Row {
@@ -319,7 +321,12 @@ TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintable)
         { "dry run into a missing folder", std::nullopt, folder + "/missing/job.tspl",
             "Cannot write " + folder + "/missing/job.tspl" },
         { "dry run onto a full disk", std::nullopt, "/dev/full", "Cannot write /dev/full" },
+        { "dry run with a preview in a missing folder", folder + "/missing/label.png", folder + "/earlier.tspl",
+            "Cannot create " + folder + "/missing/label.png" },
     };
+    // A failed run leaves an earlier job file as it was.
+    const Bytes earlier { 'S', 'I', 'Z', 'E' };
+    writeFileBytes(folder + "/earlier.tspl", earlier);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         setLastFailedJob(std::nullopt);
@@ -334,7 +341,10 @@ TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintable)
         EXPECT_TRUE(hasFailedJob());
         EXPECT_EQ(StatusCenter::shared().snapshot().lastError->error.details, row.details);
     }
+    EXPECT_EQ(radio->connectAttempts(id), 0);
     EXPECT_EQ(printer->bytesReceived(), 0u);
+    EXPECT_EQ(fileBytes(folder + "/earlier.tspl"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(JobPipelineTest, ADryRunWritesEveryLabelAndCopyAndConnectsToNothing)
@@ -424,6 +434,29 @@ TEST_F(JobPipelineTest, AFailedConnectionIsRecordedWithoutALink)
     EXPECT_TRUE(sameError(thrown, UserError::printerNotFound));
     EXPECT_TRUE(hasFailedJob());
     EXPECT_EQ(Settings::savedPrinterID(PrinterProfile::munbyn), std::nullopt);
+}
+
+// Nobody can press "Try Again" on a headless server: its failed job is recorded as the last error only.
+TEST_F(JobPipelineTest, AHeadlessJobThatFailsIsNotKept)
+{
+    opts.headless = true;
+    const auto thrown = thrownUserError([&] { runJob(PrintContent::labels({ sampleLabel(96, 20) }), opts, "Nobody"); });
+    EXPECT_TRUE(sameError(thrown, UserError::printerNotFound));
+    EXPECT_FALSE(hasFailedJob());
+    ASSERT_TRUE(StatusCenter::shared().snapshot().lastError);
+    EXPECT_TRUE(sameError(StatusCenter::shared().snapshot().lastError->error, UserError::printerNotFound));
+}
+
+// A kept job shares the document's bytes instead of holding a second copy of them.
+TEST(PrintContentTest, CopiesShareTheDocumentsBytes)
+{
+    const PrintContent content = PrintContent::document(Bytes(1000, 7));
+    const PrintContent copy = content;
+    EXPECT_EQ(copy.bytes().data(), content.bytes().data());
+    EXPECT_EQ(copy, content);
+    EXPECT_EQ(PrintContent::document(Bytes(1000, 7)), content);
+    EXPECT_NE(PrintContent::document(Bytes(1000, 8)), content);
+    EXPECT_NE(PrintContent::documents({ Bytes(1000, 7) }), content);
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "core/settings/Settings.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
+#include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
 #include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PortHolder.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/RecordingNotifications.h"
 #include "tests/support/SimPrintersTest.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
@@ -20,6 +22,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -267,6 +270,18 @@ TEST_F(JobServerTest, DocumentsThatCannotBeRenderedEndOnlyTheirOwnJob)
     EXPECT_EQ(readFile(file(job + 1, ".bin")), pdf);
 }
 
+TEST_F(JobServerTest, AJobWhosePreviewCannotBeWrittenLeavesNoPartialJobFile)
+{
+    startServer(dryRunOptions());
+    fs::create_directory(file(1, ".png"));
+    const Bytes document = labelPdf(1);
+    test::sendJob(port, document);
+    ASSERT_TRUE(log.waitFor("] Job 1: Cannot create " + file(1, ".png") + "\n")) << log.text();
+    EXPECT_EQ(readFile(file(1, ".bin")), document);
+    EXPECT_FALSE(fs::exists(file(1, ".tspl")));
+    sendAndWait(document, 2);
+}
+
 TEST_F(JobServerTest, AClientThatStallsHasItsJobTakenAsReceived)
 {
     JobServer::ReceiveLimits limits;
@@ -345,7 +360,8 @@ TEST_F(JobServerTest, AClientThatNeverFinishesIsCutOffAndTheJobsBehindItArePrint
             std::chrono::milliseconds(50), "] Job 1: Not printed: still sending after 1.50 seconds\n" },
         { "streaming", { std::chrono::seconds(120), std::chrono::milliseconds(1500), 1u << 30 }, 16,
             std::chrono::milliseconds(0), "] Job 1: Not printed: still sending after 1.50 seconds\n" },
-        { "flooding", { std::chrono::seconds(120), std::chrono::minutes(10), 1u << 20 }, 65536,
+        // Past the size bound the rest is read and thrown away, but only until the time bound.
+        { "flooding", { std::chrono::seconds(120), std::chrono::milliseconds(1500), 1u << 20 }, 65536,
             std::chrono::milliseconds(0), "] Job 1: Not printed: larger than 1048576 bytes\n" },
     };
     for (const Row& row : rows) {
@@ -380,6 +396,68 @@ TEST_F(JobServerTest, AJobOfExactlyTheSizeBoundIsTakenWhole)
     EXPECT_THAT(log.text(), testing::HasSubstr(received(1, document.size())));
     EXPECT_EQ(readFile(file(1, ".bin")), document);
     EXPECT_EQ(occurrences(log.text(), "Not printed"), 0) << log.text();
+}
+
+// A connection closed with unread data is reset, and CUPS's socket backend holds a job whose write
+// failed and sends it again: a job past the size bound is read to its end and closed normally.
+TEST_F(JobServerTest, AJobPastTheSizeBoundIsReadToItsEndAndClosedWithoutAReset)
+{
+    JobServer::ReceiveLimits limits;
+    limits.bytes = 1 << 20;
+    JobServer::setReceiveLimits(limits);
+    startServer(dryRunOptions());
+    const Bytes oversized = randomBytes(8 * limits.bytes, 5);
+    const int connection = test::connectLoopback(port);
+    std::size_t sent = 0;
+    while (sent < oversized.size()) {
+        const ssize_t count = send(connection, oversized.data() + sent, oversized.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0)
+            break;
+        sent += std::size_t(count);
+    }
+    shutdown(connection, SHUT_WR);
+    char byte;
+    const ssize_t end = recv(connection, &byte, 1, 0);
+    const int error = errno;
+    close(connection);
+
+    EXPECT_EQ(sent, oversized.size());
+    EXPECT_EQ(end, 0) << std::strerror(error);
+    ASSERT_TRUE(log.waitFor("] Job 1: Not printed: larger than 1048576 bytes\n")) << log.text();
+    EXPECT_THAT(log.text(), testing::HasSubstr(received(1, oversized.size())));
+    EXPECT_FALSE(fs::exists(file(1, ".bin")));
+    sendAndWait(labelPdf(1), 2);
+}
+
+// CUPS takes a job dropped at a limit as sent: the desktop application tells its user instead.
+TEST_F(JobServerTest, TheDesktopApplicationTellsOfAJobDroppedAtALimitButNotOfABrokenConnection)
+{
+    const auto notices = std::make_shared<test::RecordingNotifications>();
+    Notifications::install(notices);
+    setAppMode(true);
+    JobServer::ReceiveLimits limits;
+    limits.bytes = 1000;
+    JobServer::setReceiveLimits(limits);
+    startServer(dryRunOptions());
+
+    const int broken = test::connectLoopback(port);
+    send(broken, "%PDF", 4, MSG_NOSIGNAL);
+    const linger reset { 1, 0 };
+    setsockopt(broken, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(broken);
+    ASSERT_TRUE(log.waitFor("] Job 1: Not printed: connection broken (")) << log.text();
+    test::printJob(port, randomBytes(5000, 9));
+    ASSERT_TRUE(log.waitFor("] Job 2: Not printed: larger than 1000 bytes\n")) << log.text();
+
+    ASSERT_TRUE(test::processUntil([&] { return !notices->notices().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(notices->notices().size(), 1u);
+    EXPECT_EQ(notices->notices()[0].title, UserError::unreadable.title);
+    const auto lastError = StatusCenter::shared().snapshot().lastError;
+    ASSERT_TRUE(lastError);
+    EXPECT_EQ(lastError->error.details, "larger than 1000 bytes");
+    EXPECT_FALSE(hasFailedJob());
+    setAppMode(false);
+    Notifications::install(nullptr);
 }
 
 TEST_F(JobServerTest, AMissingDryRunFolderLeavesOnlyTheErrorLine)
@@ -431,8 +509,12 @@ TEST_F(JobServerTest, APeerThatBreaksTheConnectionDoesNotStopTheServer)
     const linger reset { 1, 0 };
     setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     close(connection);
-    ASSERT_TRUE(log.waitFor("] Job 1: ")) << log.text();
+    // Half a document is no job: printed, half a label would come out, or a wrong reason.
+    ASSERT_TRUE(log.waitFor("] Job 1: Not printed: connection broken (Connection reset by peer)\n")) << log.text();
     sendAndWait(pdf, 2);
+    EXPECT_EQ(occurrences(log.text(), "] Job 1: "), 2) << log.text();
+    EXPECT_FALSE(fs::exists(file(1, ".bin")));
+    EXPECT_FALSE(fs::exists(file(1, ".tspl")));
 
     // Nothing in the process dies of a write to a pipe nobody reads any more.
     int ends[2];

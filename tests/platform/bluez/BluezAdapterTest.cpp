@@ -99,13 +99,14 @@ TEST(BluezAdapterTest, TheBusRefusingUsIsBluetoothDenied)
     EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothDenied.title);
 }
 
-TEST(BluezAdapterTest, WithoutBluezNothingIsReadyAndNothingHangs)
+// Nobody owns org.bluez: each transport says at once what it says of a machine without an adapter.
+TEST(BluezAdapterTest, WithoutBluezEachTransportSaysSoAsForNoAdapter)
 {
     BluezWorld world(std::nullopt);
 
     EXPECT_FALSE(BLEPrinter::isAuthorized());
     EXPECT_FALSE(BLEPrinter::isDenied());
-    EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothNotReady.title);
+    EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothUnsupported.title);
     EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothNotReady.title);
     EXPECT_TRUE(blePlatform()->pairedDeviceNames().empty());
 }
@@ -122,6 +123,10 @@ TEST(BluezAdapterTest, WithoutASystemBusEveryPrinterFailsWithOneErrorLine)
         const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", document, "--profile", profile }, 30000);
 
         EXPECT_EQ(run.status, 1);
+        // No system bus is no BlueZ: said at once, as for a machine without an adapter.
+        const UserError& expected
+            = profile == "munbyn-itpp130b" ? UserError::bluetoothUnsupported : UserError::bluetoothNotReady;
+        EXPECT_NE(run.err.find("Error: " + expected.title), std::string::npos) << run.err;
         std::size_t errors = 0;
         for (std::size_t at = run.err.find("Error: "); at != std::string::npos; at = run.err.find("Error: ", at + 1))
             ++errors;

@@ -170,6 +170,59 @@ TEST(BluezJobsTest, AnInterruptedPrintClosesItsLinkBeforeTheProgramEnds)
     EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
 }
 
+// While no link is up there is no label to stop: a signal during the search, or while BlueZ is still
+// connecting, ends the command at once, and a connection in flight is closed first. Runs the command
+// until the fake has had the call named, then stops it.
+void stopOnceCalled(const std::string& command, bool advertising, const std::string& call)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].advertising = advertising;
+    setup.le[0].connectSeconds = 60;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    std::vector<std::string> args { command, "--profile", "munbyn-itpp130b" };
+    if (command == "print")
+        args.push_back(oneLabelDocument());
+    ServeProcess running(DOTWREN_BINARY, args);
+    ASSERT_TRUE(processUntil([&] { return world.fake().count(call) > 0; }, std::chrono::seconds(30)));
+
+    running.terminate();
+
+    EXPECT_NE(running.log().find("Error: Printing cancelled"), std::string::npos) << running.log();
+    EXPECT_EQ(running.log().find("Printer not found"), std::string::npos) << running.log();
+    EXPECT_FALSE(world.fake().connected(setup.le[0].address));
+    // A connection in flight was called off before the program ended.
+    EXPECT_EQ(world.fake().count("Disconnect"), world.fake().count("Connect"));
+}
+
+TEST(BluezJobsTest, AStopDuringTheSearchEndsThePrintAtOnce) { stopOnceCalled("print", false, "StartDiscovery"); }
+
+TEST(BluezJobsTest, AStopDuringTheSearchEndsTheScanAtOnce) { stopOnceCalled("scan", true, "StartDiscovery"); }
+
+TEST(BluezJobsTest, AStopWhileBluezIsConnectingEndsTheCommandAtOnceAndCallsTheConnectionOff)
+{
+    stopOnceCalled("print", true, "Connect");
+}
+
+// bluetoothd restarting while a Connect waits for its link: the daemon that left never answers it, so
+// the job looks again on the new daemon, which knows the device it was asked to connect, and prints.
+TEST(BluezJobsTest, AJobWhoseConnectionBluetoothRestartedUnderFindsThePrinterOnTheNewDaemon)
+{
+    FakeBluez::Setup setup = printers();
+    setup.le[0].connectSeconds = 1;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    ServeProcess print(DOTWREN_BINARY, { "print", oneLabelDocument(), "--profile", "munbyn-itpp130b" });
+    ASSERT_TRUE(processUntil([&] { return world.fake().count("Connect") > 0; }, std::chrono::seconds(30)))
+        << print.log();
+
+    world.fake().restart();
+
+    ASSERT_EQ(print.waitForExit(), 0) << print.log();
+    EXPECT_NE(print.log().find("Done: 1 page(s)"), std::string::npos) << print.log();
+    world.fake().sync([&] { EXPECT_EQ(setup.le[0].printer->labels().size(), 1u); });
+}
+
 // A server outlives the system bus it started with: once a bus is back, its next job reaches BlueZ.
 TEST(BluezJobsTest, AServerPrintsAgainOnceTheSystemBusIsBack)
 {
