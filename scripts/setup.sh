@@ -32,6 +32,7 @@ dbus
 poppler-utils
 python3-dbus
 xvfb
+at-spi2-core
 xauth
 xdotool
 trayer
