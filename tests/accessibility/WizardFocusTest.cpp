@@ -81,7 +81,7 @@ TEST_F(WizardFocusTest, AFooterChangeNeverDropsTheFocus)
         { "connect-found-2", "Search Again", connectTo({ ConnectState::Searching {} }), {},
             "Looking for your printer…" },
         { "add-idle", "Add Printer…", [](WizardModel& model) { model.setAdd({ AddState::Waiting {} }); }, {},
-            "Add the printer to your Mac" },
+            "Add the printer to your computer" },
         { "test-idle", "Print Test Label", testTo({ TestState::Printing {} }), {}, "Printing a test label…" },
         { "test-ask", "Too Light", nothing, "Print Again", "How does it look?" },
         { "test-ask", "Nothing Came Out", nothing, {}, "Nothing came out?" },

@@ -178,7 +178,8 @@ TEST(StatusStripTest, EachNodeAndHintReadsAsOneElement)
     StatusStrip strip(model);
     strip.show();
     test::settle();
-    EXPECT_EQ(test::spokenElements(&strip), (QStringList { "Printer: 2 found · label", "Mac: Not added yet · label" }));
+    EXPECT_EQ(
+        test::spokenElements(&strip), (QStringList { "Printer: 2 found · label", "Computer: Not added yet · label" }));
 
     Hint hint("power", "Is the printer on, with the light lit?");
     hint.show();
