@@ -34,6 +34,7 @@ poppler-utils
 groff-base
 python3-dbus
 xvfb
+at-spi2-core
 xauth
 xdotool
 trayer

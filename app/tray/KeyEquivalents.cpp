@@ -3,6 +3,7 @@
 #include "app/tray/PrintWindowLink.h"
 #include "app/tray/Termination.h"
 
+#include <QApplication>
 #include <QShortcut>
 #include <QWidget>
 
@@ -40,6 +41,15 @@ QList<KeyEquivalent> keyEquivalents()
     };
 }
 
+void closePopups()
+{
+    for (QWidget* popup = QApplication::activePopupWidget(); popup;) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        popup = next == popup ? nullptr : next;
+    }
+}
+
 } // namespace
 
 void bindKeyEquivalents(QWidget& window, const QList<QKeySequence>& leftOut)
@@ -50,9 +60,9 @@ void bindKeyEquivalents(QWidget& window, const QList<QKeySequence>& leftOut)
         auto* shortcut = new QShortcut(equivalent.key, &window);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, &window, [&window, run = equivalent.run] {
-            // An open menu closes first, as it does when one of its items is chosen.
+            // An open menu closes first, with the menus it was opened from, as when one of its items is chosen.
             if (window.windowType() == Qt::Popup)
-                window.close();
+                closePopups();
             run();
         });
     }

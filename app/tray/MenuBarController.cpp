@@ -173,6 +173,9 @@ void MenuBarController::menuNeedsUpdate()
     addHelpMenu();
     addItem(m_menu, QStringLiteral("Quit Dotwren"), &MenuBarController::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // An open submenu is the active popup: the keys must work there too.
+    for (QMenu* submenu : m_menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        bindKeyEquivalents(*submenu);
 }
 
 void MenuBarController::addActionItem(const StatusText& status)

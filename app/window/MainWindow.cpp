@@ -40,12 +40,14 @@ struct ToolbarItem {
 };
 
 // The item's button exists once it is on the toolbar; its label and image description are what a screen
-// reader says.
+// reader says. A toolbar's buttons take no focus of their own: these take Tab, so that the keyboard
+// reaches them too.
 void describeButton(QToolBar& toolbar, QAction& item)
 {
     if (QWidget* button = toolbar.widgetForAction(&item)) {
         button->setAccessibleName(item.text());
         button->setAccessibleDescription(item.property("accessibleDescription").toString());
+        button->setFocusPolicy(Qt::TabFocus);
     }
 }
 

@@ -173,6 +173,29 @@ void PrintPane::redrawNotice()
     m_notice = new Notice(warningSymbol, Colors::orange(palette()), chosen->title, chosen->message, chosen->action,
         std::move(dismiss), this);
     m_noticeArea->addWidget(m_notice);
+    putNoticeFirstInTabOrder();
+}
+
+// A new notice's buttons join the end of the window's Tab order, behind the print bar. It is read above the
+// content, so they move to where the pane starts: after the stop before the pane (the sidebar's).
+void PrintPane::putNoticeFirstInTabOrder()
+{
+    const auto isStop
+        = [](const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy(); };
+    QList<QWidget*> noticeStops;
+    for (QWidget* widget = m_notice->nextInFocusChain(); widget != m_notice; widget = widget->nextInFocusChain())
+        if (m_notice->isAncestorOf(widget) && isStop(widget))
+            noticeStops << widget;
+    QWidget* before = nullptr;
+    for (QWidget* widget = previousInFocusChain(); widget != this && !before; widget = widget->previousInFocusChain())
+        if (!isAncestorOf(widget) && isStop(widget))
+            before = widget;
+    if (!before)
+        return;
+    for (QWidget* stop : noticeStops) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
 }
 
 void PrintPane::redrawContent()

@@ -62,6 +62,7 @@ private:
     std::optional<NoticeContent> chooseNotice() const;
     std::optional<Notice::Action> recoveryAction(const UserError& error) const;
     void redrawNotice();
+    void putNoticeFirstInTabOrder();
     void redrawContent();
     void setDropTargeted(bool targeted);
     void offerDrag(QDragMoveEvent* event);

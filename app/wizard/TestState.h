@@ -23,6 +23,8 @@ struct TestState {
     // The user chose Too Light or Too Dark; the darkness (1 to 15) now stored.
     struct Adjusted {
         int darkness = 0;
+        // What the step says of it, and announces.
+        std::string text() const { return "Darkness set to " + std::to_string(darkness) + ". Print again to check."; }
         bool operator==(const Adjusted&) const = default;
     };
     // The user reported that no label came out.

@@ -431,7 +431,10 @@ void WizardModel::answerTooDark() { adjustDarkness(-2); }
 void WizardModel::adjustDarkness(int change)
 {
     Settings::setDensity(std::clamp(Settings::density() + change, 1, 15));
-    setTest({ TestState::Adjusted { Settings::density() } });
+    const TestState::Adjusted adjusted { Settings::density() };
+    setTest({ adjusted });
+    // The heading stays the same: the screen reader hears the news from here.
+    announce(adjusted.text());
     preparePreview(true);
 }
 

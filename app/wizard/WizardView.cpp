@@ -16,13 +16,17 @@
 #include "app/wizard/steps/WelcomeStep.h"
 #include "jobs/system/SystemSettings.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace dotwren {
 
@@ -311,12 +315,27 @@ void WizardView::refresh()
     const QString captionText = caption(m_model.step());
     m_caption->setText(captionText);
     m_caption->setVisible(!captionText.isEmpty());
-    m_heading->setText(heading(m_model));
-    if (m_shownStep != m_model.step())
+    const QString headingText = heading(m_model);
+    const bool headingChanged = headingText != m_heading->text();
+    m_heading->setText(headingText);
+    if (m_shownStep != m_model.step()) {
         showStep();
-    else
-        m_stepView->refresh();
+        showFooter();
+        return;
+    }
+    m_stepView->refresh();
+    const auto pressed = std::find(m_footerButtons.begin(), m_footerButtons.end(), QApplication::focusWidget());
+    const bool footerFocused = pressed != m_footerButtons.end();
+    const QString pressedText = footerFocused ? (*pressed)->text() : QString();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     showFooter();
+    // A button that goes away or greys out takes the focus with it: the keyboard and the screen reader
+    // go on from what changed, the new heading or the button in the pressed one's place.
+    const bool focusLost = footerFocused && (!focused || !focused->isEnabled());
+    if (headingChanged && (focusLost || m_heading->hasFocus()))
+        focusHeading();
+    else if (focusLost)
+        focusButtonInPlaceOf(pressedText);
 }
 
 void WizardView::requestRefresh() { m_redraw->request(); }
@@ -414,6 +433,25 @@ void WizardView::showFooter()
     for (const auto& item : m_footerItems)
         if (!item.spacer)
             m_footerButtons[buttonIndex++]->setEnabled(item.enabled);
+}
+
+// The button with the pressed one's text, else the default button, else the first that can be pressed.
+void WizardView::focusButtonInPlaceOf(const QString& text)
+{
+    const auto usable = [](const QPushButton* button) { return button && button->isEnabled(); };
+    QPushButton* target = nullptr;
+    for (auto* button : m_footerButtons)
+        if (button->text() == text && usable(button))
+            target = button;
+    if (!target && usable(m_defaultButton))
+        target = m_defaultButton;
+    for (auto* button : m_footerButtons)
+        if (!target && usable(button))
+            target = button;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    else
+        focusHeading();
 }
 
 std::vector<QPushButton*> WizardView::footerButtons() const { return m_footerButtons; }

@@ -67,6 +67,7 @@ private:
     void showStep();
     void focusHeading();
     void showFooter();
+    void focusButtonInPlaceOf(const QString& text);
     void trigger(QPushButton* button);
     void tint();
 

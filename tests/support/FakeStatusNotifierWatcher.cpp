@@ -21,7 +21,7 @@ public:
     {
     }
 
-    bool hostRegistered() const { return true; }
+    bool hostRegistered() const { return m_owner.hostRegistered(); }
     int protocolVersion() const { return 0; }
     QStringList registeredItems() const { return m_owner.items(); }
 
@@ -38,12 +38,20 @@ private:
     FakeStatusNotifierWatcher& m_owner;
 };
 
-FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(const std::string& busAddress)
-    : m_object(
-        busAddress, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-        [this] { return new StatusNotifierWatcherServer(*this); },
-        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)
+FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(const std::string& busAddress, Host host)
+    : m_hostRegistered(host == Host::registered)
+    , m_object(
+          busAddress, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+          [this] { return new StatusNotifierWatcherServer(*this); },
+          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)
 {
+}
+
+void FakeStatusNotifierWatcher::registerHost()
+{
+    m_hostRegistered = true;
+    m_object.bus().send(QDBusMessage::createSignal(
+        "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", "StatusNotifierHostRegistered"));
 }
 
 QString FakeStatusNotifierWatcher::waitForItem() const

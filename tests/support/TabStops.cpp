@@ -27,8 +27,22 @@ QString roleName(QAccessible::Role role)
         return QStringLiteral("list");
     case QAccessible::Client:
         return QStringLiteral("filler");
+    case QAccessible::StaticText:
+        return QStringLiteral("label");
     default:
         return QStringLiteral("role %1").arg(int(role));
+    }
+}
+
+void collectElements(QAccessibleInterface* parent, QStringList& said)
+{
+    for (int index = 0; index < parent->childCount(); ++index) {
+        QAccessibleInterface* element = parent->child(index);
+        if (!element || element->state().invisible)
+            continue;
+        if (!element->text(QAccessible::Name).isEmpty())
+            said << spokenAs(element);
+        collectElements(element, said);
     }
 }
 
@@ -68,6 +82,13 @@ QStringList spokenTabStops(const QWidget* within)
         stops << spokenAs(QAccessible::queryAccessibleInterface(widget));
     }
     return stops;
+}
+
+QStringList spokenElements(const QWidget* within)
+{
+    QStringList said;
+    collectElements(QAccessible::queryAccessibleInterface(const_cast<QWidget*>(within)), said);
+    return said;
 }
 
 } // namespace dotwren::test

@@ -16,4 +16,8 @@ QString spokenAs(QAccessibleInterface* element);
 // enabled widgets that take Tab, each as the screen reader says it.
 QStringList spokenTabStops(const QWidget* within);
 
+// What a screen reader's review of a widget reads: every shown element inside it that has a name, depth
+// first, each as spokenAs says it.
+QStringList spokenElements(const QWidget* within);
+
 } // namespace dotwren::test

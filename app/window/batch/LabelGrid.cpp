@@ -60,6 +60,8 @@ void LabelGrid::reload()
     if (hoveredRow() >= m_tiles->rowCount())
         setHoveredRow(-1);
     updateSpinner();
+    keepCurrentAfterRemoval();
+    reportToggled();
 }
 
 int LabelGrid::columnsFor(int width)
@@ -228,11 +230,24 @@ void LabelGrid::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
+// The tiles show the change once the batch's change reaches them: only then does the tile read as the
+// screen reader is told it now reads.
 void LabelGrid::toggle(int row)
 {
     if (!m_tiles->tile(row).isImage())
         return;
+    m_toggled = m_tiles->key(row);
     m_tiles->toggle(row);
+}
+
+void LabelGrid::reportToggled()
+{
+    if (!m_toggled)
+        return;
+    const int row = m_tiles->rowOf(*m_toggled);
+    m_toggled.reset();
+    if (row < 0)
+        return;
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(this, changed);
@@ -240,10 +255,31 @@ void LabelGrid::toggle(int row)
     QAccessible::updateAccessibility(&event);
 }
 
+// The tile after the removed one becomes current once the tiles are rebuilt, or the one before it at the
+// end, so that Space and Delete go on working and the screen reader says where the keyboard is.
 void LabelGrid::remove(int row)
 {
     setHoveredRow(-1);
+    const int neighbour = row + 1 < m_tiles->rowCount() ? row + 1 : row - 1;
+    m_removal = Removal { row, neighbour >= 0 ? std::optional(m_tiles->key(neighbour)) : std::nullopt };
     m_tiles->remove(row);
+}
+
+void LabelGrid::keepCurrentAfterRemoval()
+{
+    if (!m_removal)
+        return;
+    const Removal removal = *m_removal;
+    m_removal.reset();
+    int row = removal.neighbour ? m_tiles->rowOf(*removal.neighbour) : -1;
+    if (row < 0)
+        row = std::min(removal.row, m_tiles->rowCount() - 1);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_tiles->index(row);
+    // The list view tells the screen reader of its new current item while it has the focus.
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
 void LabelGrid::updateSpinner()

@@ -5,6 +5,8 @@
 #include <QBasicTimer>
 #include <QListView>
 
+#include <optional>
+
 class QMenu;
 
 namespace dotwren {
@@ -64,10 +66,20 @@ private:
     int tileAt(const QPoint& point) const;
     void updateRow(int row);
     void actOn(const LabelGridModel::TileKey& key, void (LabelGrid::*action)(int));
+    void reportToggled();
+    void keepCurrentAfterRemoval();
+
+    // A removed tile's place, and the tile that takes over as current once the tiles are rebuilt.
+    struct Removal {
+        int row;
+        std::optional<LabelGridModel::TileKey> neighbour;
+    };
 
     LabelGridModel* m_tiles;
     LabelTileDelegate* m_delegate;
     QBasicTimer m_spinner;
+    std::optional<LabelGridModel::TileKey> m_toggled;
+    std::optional<Removal> m_removal;
 };
 
 } // namespace dotwren

@@ -12,7 +12,7 @@ namespace dotwren {
 
 namespace {
 
-// One tile: no children of its own, named by its title and detail, checkable while it shows a page.
+// One tile: no children of its own, named by its title and detail, a toggle while it shows a page.
 class TileInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     TileInterface(LabelGrid* grid, int row)
@@ -49,7 +49,9 @@ public:
         return QRect(m_grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
     }
 
-    QAccessible::Role role() const override { return tile().isImage() ? QAccessible::Button : QAccessible::ListItem; }
+    // A page is a toggle: Qt's bridge has no toggle-button role and reports its own checkable buttons as
+    // check boxes, so a page tile does the same.
+    QAccessible::Role role() const override { return tile().isImage() ? QAccessible::CheckBox : QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {

@@ -15,6 +15,7 @@
 #include "core/settings/Settings.h"
 #include "jobs/status/JobControl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -118,6 +119,8 @@ QWidget* PrintBar::makeBusyPart()
     m_statusLine = new QLabel(m_busy);
     m_statusLine->setFont(uiFont(12));
     m_statusLine->setForegroundRole(QPalette::PlaceholderText);
+    // Holds the focus, for the screen reader to read, while Print or Stop is away; no Tab stop.
+    m_statusLine->setFocusPolicy(Qt::ClickFocus);
     row->addWidget(m_spinner);
     row->addWidget(m_statusLine);
     return m_busy;
@@ -212,8 +215,6 @@ void PrintBar::redraw()
 
     const Activity& activity = m_model.activity();
     QWidget* shown = statePart();
-    for (QWidget* part : { m_printing, m_busy, m_idle })
-        part->setVisible(part == shown);
     if (shown == m_printing) {
         m_progressLine->setText(progressTitle(activity.index(), activity.total()));
         m_progress->setValue(static_cast<int>(std::lround(activity.fraction() * 1000)));
@@ -222,6 +223,35 @@ void PrintBar::redraw()
     } else {
         redrawIdle();
     }
+    showPart(shown);
+}
+
+// The part that holds the focus hands it to the part shown in its place before it hides, so that the
+// focus does not fall through to the sidebar: Print passes it to Stop, and Stop back to Print.
+void PrintBar::showPart(QWidget* shown)
+{
+    QWidget* focused = QApplication::focusWidget();
+    bool handOver = false;
+    for (QWidget* part : { m_printing, m_busy, m_idle })
+        handOver = handOver || (part != shown && focused && part->isAncestorOf(focused));
+    shown->setVisible(true);
+    if (handOver)
+        focusTarget(shown)->setFocus(Qt::OtherFocusReason);
+    for (QWidget* part : { m_printing, m_busy, m_idle })
+        if (part != shown)
+            part->setVisible(false);
+}
+
+QWidget* PrintBar::focusTarget(QWidget* part) const
+{
+    if (part == m_printing)
+        return m_stop;
+    if (part == m_busy)
+        return m_statusLine;
+    for (QWidget* button : { static_cast<QWidget*>(m_print), static_cast<QWidget*>(m_setUp) })
+        if (button->isVisibleTo(this) && button->isEnabled())
+            return button;
+    return m_copies;
 }
 
 // The media in table order, and one more entry while the batch's size matches none of them.

@@ -59,6 +59,8 @@ private:
     QWidget* makeBusyPart();
     QWidget* makeIdlePart();
     void redraw();
+    void showPart(QWidget* shown);
+    QWidget* focusTarget(QWidget* part) const;
     void redrawSizeMenu();
     void redrawIdle();
     void chooseSize(int entry);

@@ -1,5 +1,6 @@
 #include "app/wizard/steps/Hint.h"
 
+#include "app/kit/AccessibleLeaf.h"
 #include "app/kit/Colors.h"
 #include "app/kit/SymbolView.h"
 #include "app/kit/UiFont.h"
@@ -25,6 +26,7 @@ Hint::Hint(const QString& symbol, const QString& text, QWidget* parent)
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);
     setAccessibleName(text);
+    makeAccessibleLeaf(this, QAccessible::StaticText);
 }
 
 QString Hint::text() const { return m_text->text(); }

@@ -2,6 +2,7 @@
 
 #include "jobs/system/Setup.h"
 
+#include "app/kit/AccessibleLeaf.h"
 #include "app/kit/Colors.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/Symbol.h"
@@ -110,6 +111,8 @@ public:
         stack->addWidget(frame, 0, Qt::AlignHCenter);
         stack->addWidget(titleLabel);
         stack->addWidget(m_detail);
+        // Read as one: "Printer: 2 found".
+        makeAccessibleLeaf(this, QAccessible::StaticText);
     }
 
     void show(const NodeState& state)
@@ -161,6 +164,8 @@ public:
         stack->addWidget(bars);
         stack->addWidget(m_caption);
         stack->addStretch();
+        // The nodes say all there is; the caption alone would read as a stray word.
+        hideFromScreenReaders(this);
     }
 
     void show(bool connected)

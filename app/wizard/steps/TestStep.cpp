@@ -78,8 +78,7 @@ void TestStep::rebuild()
         row->addWidget(m_preview, 0, Qt::AlignTop);
         stack->addLayout(row);
     } else if (const auto* adjusted = std::get_if<TestState::Adjusted>(&state)) {
-        stack->addWidget(
-            new Paragraph("Darkness set to " + QString::number(adjusted->darkness) + ". Print again to check."));
+        stack->addWidget(new Paragraph(QString::fromStdString(adjusted->text())));
     } else if (std::holds_alternative<TestState::Nothing>(state)) {
         auto* hints = new QVBoxLayout;
         hints->setSpacing(6);

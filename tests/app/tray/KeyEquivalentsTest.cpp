@@ -98,6 +98,36 @@ TEST_F(KeyEquivalentsTest, TheOpenStatusMenuTakesEveryKeyAndCloses)
     }
 }
 
+TEST_F(KeyEquivalentsTest, AnOpenSubmenuOfTheStatusMenuTakesEveryKeyAndClosesWithTheMenu)
+{
+    MenuBarController tray(Options {});
+    tray.menu().popup(QPoint(40, 40));
+    ASSERT_TRUE(processUntil([&] { return QApplication::activePopupWidget() == &tray.menu(); }));
+    QStringList titles;
+    for (QMenu* submenu : tray.menu().findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        titles << submenu->title();
+    tray.menu().close();
+    EXPECT_TRUE(titles.contains("Help")) << titles.join(", ").toStdString();
+    ASSERT_EQ(titles.size(), 2) << titles.join(", ").toStdString();
+    for (const QString& title : titles) {
+        for (const PressedKey& row : keyCalls) {
+            SCOPED_TRACE(title.toStdString() + " › " + row.key.toString().toStdString());
+            tray.menu().popup(QPoint(40, 40));
+            ASSERT_TRUE(processUntil([&] { return QApplication::activePopupWidget() == &tray.menu(); }));
+            QMenu* submenu = nullptr;
+            for (QMenu* candidate : tray.menu().findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+                if (candidate->title() == title)
+                    submenu = candidate;
+            ASSERT_NE(submenu, nullptr);
+            submenu->popup(QPoint(200, 40));
+            ASSERT_TRUE(processUntil([&] { return QApplication::activePopupWidget() == submenu; }));
+            EXPECT_EQ(press(*submenu, row.key), QStringList { row.call });
+            EXPECT_FALSE(tray.menu().isVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+}
+
 // In the print window Ctrl+O stays the empty batch's "Add Files…": the window is open already.
 TEST_F(KeyEquivalentsTest, ThePrintWindowTakesTheOtherKeysAndLeavesCtrlOToAddFiles)
 {

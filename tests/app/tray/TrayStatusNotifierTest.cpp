@@ -99,5 +99,30 @@ TEST(TrayStatusNotifierTest, OnWaylandAPanelThatStartsLaterGetsTheItemAndAgainAf
     EXPECT_FALSE(contains(tool.log(), "systemTrayWindowChanged")) << tool.log();
 }
 
+// The panel's watcher owns its name at once, and its host registers seconds later (Plasma's kded and
+// plasmashell, waybar): until the host is there Qt would take the watcher for a panel that shows nothing.
+// The item waits for the host, also through a watcher that restarts before its host came.
+TEST(TrayStatusNotifierTest, OnWaylandTheItemWaitsForThePanelsHostThatRegistersAfterItsWatcher)
+{
+    HeadlessWeston weston;
+    if (!weston.running())
+        GTEST_SKIP() << "weston cannot start here";
+    PrivateBus bus;
+    ServeProcess tool(DOTWREN_TRAY_BINARY, {});
+    auto watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.address(), FakeStatusNotifierWatcher::Host::later);
+    EXPECT_FALSE(tool.waitForLogLine("status item made", 1500)) << tool.log();
+    watcher.reset();
+    watcher = std::make_unique<FakeStatusNotifierWatcher>(bus.address(), FakeStatusNotifierWatcher::Host::later);
+    EXPECT_FALSE(tool.waitForLogLine("status item made", 1500)) << tool.log();
+    EXPECT_TRUE(watcher->items().isEmpty());
+
+    watcher->registerHost();
+    const QString item = watcher->waitForItem();
+    ASSERT_FALSE(item.isEmpty()) << tool.log();
+    EXPECT_TRUE(tool.waitForLogLine("status item made")) << tool.log();
+    EXPECT_EQ(StatusNotifierHost(item).title(), "Dotwren");
+    EXPECT_FALSE(contains(tool.log(), "systemTrayWindowChanged")) << tool.log();
+}
+
 } // namespace
 } // namespace dotwren

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -100,6 +101,20 @@ TEST_F(MainWindowScreenshotTest, PrintPaneWhilePrinting)
         shot("print-printing", look);
         EXPECT_FALSE(toolbarButton(MainWindow::clearItem)->isEnabled());
         setActivity(Activity::idle());
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowScreenshotTest, AToolbarButtonReachedByTabShowsItsFocus)
+{
+    for (Look look : looks) {
+        QMainWindow& window = openIn(look, Pane::print);
+        addRendered("Shipping", 2);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        toolbarButton(MainWindow::clearItem)->setFocus(Qt::TabFocusReason);
+        shot("print-clear-focused", look);
+        EXPECT_TRUE(toolbarButton(MainWindow::clearItem)->hasFocus());
         closeWindow();
     }
 }

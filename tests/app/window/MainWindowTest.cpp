@@ -17,6 +17,7 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/StderrCapture.h"
+#include "tests/support/TabStops.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -133,6 +135,23 @@ TEST_F(MainWindowTest, ButtonsComeAndGoWithTheBatchAndThePane)
     EXPECT_TRUE(batch->files().empty());
     EXPECT_TRUE(toolbarItems().isEmpty());
     EXPECT_EQ(title(), "Print labels");
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesAndPressesTheToolbarButtons)
+{
+    QMainWindow& window = open(Pane::print);
+    addRendered("Label", 1);
+    const QStringList stops = spokenTabStops(&window);
+    EXPECT_TRUE(stops.contains("Clear · button")) << stops.join(", ").toStdString();
+    EXPECT_TRUE(stops.contains("Add Files · button")) << stops.join(", ").toStdString();
+    QToolButton* clear = toolbarButton(MainWindow::clearItem);
+    ASSERT_NE(clear, nullptr);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(batch->files().empty());
 }
 
 TEST_F(MainWindowTest, TheToolbarKeepsItsHeightWhetherItHasButtonsOrNot)

@@ -13,9 +13,11 @@
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrintWindowTest.h"
 #include "tests/support/StderrCapture.h"
+#include "tests/support/TabStops.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -186,6 +188,34 @@ TEST_F(PrintPaneTest, TheGridKeepsItsPlaceWhenANoticeGoesAndStartsAtTheTopAfterC
     addRendered("Again", 12);
     EXPECT_EQ(pane->content(), grid);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// The notice is read above the labels, so Tab reaches its buttons before them, right after what comes
+// before the pane (the sidebar in the window).
+TEST_F(PrintPaneTest, TheNoticeComesFirstInTabOrderWhereItIsRead)
+{
+    rememberPrinter();
+    model->refresh();
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(new QPushButton("Sidebar"));
+    pane = new PrintPane(*model, *batch, [] {});
+    row->addWidget(pane);
+    window.resize(detailSize + QSize(200, 0));
+    window.show();
+    addRendered("Two", 2);
+    const QStringList rest { "Labels · list", "Label size · combo box", "1 copy · spin box · 1 copy of each label",
+        "Print 2 Labels · button" };
+    EXPECT_EQ(spokenTabStops(&window), QStringList { "Sidebar · button" } + rest);
+    setLastError(UserError::noResponse);
+    ASSERT_TRUE(pane->notice());
+    EXPECT_EQ(spokenTabStops(&window),
+        QStringList({ "Sidebar · button", "Try Again · button", "Dismiss message · button" }) + rest);
+    setLastError(UserError::bluetoothOff);
+    EXPECT_EQ(spokenTabStops(&window),
+        QStringList({ "Sidebar · button", "Open Bluetooth Settings… · button", "Dismiss message · button" }) + rest);
+    setLastError(std::nullopt);
+    EXPECT_EQ(spokenTabStops(&window), QStringList { "Sidebar · button" } + rest);
 }
 
 TEST_F(PrintPaneTest, TheRecoveryButtonHandsTheErrorsRecoveryToTheDispatcher)

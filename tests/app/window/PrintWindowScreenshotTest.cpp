@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace dotwren::test {
 namespace {
@@ -175,6 +176,29 @@ TEST_F(PrintWindowScreenshotTest, PrintBarStates)
         batch->setLabel({ 100, 150 });
         Settings::setPrinterID(std::nullopt);
         model->refresh();
+    }
+}
+
+// Print pressed from the keyboard: Stop takes the focus while labels are sent, and Print after.
+TEST_F(PrintWindowScreenshotTest, StopAndPrintShowTheFocusTheyTakeOver)
+{
+    rememberPrinter();
+    for (Look look : looks) {
+        makePane(look);
+        model->refresh();
+        addRendered("Two pages", 2);
+        QWidget* window = pane->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        pane->bar()->printButton()->setFocus(Qt::TabFocusReason);
+        setActivity(Activity::printing(1, 2, 0.42));
+        shot("bar-printing-stop-focused", look);
+        EXPECT_TRUE(pane->bar()->stopButton()->hasFocus());
+        setActivity(Activity::idle());
+        shot("bar-idle-print-focused", look);
+        EXPECT_TRUE(pane->bar()->printButton()->hasFocus());
+        finishRendering();
+        batch->clear();
     }
 }
 

@@ -4,13 +4,16 @@
 #include "app/kit/SymbolView.h"
 #include "app/models/Color.h"
 #include "app/wizard/WizardModel.h"
+#include "app/wizard/steps/Hint.h"
 #include "core/base/UserError.h"
 #include "core/settings/Settings.h"
 #include "jobs/system/Setup.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TabStops.h"
 #include "tests/support/WizardStaging.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -163,6 +166,27 @@ TEST(StatusStripTest, NodesReadAsTitleAndDetailAndTheLinkLightsUpOnlyWhileConnec
     EXPECT_EQ(now.badge, "exclamationmark.triangle.fill");
     EXPECT_EQ(now.badgeColor, Colors::orange(palette));
     EXPECT_EQ(now.caption, "Bluetooth");
+}
+
+// A screen reader reads each node once, as a whole, and the link's caption not at all; a hint reads once.
+TEST(StatusStripTest, EachNodeAndHintReadsAsOneElement)
+{
+    Setup::overrideInstalled(false);
+    WizardModel model;
+    test::prepareDemoModel(model);
+    model.setConnect({ ConnectState::Found { test::nearbyPrinters(2) } });
+    StatusStrip strip(model);
+    strip.show();
+    test::settle();
+    EXPECT_EQ(
+        test::spokenElements(&strip), (QStringList { "Printer: 2 found · label", "Computer: Not added yet · label" }));
+
+    Hint hint("power", "Is the printer on, with the light lit?");
+    hint.show();
+    test::settle();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&hint);
+    EXPECT_EQ(test::spokenAs(element), "Is the printer on, with the light lit? · label");
+    EXPECT_EQ(element->childCount(), 0);
 }
 
 TEST(StatusStripTest, LongDeviceNameIsShortenedWithinItsNode)

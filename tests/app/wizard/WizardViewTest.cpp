@@ -2,7 +2,10 @@
 #include "app/wizard/steps/StepView.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
+#include "jobs/status/AppMode.h"
+#include "tests/support/MainLoop.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingAnnouncer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SimBleTest.h"
 #include "tests/support/TabStops.h"
@@ -257,6 +260,21 @@ TEST_F(WizardViewTest, AStepChangeMovesTheFocusToTheNewHeading)
     test::settle();
     EXPECT_EQ(QApplication::focusWidget(), heading);
     EXPECT_EQ(heading->text(), "Print labels from any app");
+}
+
+// The darkness changes under the same heading: the screen reader hears what was set.
+TEST_F(WizardViewTest, TooLightAndTooDarkAnnounceTheNewDarkness)
+{
+    setAppMode(true);
+    auto speech = std::make_shared<test::RecordingAnnouncer>(true);
+    Announcer::install(speech);
+    Settings::setDensity(8);
+    stage("test-ask", true);
+    click("Too Dark");
+    EXPECT_TRUE(test::processUntil([&] { return !speech->spoken().empty(); }));
+    EXPECT_EQ(speech->spoken(), std::vector<std::string> { "Darkness set to 6. Print again to check." });
+    Announcer::install(nullptr);
+    setAppMode(false);
 }
 
 } // namespace

@@ -231,8 +231,8 @@ TEST_F(LabelGridTest, AssistiveTechnologyTogglesAndRemovesTilesThroughTheirActio
     const QString toggle = QAccessibleActionInterface::toggleAction();
     const QStringList pageActions { press, toggle, "Remove from Batch" };
     const SpokenTile tiles[] = {
-        { QAccessible::Button, grid->tiles().tile(0).title, "Included", true, true, pageActions },
-        { QAccessible::Button, grid->tiles().tile(1).title, "Included", true, true, pageActions },
+        { QAccessible::CheckBox, grid->tiles().tile(0).title, "Included", true, true, pageActions },
+        { QAccessible::CheckBox, grid->tiles().tile(1).title, "Included", true, true, pageActions },
         { QAccessible::ListItem, "pipe, Couldn’t open this file", "", false, false, { "Remove from Batch" } },
     };
     for (int row = 0; row < 3; ++row) {
@@ -250,7 +250,7 @@ TEST_F(LabelGridTest, AssistiveTechnologyTogglesAndRemovesTilesThroughTheirActio
     settle();
     EXPECT_EQ(selected(), 1);
     expectTile(
-        spokenTile(list->child(0)), { QAccessible::Button, tiles[0].name, "Left out", true, false, pageActions });
+        spokenTile(list->child(0)), { QAccessible::CheckBox, tiles[0].name, "Left out", true, false, pageActions });
     list->child(0)->actionInterface()->doAction(toggle);
     settle();
     EXPECT_EQ(selected(), 2);

@@ -9,11 +9,13 @@
 #include "tests/support/RenderGate.h"
 #include "tests/support/TabStops.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace dotwren::test {
 namespace {
@@ -200,6 +202,46 @@ TEST_F(PrintBarTest, TheStatePartFollowsTheActivity)
     EXPECT_TRUE(bar->copies()->isVisibleTo(bar));
     EXPECT_FALSE(bar->statusLine()->isVisibleTo(bar));
     EXPECT_TRUE(bar->sizeMenu()->isEnabled());
+}
+
+// The part that holds the focus hands it over as it hides, instead of letting it fall out of the bar.
+TEST_F(PrintBarTest, TheFocusGoesToStopWhilePrintingAndBackToPrintAfter)
+{
+    rememberPrinter();
+    model->refresh();
+    makeBar();
+    addRendered("Two", 2);
+    QWidget* window = bar->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const struct {
+        Activity activity;
+        QWidget* focus;
+    } steps[] = {
+        { Activity::printing(1, 2, 0.1), bar->stopButton() },
+        { Activity::printing(2, 2, 0.6), bar->stopButton() },
+        { Activity::idle(), bar->printButton() },
+        { Activity::connecting(), bar->statusLine() },
+        { Activity::printing(1, 2, 0.1), bar->stopButton() },
+        { Activity::connecting(), bar->statusLine() },
+        { Activity::idle(), bar->printButton() },
+    };
+    bar->printButton()->setFocus(Qt::TabFocusReason);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.activity.kind()));
+        setActivity(step.activity);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus)
+            << spokenAs(QAccessible::queryAccessibleInterface(QApplication::focusWidget())).toStdString();
+    }
+
+    // Focus held outside the part that hides stays where it is.
+    auto* outside = new QPushButton("Outside", window);
+    outside->show();
+    outside->setFocus(Qt::TabFocusReason);
+    setActivity(Activity::printing(1, 2, 0.1));
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+    setActivity(Activity::idle());
+    EXPECT_EQ(QApplication::focusWidget(), outside);
 }
 
 TEST_F(PrintBarTest, TheTabStopsSayWhatTheyAreForWithTheCopiesAsTheirValue)
