@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -40,15 +41,26 @@ inline pid_t spawnQuiet(const std::string& program, const std::vector<std::strin
     return pid;
 }
 
-// Runs the program to its end: the time from exec to exit, and whether it exited with status 0.
-inline std::pair<double, bool> timedRun(const std::string& program, const std::vector<std::string>& arguments)
+// One run of a program to its end.
+struct TimedRun {
+    // From exec to exit.
+    double ms = 0;
+    // The processor time it took, user and system.
+    double cpuMs = 0;
+    bool exitedWithZero = false;
+};
+
+inline TimedRun timedRun(const std::string& program, const std::vector<std::string>& arguments)
 {
     const Clock::time_point start = Clock::now();
     const pid_t pid = spawnQuiet(program, arguments);
     int status = -1;
+    rusage usage {};
     if (pid > 0)
-        waitpid(pid, &status, 0);
-    return { msSince(start), pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 };
+        wait4(pid, &status, 0, &usage);
+    const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1000 + double(time.tv_usec) / 1000; };
+    return { msSince(start), ms(usage.ru_utime) + ms(usage.ru_stime),
+        pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 };
 }
 
 inline void stop(pid_t pid)

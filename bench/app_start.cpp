@@ -176,7 +176,7 @@ void baseline()
 {
     std::vector<double> runs;
     for (int run = 0; run < 5; ++run)
-        runs.push_back(timedRun(DOTWREN_BINARY, { "dotwren", "version" }).first);
+        runs.push_back(timedRun(DOTWREN_BINARY, { "dotwren", "version" }).ms);
     std::printf("exec to exit of dotwren version, the cost of any start: median %.0f ms\n", percentile(runs, 0.5));
 }
 

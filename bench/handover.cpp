@@ -64,7 +64,9 @@ std::vector<pid_t> startBusyProcesses()
         if (const pid_t pid = fork(); pid == 0) {
             // Ends with this program, however it ends.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            for (volatile unsigned long spin = 0;; spin = spin + 1) { }
+            volatile unsigned long spin = 0;
+            while (true)
+                spin = spin + 1;
         } else if (pid > 0)
             busy.push_back(pid);
     return busy;
@@ -99,12 +101,18 @@ int main(int argc, char** argv)
 
     const std::vector<pid_t> busy = startBusyProcesses();
     std::vector<double> versions;
+    std::vector<double> versionsCpu;
     std::vector<double> handOvers;
+    std::vector<double> handOversCpu;
     for (int round = 0; round < rounds; ++round) {
-        versions.push_back(timedRun(program, { "dotwren", "version" }).first);
-        const auto [ms, exited] = timedRun(program, { "dotwren", "app", document });
-        if (exited && awaitRendered(int(handOvers.size()) + 1))
-            handOvers.push_back(ms);
+        const TimedRun version = timedRun(program, { "dotwren", "version" });
+        versions.push_back(version.ms);
+        versionsCpu.push_back(version.cpuMs);
+        const TimedRun handOver = timedRun(program, { "dotwren", "app", document });
+        if (handOver.exitedWithZero && awaitRendered(int(handOvers.size()) + 1)) {
+            handOvers.push_back(handOver.ms);
+            handOversCpu.push_back(handOver.cpuMs);
+        }
     }
     for (const pid_t pid : busy)
         stop(pid);
@@ -114,13 +122,14 @@ int main(int argc, char** argv)
     std::getline(std::ifstream("/proc/loadavg"), load);
     std::printf("%s, %d busy processes beside it; load average %s\n", program.c_str(), busyProcesses,
         load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1)).c_str());
-    std::printf("%-44s %8s %8s %8s %8s\n", "exec to exit over the same rounds", "median", "p90", "min", "max");
-    const auto row = [](const char* name, const std::vector<double>& values) {
-        std::printf("%-44s %5.0f ms %5.0f ms %5.0f ms %5.0f ms\n", name, percentile(values, 0.5),
-            percentile(values, 0.9), percentile(values, 0), percentile(values, 1));
+    std::printf("%-44s %8s %8s %8s %8s %11s\n", "exec to exit over the same rounds", "median", "p90", "min", "max",
+        "CPU median");
+    const auto row = [](const char* name, const std::vector<double>& values, const std::vector<double>& cpu) {
+        std::printf("%-44s %5.0f ms %5.0f ms %5.0f ms %5.0f ms %8.0f ms\n", name, percentile(values, 0.5),
+            percentile(values, 0.9), percentile(values, 0), percentile(values, 1), percentile(cpu, 0.5));
     };
-    row("dotwren version", versions);
-    row("dotwren app FILE, handed over (goal < 150)", handOvers);
+    row("dotwren version", versions, versionsCpu);
+    row("dotwren app FILE, handed over (goal < 150)", handOvers, handOversCpu);
     std::printf("hand-overs received by the running application: %zu of %d\n", handOvers.size(), rounds);
     return int(handOvers.size()) == rounds ? 0 : 1;
 }
