@@ -9,9 +9,10 @@ TSAN := build/tsan
 setup:
 	sh scripts/setup.sh
 
+# The program alone: the tests and the benchmarks are a build of their own (see the README).
 release: setup
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTWREN_TESTS=OFF
-	cmake --build $(RELEASE) -j $(JOBS)
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTWREN_TESTS=OFF -DDOTWREN_BENCH=OFF
+	cmake --build $(RELEASE) -j $(JOBS) --target dotwren
 
 EXAMPLE := build/example
 
@@ -22,14 +23,19 @@ example: release
 	@echo "TSPL job for the printer: $(EXAMPLE)/shipping-label.tspl"
 	@echo "Preview of the label:     $(EXAMPLE)/shipping-label.png"
 
-# The C++ sources as .clang-format lays them out; `make format` lays them out so.
-SOURCES = git ls-files '*.cpp' '*.h'
+# The C++ sources as .clang-format lays them out; `make format` lays them out so. Outside a git
+# checkout (an exported tree) they are found in the source folders; none found is an error, never a pass.
+SOURCE_FOLDERS := app bench core jobs links platform tests main.cpp
+SOURCES = if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then git ls-files '*.cpp' '*.h'; \
+	elif [ -n "$(wildcard $(SOURCE_FOLDERS))" ]; then find $(wildcard $(SOURCE_FOLDERS)) -name '*.cpp' -o -name '*.h'; fi
+CHECKED_SOURCES = files=$$($(SOURCES)) && [ -n "$$files" ] \
+	|| { echo "Could not list the C++ sources in $$(pwd)" >&2; exit 1; }; echo "$$files"
 
 format:
-	$(SOURCES) | xargs clang-format -i
+	@$(CHECKED_SOURCES) | xargs clang-format -i
 
 check-format: setup
-	$(SOURCES) | xargs clang-format --dry-run --Werror
+	@$(CHECKED_SOURCES) | xargs clang-format --dry-run --Werror
 
 test: setup check-format
 	cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_SANITIZE=ON -DDOTWREN_BENCH=OFF

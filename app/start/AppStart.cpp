@@ -3,6 +3,7 @@
 #include "app/kit/Appearance.h"
 #include "app/start/AppIdentity.h"
 #include "app/start/AppWiring.h"
+#include "app/start/DemoFolders.h"
 #include "app/start/DemoModes.h"
 #include "app/start/FirstWindow.h"
 #include "app/start/LibraryExit.h"
@@ -42,8 +43,14 @@ bool hasDisplay()
     return false;
 }
 
-// Headless, the process needs no display, only fonts for an SVG's text; the desktop application needs
-// one, and says so instead of the toolkit's abort.
+// The desktop application needs a display, and says so instead of the toolkit's abort.
+void requireDisplay()
+{
+    if (!hasDisplay())
+        fail("No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless");
+}
+
+// Headless, the process needs no display, only fonts for an SVG's text.
 std::unique_ptr<QCoreApplication> makeApplication(const Options& opts)
 {
     static int argc = 1;
@@ -51,15 +58,14 @@ std::unique_ptr<QCoreApplication> makeApplication(const Options& opts)
     static char* argv[] = { name, nullptr };
     if (opts.headless)
         return makeOffscreenApplication();
-    if (!hasDisplay())
-        fail("No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless");
     auto application = std::make_unique<QApplication>(argc, argv);
     nameApplication();
     return application;
 }
 
 // A later start hands its files to the running application and ends before it touches the settings
-// or the job port.
+// or the job port. It needs only the session bus: it runs before the toolkit loads its display plugin
+// and connects to the display, which on a busy machine took most of the hand-over's time.
 void handOverToRunningApplication(const Options& opts)
 {
     switch (ApplicationService::claim(opts.files)) {
@@ -96,6 +102,9 @@ bool startServing(const Options& opts)
     if (!opts.headless) {
         setAppMode(true);
         JobServer::setPortInUseAlert(showPortInUseAlert);
+        // A demonstration beside the running application leaves the port to it.
+        if (isDemonstration(opts))
+            return true;
     }
     return JobServer(opts.port, opts).start();
 }
@@ -121,16 +130,22 @@ void startDesktopApplication(const Options& opts)
 
 void runApp(Options opts)
 {
+    const bool demonstration = !opts.headless && isDemonstration(opts);
+    if (!opts.headless) {
+        requireDisplay();
+        if (demonstration)
+            useDemoFolders();
+        else
+            handOverToRunningApplication(opts);
+    }
     const std::unique_ptr<QCoreApplication> application = makeApplication(opts);
     // Qt keeps its first answer: asked now, the login item still names this program after an update
     // replaced its file.
     QCoreApplication::applicationFilePath();
-    if (!opts.headless) {
-        handOverToRunningApplication(opts);
-        // Before the job server's thread starts: its first lines, and a taken port's, belong in the file.
-        if (!opts.dryRunDir)
-            redirectLogToFile();
-    }
+    // Before the job server's thread starts: its first lines, and a taken port's, belong in the file. A
+    // demonstration is not the running application and logs to standard error.
+    if (!opts.headless && !opts.dryRunDir && !demonstration)
+        redirectLogToFile();
     const bool serving = startServing(opts);
     // Headless, the main thread only runs the event loop that the queues post to, until the process is
     // ended; no log file, window, status item or notice exists.

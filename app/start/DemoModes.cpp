@@ -109,6 +109,11 @@ Pane paneFor(const std::string& mode)
 
 } // namespace
 
+bool isDemonstration(const Options& opts)
+{
+    return opts.demoWizard || opts.demoStatus || opts.demoBatch || opts.demoWindow || opts.demoDark;
+}
+
 void applyDemoStatus(const std::string& mode)
 {
     Settings::setPrinterName(firstSampleName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/Options.h"
+
 #include <string>
 #include <vector>
 
@@ -7,6 +9,10 @@ namespace dotwren {
 
 // The demonstration modes: sample states of the status item, the setup assistant and the print
 // window for screenshots. They write sample values into the stored settings and the shared models.
+
+// Whether the run stages any of them: such a run is an instance of its own beside a running
+// application, and serves no print jobs.
+bool isDemonstration(const Options& opts);
 
 // "printing", "error", "ready" or "notsetup" (which leaves the status alone); the printer is named
 // ITPP130B_4F2A and the queue counts as installed except for "notsetup".

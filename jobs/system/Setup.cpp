@@ -43,7 +43,17 @@ InstalledCache& cache()
     return *instance;
 }
 
-std::optional<bool> swapCached(std::optional<bool> value) { return cache().installed.exchange(value); }
+// Stores the answer and tells whether it differs from the one before. The old value is compared in place
+// rather than handed back: an empty std::optional<bool> never sets its payload, and copying it out to
+// compare read that uninitialized byte.
+bool storeCached(std::optional<bool> value)
+{
+    return cache().installed.with([value](std::optional<bool>& cached) {
+        const bool changed = cached != value;
+        cached = value;
+        return changed;
+    });
+}
 
 std::optional<bool> readCached() { return cache().installed.get(); }
 
@@ -138,8 +148,7 @@ void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)
         const bool installed = printerInstalled(port);
         if (cache().demoOverride || Settings::profile() != profile)
             return;
-        const std::optional<bool> old = swapCached(installed);
-        if (old != installed)
+        if (storeCached(installed))
             StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
         if (then)
             runOnMain([then, installed] { then(installed); });
@@ -160,13 +169,13 @@ std::optional<bool> Setup::printerInstalledIfKnown() { return readCached(); }
 
 void Setup::invalidatePrinterCache()
 {
-    swapCached(std::nullopt);
+    storeCached(std::nullopt);
     refreshPrinterInstalled();
 }
 
 void Setup::overrideInstalled(bool installed)
 {
-    swapCached(installed);
+    storeCached(installed);
     cache().demoOverride = true;
 }
 
@@ -212,7 +221,7 @@ void Setup::installPrinter(std::uint16_t port)
     if (result.status == 0) {
         Settings::store().setString(installedProfileKey, profile.rawValue());
         say("Printer queue " + queueName + " added");
-        swapCached(true);
+        storeCached(true);
         syncDefaultPageSize();
         return;
     }

@@ -112,12 +112,12 @@ TEST_F(AppOnXTest, ABusyPortShowsTheAlertAloneAndEndsWithStatusOne)
 TEST_F(AppOnXTest, LosingTheDisplayEndsTheApplicationAtOnce)
 {
     PrivateBus bus;
-    const AppLogFile log;
+    // A demonstration logs to standard error.
     ServeProcess app(DOTWREN_BINARY, { "app", "--demo-wizard", "walk", "--port", "0" });
-    ASSERT_TRUE(log.waitFor("] Setup assistant: labels took ")) << log.text() << app.log();
+    ASSERT_TRUE(app.waitForLogText("] Setup assistant: labels took ")) << app.log();
     display.stopServer();
-    EXPECT_EQ(app.waitForExit(), 1) << log.text() << app.log();
-    EXPECT_NE(log.text().find("] Ended by a library's exit(1)\n"), std::string::npos) << log.text();
+    EXPECT_EQ(app.waitForExit(), 1) << app.log();
+    EXPECT_NE(app.log().find("] Ended by a library's exit(1)\n"), std::string::npos) << app.log();
 }
 
 // Quitting as a user does: through the status menu's "Quit Dotwren", which is the application's only

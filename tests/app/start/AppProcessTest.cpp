@@ -2,6 +2,7 @@
 #include "app/window/WindowFrame.h"
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsStore.h"
 #include "tests/support/AppLogFile.h"
 #include "tests/support/BusNameOwner.h"
 #include "tests/support/JobClient.h"
@@ -146,6 +147,49 @@ TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
     EXPECT_EQ(occurrences(log.text(), listeningLead), 1) << log.text();
 }
 
+// A demonstration is a copy of its own beside the running application: it shows its window instead of
+// handing over, leaves the name, the job port and the running one's settings alone, and takes its own
+// settings folder away when it ends.
+TEST(AppProcessTest, ADemonstrationBesideTheRunningApplicationShowsItsOwnWindow)
+{
+    PrivateBus bus;
+    Settings::setSetupFinished(true);
+    ServeProcess first(DOTWREN_BINARY, withAnyPort({ "app" }));
+    const AppLogFile log;
+    ASSERT_TRUE(log.waitFor("] " + listeningLead)) << log.text() << first.log();
+    ASSERT_EQ(applicationOwner(), uint(first.pid()));
+    const std::string settingsPath = SettingsStore::path();
+    const std::vector<std::uint8_t> settings = readFileBytes(settingsPath);
+    const std::string folder = makeTempDir("documents");
+    writeFileBytes(folder + "/a.pdf", labelPdf(1));
+
+    const std::vector<std::vector<std::string>> rows = {
+        { "--demo-window", "print", folder + "/a.pdf" },
+        { "--demo-status", "ready", "--demo-window", "printer-found" },
+        { "--demo-batch", "show", folder + "/a.pdf", "--demo-dark" },
+    };
+    for (const std::vector<std::string>& row : rows) {
+        SCOPED_TRACE(row.front() + " " + row[1]);
+        const std::string temporary = makeTempDir("tmp");
+        setenv("TMPDIR", temporary.c_str(), 1);
+        std::vector<std::string> args { "app" };
+        args.insert(args.end(), row.begin(), row.end());
+        ServeProcess demo(DOTWREN_BINARY, withAnyPort(args));
+        unsetenv("TMPDIR");
+        EXPECT_TRUE(demo.waitForLogText("window-id ")) << demo.log();
+        EXPECT_EQ(demo.log().find(listeningLead), std::string::npos) << demo.log();
+        EXPECT_EQ(applicationOwner(), uint(first.pid()));
+        EXPECT_EQ(readFileBytes(settingsPath), settings);
+        EXPECT_FALSE(std::filesystem::is_empty(temporary));
+        demo.terminate();
+        EXPECT_TRUE(std::filesystem::is_empty(temporary)) << demo.log();
+        EXPECT_FALSE(std::filesystem::exists(WindowFrame::filePath()));
+    }
+    // Nothing reached the running one: no document, no second start in its log.
+    EXPECT_EQ(occurrences(log.text(), "] Print: rendered"), 0) << log.text();
+    EXPECT_EQ(occurrences(log.text(), started), 1) << log.text();
+}
+
 TEST(AppProcessTest, TwoStartsAtOnceLeaveOneRunningApplication)
 {
     PrivateBus bus;
@@ -184,13 +228,17 @@ TEST(AppProcessTest, QuitSignalsEndTheApplicationWithoutAsking)
         std::filesystem::remove(WindowFrame::filePath());
         const AppLogFile log;
         std::filesystem::remove(log.path());
-        ServeProcess app(DOTWREN_SIMULATED_BINARY, withAnyPort({ "app", "--demo-window", "print" }));
+        // A first start with a file opens the print window with it.
+        Settings::setSetupFinished(true);
+        const std::string document = makeTempDir("documents") + "/a.pdf";
+        writeFileBytes(document, labelPdf(1));
+        ServeProcess app(DOTWREN_SIMULATED_BINARY, withAnyPort({ "app", document }));
         // The application logs to its log file, so the port it took is read there.
         const std::string listeningOn = "Listening on 127.0.0.1:";
         ASSERT_TRUE(log.waitFor(listeningOn)) << log.text() << app.log();
         const std::string text = log.text();
         const auto port = std::uint16_t(std::stoi(text.substr(text.find(listeningOn) + listeningOn.size())));
-        ASSERT_TRUE(log.waitFor("window-id ")) << log.text() << app.log();
+        ASSERT_TRUE(log.waitFor("] Print: rendered 1 page(s) in ")) << log.text() << app.log();
         if (row.printing) {
             sendJob(port, labelPdf(20));
             ASSERT_TRUE(log.waitFor("] Page 1/20: ")) << log.text();
