@@ -1,14 +1,14 @@
 #include "app/tray/MenuBarController.h"
 
 #include "app/actions/PrinterActions.h"
+#include "app/kit/KeyEquivalents.h"
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/RecoveryHook.h"
+#include "app/kit/Termination.h"
 #include "app/kit/UiFont.h"
 #include "app/tray/HeaderView.h"
-#include "app/tray/KeyEquivalents.h"
 #include "app/tray/LabelSizeMenu.h"
 #include "app/tray/MenuText.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/RecoveryDispatch.h"
-#include "app/tray/Termination.h"
 #include "app/tray/TraySymbols.h"
 #include "app/tray/TrayWatch.h"
 #include "app/wizard/WizardWindow.h"
@@ -297,7 +297,7 @@ void MenuBarController::runRecovery(const QAction* item)
     if (!raw)
         return;
     if (const std::optional<Recovery> recovery = Recovery::fromRawValue(raw->toStdString()))
-        handle(*recovery);
+        dotwren::runRecovery(*recovery);
 }
 
 void MenuBarController::setLabel(const QAction* item)

@@ -1,8 +1,8 @@
 #include "app/window/MainWindow.h"
 
+#include "app/kit/KeyEquivalents.h"
 #include "app/kit/Symbol.h"
 #include "app/kit/WindowFront.h"
-#include "app/tray/KeyEquivalents.h"
 #include "app/window/DetailRoot.h"
 #include "app/window/batch/FilePanel.h"
 #include "app/window/sidebar/SidebarRoot.h"

@@ -9,11 +9,11 @@
 // saves the screen ("screen saved").
 // Options: --show-menu (open the menu by itself after a second), --port N.
 
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/Termination.h"
 #include "app/start/AppIdentity.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/Termination.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"

@@ -1,9 +1,10 @@
 #include "app/tray/MenuBarController.h"
 
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/Termination.h"
+#include "app/start/AppWiring.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/PrintWindowLink.h"
 #include "app/tray/StatusIconEngine.h"
-#include "app/tray/Termination.h"
 #include "app/tray/TraySymbols.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/settings/Settings.h"
@@ -51,6 +52,8 @@ protected:
         Settings::setPrinterID(Uuid::random());
         Settings::setPrinterName("ITPP130B-5C2E");
         controller = std::make_unique<MenuBarController>(opts);
+        // The menu's recoveries reach the dispatcher the start-up installs.
+        routeRecoveries();
         settleStatus();
     }
 
