@@ -10,6 +10,7 @@
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
 #include "app/window/MainWindow.h"
+#include "app/wizard/AssistantLink.h"
 #include "app/wizard/WizardWindow.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/status/StatusCenter.h"
@@ -60,12 +61,16 @@ void connectWindows()
     QObject::connect(&model.batch(), &BatchModel::labelChanged, &assistant.model(), &WizardModel::showStoredLabel);
     // After Done the print window opens on the pane it showed last.
     QObject::connect(&assistant, &WizardWindow::finished, &printWindow, [&printWindow] { printWindow.show(); });
-    // The status menu, its keys and a retried job reach the print window through these calls.
+    // The status menu, its keys and a retried job reach the print window, and the status menu and the
+    // Printer pane reach the assistant, through these calls.
     printWindowLink() = PrintWindowLink {
         [&printWindow](std::optional<Pane> pane) { printWindow.show(pane); },
         [&printWindow] { printWindow.chooseFiles(); },
         [&model] { model.refreshSettings(); },
         [&model](std::uint64_t number) { model.batch().failedJobPrinted(number); },
+    };
+    assistantLink() = AssistantLink {
+        [&assistant](std::optional<WizardStep> step) { assistant.show(step); },
     };
 }
 

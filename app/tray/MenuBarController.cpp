@@ -11,7 +11,7 @@
 #include "app/tray/MenuText.h"
 #include "app/tray/TraySymbols.h"
 #include "app/tray/TrayWatch.h"
-#include "app/wizard/WizardWindow.h"
+#include "app/wizard/AssistantLink.h"
 #include "core/base/Version.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/LabelSizeText.h"
@@ -281,15 +281,21 @@ void MenuBarController::cancelPrinting() { JobControl::cancel(); }
 
 void MenuBarController::openSetup()
 {
+    if (!assistantLink().show)
+        return;
     if (Setup::isComplete())
-        WizardWindow::shared().show(WizardStep::welcome);
+        assistantLink().show(WizardStep::welcome);
     else if (!Settings::printerID())
-        WizardWindow::shared().show(WizardStep::connect);
+        assistantLink().show(WizardStep::connect);
     else
-        WizardWindow::shared().show(Setup::printerInstalledCached() ? WizardStep::welcome : WizardStep::add);
+        assistantLink().show(Setup::printerInstalledCached() ? WizardStep::welcome : WizardStep::add);
 }
 
-void MenuBarController::openAddStep() { WizardWindow::shared().show(WizardStep::add); }
+void MenuBarController::openAddStep()
+{
+    if (assistantLink().show)
+        assistantLink().show(WizardStep::add);
+}
 
 void MenuBarController::runRecovery(const QAction* item)
 {

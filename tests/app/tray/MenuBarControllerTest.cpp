@@ -330,6 +330,8 @@ TEST_F(MenuBarControllerTest, SetupOpensAtTheStepThatFits)
         { false, false, WizardStep::connect },
         { false, true, WizardStep::add },
     };
+    // The menu reaches the assistant through the calls the start-up's wiring fills in.
+    wireWindows();
     for (const Row& row : rows) {
         Setup::overrideInstalled(row.installed);
         Settings::setPrinterID(row.printer ? std::optional(Uuid::random()) : std::nullopt);
