@@ -5,6 +5,7 @@
 // with each printed label.
 
 #include "app/start/AppStart.h"
+#include "core/base/BrokenPipes.h"
 #include "core/base/FileBytes.h"
 #include "core/encode/Preview.h"
 #include "jobs/cli/EntryPoint.h"
@@ -64,6 +65,7 @@ struct SimulatedWorld {
 
 int main(int argc, char** argv)
 {
+    ignoreBrokenPipes();
     // Searches and time-outs run twenty times faster than in the real program.
     setTimeScale(0.05);
     SimulatedWorld world;
