@@ -30,11 +30,7 @@ struct SimulatedWorld {
 
     SimulatedWorld()
     {
-        SimBleDevice printer;
-        printer.name = printer.localName = "ITPP130B-5C2E";
-        printer.rssi = -55;
-        printer.printer = munbyn;
-        munbynID = radio->addDevice(printer);
+        munbynID = radio->addDevice(SimBleDevice::munbyn("ITPP130B-5C2E", munbyn));
 
         SimBleDevice other;
         other.name = other.localName = "Kitchen Speaker";

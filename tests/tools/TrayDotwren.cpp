@@ -81,11 +81,7 @@ int main(int argc, char** argv)
     setTimeScale(0.05);
     const auto radio = SimBleRadio::install();
     const auto munbyn = std::make_shared<SimulatedMunbyn>();
-    SimBleDevice printer;
-    printer.name = printer.localName = "ITPP130B-5C2E";
-    printer.rssi = -55;
-    printer.printer = munbyn;
-    radio->addDevice(printer);
+    radio->addDevice(SimBleDevice::munbyn("ITPP130B-5C2E", munbyn));
     Setup::overrideInstalled(true);
     Settings::setSetupFinished(true);
 
