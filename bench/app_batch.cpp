@@ -327,10 +327,7 @@ void print()
     std::printf("(d) a batch of 50 labels (5 files of 10 pages) printed to the simulated MUNBYN\n");
     const auto radio = test::SimBleRadio::install();
     auto printer = std::make_shared<test::SimulatedMunbyn>();
-    test::SimBleDevice device;
-    device.name = device.localName = "ITPP130B-BENCH";
-    device.printer = printer;
-    radio->addDevice(device);
+    radio->addDevice(test::SimBleDevice::munbyn("ITPP130B-BENCH", printer));
 
     AppModel model;
     int refreshes = 0;

@@ -22,10 +22,7 @@ int main(int argc, char** argv)
 
     const auto radio = test::SimBleRadio::install();
     auto munbyn = std::make_shared<test::SimulatedMunbyn>();
-    test::SimBleDevice device;
-    device.name = device.localName = "ITPP130B-BENCH";
-    device.printer = munbyn;
-    const Uuid id = radio->addDevice(device);
+    const Uuid id = radio->addDevice(test::SimBleDevice::munbyn("ITPP130B-BENCH", munbyn));
     const MonoBitmap label = test::sampleLabel(800, 1200);
     const auto job = test::sampleTsplJob(label);
 

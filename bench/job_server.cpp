@@ -1,6 +1,7 @@
 // Jobs per second through the job server: one-page 4x6 inch PDF jobs sent over loopback into a
 // dry-run folder, against writing the same jobs' dry-run files directly, without the socket. Then the
 // server's resident memory before and after a 1,000-page job.
+#include "core/base/BrokenPipes.h"
 #include "jobs/pipeline/DryRunJob.h"
 #include "jobs/server/JobServer.h"
 #include "tests/support/JobClient.h"
@@ -88,6 +89,7 @@ std::string makeFolder(const char* name)
 
 int main(int argc, char** argv)
 {
+    ignoreBrokenPipes();
     QCoreApplication app(argc, argv);
     std::vector<Bytes> documents;
     for (int job = 1; job <= jobs; ++job)

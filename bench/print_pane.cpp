@@ -117,9 +117,7 @@ void benchProgress(AppModel& model)
     setTimeScale(0.001);
     const auto radio = test::SimBleRadio::install();
     auto munbyn = std::make_shared<test::SimulatedMunbyn>();
-    test::SimBleDevice device;
-    device.name = device.localName = "ITPP130B-BENCH";
-    device.printer = munbyn;
+    const test::SimBleDevice device = test::SimBleDevice::munbyn("ITPP130B-BENCH", munbyn);
     radio->addDevice(device);
     Settings::rememberPrinter(device.id, "ITPP130B-BENCH", PrinterProfile::munbyn);
 

@@ -8,6 +8,7 @@
 #include "core/settings/Options.h"
 #include "jobs/pipeline/LabelJobs.h"
 #include "tests/support/LabelPdf.h"
+#include "tests/support/PdfObjects.h"
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace dotwren;
+using dotwren::test::pdfOf;
 
 namespace {
 
@@ -72,27 +74,6 @@ int buildEveryJob(const Bytes& document)
     } catch (const UserError&) {
         return 1;
     }
-}
-
-// A PDF of these objects, numbered from 1 in order; the first is the catalogue.
-Bytes pdfOf(const std::vector<std::string>& objects)
-{
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t index = 0; index < objects.size(); ++index) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(xref) + "\n%%EOF\n";
-    return { pdf.begin(), pdf.end() };
 }
 
 std::string flateStream(const std::string& data)

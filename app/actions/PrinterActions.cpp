@@ -1,6 +1,6 @@
 #include "app/actions/PrinterActions.h"
 
-#include "app/wizard/WizardWindow.h"
+#include "app/wizard/WizardModel.h"
 #include "core/base/CaughtError.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
@@ -106,7 +106,7 @@ void PrinterActions::forget()
 {
     Settings::setPrinterID(std::nullopt);
     Settings::setPrinterName(std::nullopt);
-    WizardWindow::shared().model().setConnect({});
+    WizardModel::shared().setConnect({});
     StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) {
         snapshot.event.reset();
         snapshot.lastError.reset();

@@ -1,5 +1,7 @@
 #include "app/models/Pane.h"
 
+#include "core/base/EnumRows.h"
+
 namespace dotwren {
 
 namespace {
@@ -16,6 +18,7 @@ constexpr std::array<PaneRow, 3> rows { {
     { Pane::printer, "printer", "Printer", "dot.radiowaves.left.and.right" },
     { Pane::settings, "settings", "Settings", "slider.horizontal.3" },
 } };
+static_assert(inValueOrder(rows), "a pane's row stands at its value");
 
 const PaneRow& rowOf(Pane::Value value) { return rows[static_cast<size_t>(value)]; }
 

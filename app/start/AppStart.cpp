@@ -24,16 +24,11 @@
 
 #include <QApplication>
 
-#include <chrono>
-#include <future>
 #include <memory>
 
 namespace dotwren {
 
 namespace {
-
-// A bluetoothd that hangs must not hold up the start; a late answer counts as not yet authorized.
-constexpr std::chrono::milliseconds authorizationWait { 500 };
 
 bool hasDisplay()
 {
@@ -81,12 +76,14 @@ void handOverToRunningApplication(const Options& opts)
     }
 }
 
-bool bluetoothAuthorized()
+// Made now, the shared connection is ready before the first job arrives. Whether Bluetooth may be used
+// asks bluetoothd, which may hang: the question runs in the background and the start never waits for it.
+void prepareSharedPrinter(const Options& opts)
 {
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> authorized = answer->get_future();
-    runInBackground([answer] { answer->set_value(BLEPrinter::isAuthorized()); });
-    return authorized.wait_for(authorizationWait) == std::future_status::ready && authorized.get();
+    runInBackground([opts] {
+        if (BLEPrinter::isAuthorized())
+            sharedPrinter(opts);
+    });
 }
 
 // Whether the job port is served; when it is taken, the application shows only the alert, which ends it.
@@ -95,9 +92,8 @@ bool startServing(const Options& opts)
     if (!opts.dryRunDir)
         Settings::setProfile(opts.profile);
     setAppOptions(opts);
-    // Made now, the shared connection is ready before the first job arrives.
-    if (!opts.dryRunDir && bluetoothAuthorized())
-        sharedPrinter(opts);
+    if (!opts.dryRunDir)
+        prepareSharedPrinter(opts);
     // Before the server's thread starts, so that a taken port gets the alert.
     if (!opts.headless) {
         setAppMode(true);

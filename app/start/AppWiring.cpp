@@ -1,15 +1,16 @@
 #include "app/start/AppWiring.h"
 
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/RecoveryHook.h"
+#include "app/kit/Termination.h"
 #include "app/start/AppDelegate.h"
 #include "app/start/BluetoothSettingsAlert.h"
 #include "app/start/QuitSignals.h"
+#include "app/start/RecoveryDispatch.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/RecoveryDispatch.h"
-#include "app/tray/Termination.h"
 #include "app/window/MainWindow.h"
-#include "app/window/RecoveryHook.h"
+#include "app/wizard/AssistantLink.h"
 #include "app/wizard/WizardWindow.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/status/StatusCenter.h"
@@ -60,12 +61,16 @@ void connectWindows()
     QObject::connect(&model.batch(), &BatchModel::labelChanged, &assistant.model(), &WizardModel::showStoredLabel);
     // After Done the print window opens on the pane it showed last.
     QObject::connect(&assistant, &WizardWindow::finished, &printWindow, [&printWindow] { printWindow.show(); });
-    // The status menu, its keys and a retried job reach the print window through these calls.
+    // The status menu, its keys and a retried job reach the print window, and the status menu and the
+    // Printer pane reach the assistant, through these calls.
     printWindowLink() = PrintWindowLink {
         [&printWindow](std::optional<Pane> pane) { printWindow.show(pane); },
         [&printWindow] { printWindow.chooseFiles(); },
         [&model] { model.refreshSettings(); },
         [&model](std::uint64_t number) { model.batch().failedJobPrinted(number); },
+    };
+    assistantLink() = AssistantLink {
+        [&assistant](std::optional<WizardStep> step) { assistant.show(step); },
     };
 }
 

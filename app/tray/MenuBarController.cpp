@@ -1,17 +1,17 @@
 #include "app/tray/MenuBarController.h"
 
 #include "app/actions/PrinterActions.h"
+#include "app/kit/KeyEquivalents.h"
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/RecoveryHook.h"
+#include "app/kit/Termination.h"
 #include "app/kit/UiFont.h"
 #include "app/tray/HeaderView.h"
-#include "app/tray/KeyEquivalents.h"
 #include "app/tray/LabelSizeMenu.h"
 #include "app/tray/MenuText.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/RecoveryDispatch.h"
-#include "app/tray/Termination.h"
 #include "app/tray/TraySymbols.h"
 #include "app/tray/TrayWatch.h"
-#include "app/wizard/WizardWindow.h"
+#include "app/wizard/AssistantLink.h"
 #include "core/base/Version.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/LabelSizeText.h"
@@ -284,15 +284,21 @@ void MenuBarController::cancelPrinting() { JobControl::cancel(); }
 
 void MenuBarController::openSetup()
 {
+    if (!assistantLink().show)
+        return;
     if (Setup::isComplete())
-        WizardWindow::shared().show(WizardStep::welcome);
+        assistantLink().show(WizardStep::welcome);
     else if (!Settings::printerID())
-        WizardWindow::shared().show(WizardStep::connect);
+        assistantLink().show(WizardStep::connect);
     else
-        WizardWindow::shared().show(Setup::printerInstalledCached() ? WizardStep::welcome : WizardStep::add);
+        assistantLink().show(Setup::printerInstalledCached() ? WizardStep::welcome : WizardStep::add);
 }
 
-void MenuBarController::openAddStep() { WizardWindow::shared().show(WizardStep::add); }
+void MenuBarController::openAddStep()
+{
+    if (assistantLink().show)
+        assistantLink().show(WizardStep::add);
+}
 
 void MenuBarController::runRecovery(const QAction* item)
 {
@@ -300,7 +306,7 @@ void MenuBarController::runRecovery(const QAction* item)
     if (!raw)
         return;
     if (const std::optional<Recovery> recovery = Recovery::fromRawValue(raw->toStdString()))
-        handle(*recovery);
+        dotwren::runRecovery(*recovery);
 }
 
 void MenuBarController::setLabel(const QAction* item)

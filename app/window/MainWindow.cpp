@@ -1,12 +1,12 @@
 #include "app/window/MainWindow.h"
 
+#include "app/kit/KeyEquivalents.h"
 #include "app/kit/Symbol.h"
 #include "app/kit/WindowFront.h"
-#include "app/tray/KeyEquivalents.h"
 #include "app/window/DetailRoot.h"
 #include "app/window/batch/FilePanel.h"
 #include "app/window/sidebar/SidebarRoot.h"
-#include "app/wizard/WizardWindow.h"
+#include "app/wizard/WizardModel.h"
 #include "core/base/Log.h"
 
 #include <QAction>
@@ -104,7 +104,7 @@ void MainWindow::show(std::optional<Pane> pane, const QList<QUrl>& urls)
 
 void MainWindow::build()
 {
-    WizardModel& printer = WizardWindow::shared().model();
+    WizardModel& printer = WizardModel::shared();
     auto* split = new QSplitter(Qt::Horizontal);
     auto* sidebar = new SidebarRoot(m_model, m_model.batch(), printer);
     sidebar->setFixedWidth(sidebarWidth);

@@ -1,10 +1,10 @@
 #include "app/window/PrintPane.h"
 
 #include "app/kit/Colors.h"
+#include "app/kit/RecoveryHook.h"
 #include "app/kit/RedrawCoalescer.h"
 #include "app/models/AppModel.h"
 #include "app/models/DroppedFiles.h"
-#include "app/window/RecoveryHook.h"
 #include "app/window/batch/DropHighlight.h"
 #include "app/window/batch/EmptyBatch.h"
 #include "app/window/batch/LabelGrid.h"

@@ -13,8 +13,8 @@
 #include "app/window/form/NearbyPrinterRow.h"
 #include "app/window/form/RowLabel.h"
 #include "app/window/form/SwitchToggle.h"
+#include "app/wizard/AssistantLink.h"
 #include "app/wizard/WizardModel.h"
-#include "app/wizard/WizardWindow.h"
 #include "core/settings/Settings.h"
 #include "jobs/system/Setup.h"
 #include "jobs/system/SystemSettings.h"
@@ -153,7 +153,10 @@ void PrinterPane::buildAppsSection()
     m_queueAdded->setFont(uiFont(13));
     m_queueAdded->setForegroundRole(QPalette::PlaceholderText);
     queue->addControl(m_queueAdded);
-    m_addPrinter = actionButton(QStringLiteral("Add Printer…"), [] { WizardWindow::shared().show(WizardStep::add); });
+    m_addPrinter = actionButton(QStringLiteral("Add Printer…"), [] {
+        if (assistantLink().show)
+            assistantLink().show(WizardStep::add);
+    });
     queue->addControl(m_addPrinter);
     m_apps->addRow(queue);
 

@@ -35,7 +35,6 @@ public:
     FormSection* connectionSection() const { return m_connection; }
     // Hidden while no printers are found.
     FormSection* nearbySection() const { return m_nearby; }
-    FormSection* appsSection() const { return m_apps; }
     // The row of the remembered printer, or none.
     QWidget* rememberedRow() const { return m_rememberedRow; }
     // Named after its kind: "searching", "connecting", "failed" or "prompt".

@@ -83,6 +83,12 @@ template <typename Case, typename State> const Case* as(const State& state) { re
 bool logAllStepTimes() { return allStepTimes; }
 void setLogAllStepTimes(bool on) { allStepTimes = on; }
 
+WizardModel& WizardModel::shared()
+{
+    static WizardModel* const model = new WizardModel;
+    return *model;
+}
+
 WizardModel::WizardModel(QObject* parent)
     : QObject(parent)
     , m_profile(Settings::profile())

@@ -25,7 +25,7 @@ namespace dotwren {
 
 // The setup assistant's state and every flow its buttons start: find and remember a printer, record
 // the label size, install the printer queue, print and judge a test label, and apply the last choices.
-// There is one in the process (WizardWindow::shared() keeps it); the assistant and the print window
+// There is one in the process (shared() keeps it); the assistant and the print window
 // both show it. Fields change on the main thread only, and each setter emits its change signal and
 // then changed(); a setter given the value the field already holds emits nothing. Background work
 // posts its results to the main thread. Views redraw through a queued call, so that the time of a
@@ -36,6 +36,9 @@ class WizardModel : public QObject {
 public:
     explicit WizardModel(QObject* parent = nullptr);
     ~WizardModel() override;
+
+    // The one of the process: made on first use, on the main thread, and kept for the life of the process.
+    static WizardModel& shared();
 
     // Published fields.
     WizardStep step() const { return m_step; }

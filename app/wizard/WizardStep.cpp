@@ -1,6 +1,27 @@
 #include "app/wizard/WizardStep.h"
 
+#include "core/base/EnumRows.h"
+
 namespace dotwren {
+
+namespace {
+
+struct StepName {
+    WizardStep::Value value;
+    const char* name;
+};
+
+constexpr std::array<StepName, 6> names { {
+    { WizardStep::welcome, "welcome" },
+    { WizardStep::connect, "connect" },
+    { WizardStep::labels, "labels" },
+    { WizardStep::add, "add" },
+    { WizardStep::test, "test" },
+    { WizardStep::done, "done" },
+} };
+static_assert(inValueOrder(names), "a step's name stands at its value");
+
+} // namespace
 
 std::optional<WizardStep> WizardStep::fromRawValue(int raw)
 {
@@ -23,10 +44,6 @@ std::optional<int> WizardStep::number() const
     return rawValue();
 }
 
-std::string WizardStep::caseName() const
-{
-    static const std::array<const char*, 6> names { "welcome", "connect", "labels", "add", "test", "done" };
-    return names[static_cast<std::size_t>(m_value)];
-}
+std::string WizardStep::caseName() const { return names[static_cast<std::size_t>(m_value)].name; }
 
 } // namespace dotwren

@@ -1,8 +1,8 @@
 #include "app/wizard/WizardWindow.h"
 
 #include "app/kit/AccessibleRenewal.h"
+#include "app/kit/KeyEquivalents.h"
 #include "app/kit/WindowFront.h"
-#include "app/tray/KeyEquivalents.h"
 #include "app/wizard/WizardView.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"

@@ -12,7 +12,7 @@ namespace dotwren {
 
 class WizardView;
 
-// The controller of the setup assistant's window; it owns the one WizardModel of the process. The window
+// The controller of the setup assistant's window, over the one WizardModel of the process. The window
 // exists while it is open; reopening builds a new one on the same model, so the assistant goes on where
 // it was.
 class WizardWindow : public QObject {
@@ -44,7 +44,7 @@ private:
     void fitTo(PrinterProfile profile);
     void windowWillClose();
 
-    WizardModel m_model;
+    WizardModel& m_model = WizardModel::shared();
     QPointer<QWidget> m_window;
     QPointer<WizardView> m_view;
 };

@@ -1,5 +1,7 @@
 #include "core/base/Recovery.h"
 
+#include "core/base/EnumRows.h"
+
 #include <array>
 
 namespace dotwren {
@@ -20,6 +22,7 @@ constexpr std::array<RecoveryRow, 6> rows { {
     { Recovery::runSetup, "runSetup", "Setup Assistant…" },
     { Recovery::none, "none", nullptr },
 } };
+static_assert(inValueOrder(rows), "a recovery's row stands at its value");
 
 const RecoveryRow& rowOf(Recovery::Value value) { return rows[static_cast<size_t>(value)]; }
 

@@ -16,6 +16,18 @@ namespace dotwren {
 // travels under a std::mutex and condition variable, a hand-over the thread sanitizer sees (it cannot
 // see inside Qt's thread pool). Work must not throw. Results for the main thread go back through
 // runOnMain. Destroying the queue runs the work already given to it, then ends its workers.
+//
+// Where the process's background work goes:
+// - here (workQueue(), runInBackground): blocking work that needs no order, such as a query of the
+//   system's Bluetooth service, a system tool, a preview's render, a settings check;
+// - a SerialQueue, one thread each, where order matters: the job queue (print jobs, printer searches and
+//   connection checks, one printer at a time), each printer link's own queue (BLE, Classic), and the
+//   announcements, notifications and speech, each in the order they were given;
+// - the batch's RenderQueue: the print window's page renders, started and delivered in order, a few at a
+//   time, below the main thread's priority;
+// - a LabelStream's thread: the labels of the document being printed, rendered ahead of the link;
+// - threads of their own, for waits that last as long as something outside runs: the job server's
+//   accept loop, for the life of the process, and the wait for a program the desktop launcher started.
 class WorkQueue {
 public:
     explicit WorkQueue(std::size_t workerLimit);

@@ -11,6 +11,7 @@ namespace dotwren {
 namespace {
 
 struct ProfileRow {
+    PrinterProfile::Value value;
     const char* rawValue;
     const char* name;
     std::vector<std::string> namePrefixes;
@@ -24,16 +25,17 @@ struct ProfileRow {
 const std::array<ProfileRow, 3>& table()
 {
     static const std::array<ProfileRow, 3> rows { {
-        { "munbyn-itpp130b", "MUNBYN ITPP130B", { "ITPP130B" }, 864, -8, false, "" },
-        { "phomemo-pm241bt", "Phomemo PM-241-BT", { "PM-241", "PM241", "QR380A-" }, 816, 0, true,
-            "^(?:PM[-_ ]?241(?:[-_ ]?BT)?(?:$|[-_ ])|QR380A-)" },
-        { "phomemo-d520bt", "Phomemo D520-BT", { "D520", "D52-", "D52_" }, 816, 0, true,
+        { PrinterProfile::munbyn, "munbyn-itpp130b", "MUNBYN ITPP130B", { "ITPP130B" }, 864, -8, false, "" },
+        { PrinterProfile::phomemo241, "phomemo-pm241bt", "Phomemo PM-241-BT", { "PM-241", "PM241", "QR380A-" }, 816, 0,
+            true, "^(?:PM[-_ ]?241(?:[-_ ]?BT)?(?:$|[-_ ])|QR380A-)" },
+        { PrinterProfile::phomemo520, "phomemo-d520bt", "Phomemo D520-BT", { "D520", "D52-", "D52_" }, 816, 0, true,
             "^(?:D520(?:[-_ ]?BT)?(?:$|[-_ ])|D52[-_])" },
     } };
     return rows;
 }
 
-const ProfileRow& rowOf(PrinterProfile::Value value) { return table()[static_cast<size_t>(value)]; }
+// Looked up by value: the rows hold strings and lists, so no static_assert can check their order.
+const ProfileRow& rowOf(PrinterProfile::Value value) { return *std::ranges::find(table(), value, &ProfileRow::value); }
 
 } // namespace
 

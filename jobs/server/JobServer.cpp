@@ -14,7 +14,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <malloc.h>
 #include <mutex>
@@ -148,9 +147,6 @@ JobServer::JobServer(std::uint16_t port, Options options)
 
 bool JobServer::start()
 {
-    // The server never writes to its clients, but the process writes to sockets and pipes elsewhere
-    // (Bluetooth links, tools): a peer that went away must give EPIPE there, not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
     // Taken here, so that the caller knows before it builds anything that the port is lost.
     const int listener = listen();
     if (listener < 0) {

@@ -26,7 +26,7 @@ namespace {
 constexpr std::chrono::seconds settleTime(2);
 
 // In a session of its own, so that it outlives Dotwren's terminal, with the signals a program expects
-// (the job server ignores SIGPIPE, and ignored signals would be inherited). -1 when it cannot start.
+// (the process ignores SIGPIPE, and ignored signals would be inherited). -1 when it cannot start.
 pid_t spawn(const QString& path, const std::vector<std::string>& arguments)
 {
     const QByteArray file = QFile::encodeName(path);

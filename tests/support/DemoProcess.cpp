@@ -1,11 +1,13 @@
 #include "tests/support/DemoProcess.h"
 
 #include "core/base/FileBytes.h"
+#include "core/settings/SettingsStore.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/ServeProcess.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -42,7 +44,8 @@ DemoProcess::DemoProcess(const QStringList& arguments, Tray tray, const QByteArr
     for (const auto& [name, value] : makeHomeFolders(m_home.toStdString()))
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (!settings.isEmpty())
-        writeFileBytes((m_home + "/config/com.orvenal.plattix.settings.ini").toStdString(),
+        writeFileBytes(
+            (m_home + "/config/" + QFileInfo(QString::fromStdString(SettingsStore::path())).fileName()).toStdString(),
             { reinterpret_cast<const std::uint8_t*>(settings.data()), size_t(settings.size()) });
     environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(m_bus->address()));
     environment.insert("QT_QPA_PLATFORM", "xcb");

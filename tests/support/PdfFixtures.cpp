@@ -1,5 +1,7 @@
 #include "tests/support/PdfFixtures.h"
 
+#include "tests/support/PdfObjects.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -26,7 +28,7 @@ std::string pageContent(const FixturePage& page)
     return content + page.strokes;
 }
 
-// Numbers objects from 1 and writes the cross-reference table and trailer for them.
+// Numbers objects from 1, so that they can name each other before they are written.
 class PdfWriter {
 public:
     int add(const std::string& body)
@@ -37,25 +39,7 @@ public:
     void set(int number, const std::string& body) { m_objects[size_t(number) - 1] = body; }
     int count() const { return int(m_objects.size()); }
 
-    std::vector<std::uint8_t> write(const std::string& trailerExtra) const
-    {
-        std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<size_t> offsets;
-        for (size_t index = 0; index < m_objects.size(); ++index) {
-            offsets.push_back(out.size());
-            out += std::to_string(index + 1) + " 0 obj\n" + m_objects[index] + "\nendobj\n";
-        }
-        const size_t xref = out.size();
-        out += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (size_t offset : offsets) {
-            char line[24];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            out += line;
-        }
-        out += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R " + trailerExtra
-            + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return { out.begin(), out.end() };
-    }
+    std::vector<std::uint8_t> write(const std::string& trailerExtra) const { return pdfOf(m_objects, trailerExtra); }
 
 private:
     std::vector<std::string> m_objects;

@@ -7,6 +7,16 @@ SimConnect SimConnect::failing(int code, const std::string& description)
     return SimConnect { fails, BleError { BleError::centralDomain, code, description } };
 }
 
+SimBleDevice SimBleDevice::munbyn(const std::string& name, std::shared_ptr<SimulatedMunbyn> printer, int rssi)
+{
+    SimBleDevice device;
+    device.name = name;
+    device.localName = name;
+    device.rssi = rssi;
+    device.printer = std::move(printer);
+    return device;
+}
+
 std::vector<SimGattService> SimBleDevice::munbynServices()
 {
     return {

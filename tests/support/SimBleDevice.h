@@ -71,6 +71,8 @@ struct SimBleDevice {
     std::shared_ptr<SimulatedMunbyn> printer;
     BleUuid printerInput { "49535343-8841-43F4-A8D4-ECBE34729BB3" };
 
+    // A MUNBYN-like printer in reach that advertises the name, its bytes going to the simulated printer.
+    static SimBleDevice munbyn(const std::string& name, std::shared_ptr<SimulatedMunbyn> printer, int rssi = -55);
     // The printer's serial data service beside the standard services of such a device.
     static std::vector<SimGattService> munbynServices();
     // A device whose only writable characteristic belongs to the battery service.

@@ -29,12 +29,7 @@ protected:
     // A MUNBYN-like printer in reach that advertises the name.
     SimBleDevice munbyn(const std::string& name = "ITPP130B-5C2E", int rssi = -55)
     {
-        SimBleDevice device;
-        device.name = name;
-        device.localName = name;
-        device.rssi = rssi;
-        device.printer = printer;
-        return device;
+        return SimBleDevice::munbyn(name, printer, rssi);
     }
 
     std::shared_ptr<SimBleRadio> radio;

@@ -1,5 +1,7 @@
 #include "tests/support/TestProcess.h"
 
+#include "core/base/BrokenPipes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +22,7 @@ namespace dotwren::test {
 
 std::unique_ptr<TempHome> prepareTestProcess(int& argc, char** argv)
 {
+    ignoreBrokenPipes();
     testing::InitGoogleTest(&argc, argv);
     auto home = std::make_unique<TempHome>();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

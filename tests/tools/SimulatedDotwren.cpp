@@ -5,6 +5,7 @@
 // munbyn-N.png and phomemo-N.png with each printed label.
 
 #include "app/start/AppStart.h"
+#include "core/base/BrokenPipes.h"
 #include "core/base/FileBytes.h"
 #include "core/encode/Preview.h"
 #include "jobs/cli/EntryPoint.h"
@@ -29,11 +30,7 @@ struct SimulatedWorld {
 
     SimulatedWorld()
     {
-        SimBleDevice printer;
-        printer.name = printer.localName = "ITPP130B-5C2E";
-        printer.rssi = -55;
-        printer.printer = munbyn;
-        munbynID = radio->addDevice(printer);
+        munbynID = radio->addDevice(SimBleDevice::munbyn("ITPP130B-5C2E", munbyn));
 
         SimBleDevice other;
         other.name = other.localName = "Kitchen Speaker";
@@ -70,6 +67,7 @@ struct SimulatedWorld {
 
 int main(int argc, char** argv)
 {
+    ignoreBrokenPipes();
     // Searches and time-outs run twenty times faster than in the real program.
     setTimeScale(0.05);
     SimulatedWorld world;

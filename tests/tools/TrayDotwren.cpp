@@ -9,11 +9,11 @@
 // saves the screen ("screen saved").
 // Options: --show-menu (open the menu by itself after a second), --port N.
 
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/Termination.h"
 #include "app/start/AppIdentity.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/Termination.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
@@ -81,11 +81,7 @@ int main(int argc, char** argv)
     setTimeScale(0.05);
     const auto radio = SimBleRadio::install();
     const auto munbyn = std::make_shared<SimulatedMunbyn>();
-    SimBleDevice printer;
-    printer.name = printer.localName = "ITPP130B-5C2E";
-    printer.rssi = -55;
-    printer.printer = munbyn;
-    radio->addDevice(printer);
+    radio->addDevice(SimBleDevice::munbyn("ITPP130B-5C2E", munbyn));
     Setup::overrideInstalled(true);
     Settings::setSetupFinished(true);
 

@@ -2,6 +2,7 @@
 
 #include "core/base/FileBytes.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsStore.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
 
@@ -15,10 +16,7 @@
 namespace dotwren::test {
 namespace {
 
-std::string settingsFile()
-{
-    return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("com.orvenal.plattix.settings.ini").toStdString();
-}
+std::string settingsFile() { return SettingsStore::path(); }
 
 void setActivity(Activity activity)
 {

@@ -4,6 +4,7 @@
 #include "core/base/FileBytes.h"
 #include "core/base/UserError.h"
 #include "core/settings/Settings.h"
+#include "core/settings/SettingsStore.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/StatusCenter.h"
 
@@ -557,8 +558,7 @@ TEST_F(BatchModelTest, RenderOptionsAlwaysCropAndFollowTheBatch)
 
 TEST_F(BatchModelTest, ChangingLabelOrPhotosStoresAndRendersOnlyRealChanges)
 {
-    const std::string settingsFile
-        = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("com.orvenal.plattix.settings.ini").toStdString();
+    const std::string settingsFile = SettingsStore::path();
     BatchModel batch;
     batch.add("Doc", bytesOf(labelPdf(1)));
     waitRendered(batch);

@@ -1,6 +1,6 @@
+#include "app/kit/PrintWindowLink.h"
 #include "app/models/BatchModel.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/RecoveryDispatch.h"
+#include "app/start/RecoveryDispatch.h"
 
 #include "core/base/FileBytes.h"
 #include "jobs/pipeline/JobQueue.h"

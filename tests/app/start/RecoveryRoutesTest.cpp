@@ -1,8 +1,8 @@
 #include "app/start/AppWiring.h"
 
+#include "app/kit/RecoveryHook.h"
 #include "app/start/BluetoothSettingsAlert.h"
-#include "app/tray/RecoveryDispatch.h"
-#include "app/window/RecoveryHook.h"
+#include "app/start/RecoveryDispatch.h"
 #include "app/wizard/WizardWindow.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/system/DesktopLauncher.h"

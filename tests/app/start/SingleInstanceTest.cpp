@@ -1,3 +1,4 @@
+#include "core/settings/SettingsStore.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ServeProcess.h"
@@ -29,7 +30,7 @@ TEST(SingleInstanceTest, AStartFailsWhenTheNamesOwnerDoesNotAnswer)
         << run.err;
     // It ended before it touched the settings or the job port.
     EXPECT_EQ(run.err.find("Listening"), std::string::npos);
-    EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/com.orvenal.plattix.settings.ini"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(SettingsStore::path())));
     QDBusConnection::disconnectFromBus("holder");
 }
 

@@ -1,9 +1,10 @@
 #include "app/tray/MenuBarController.h"
 
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/Termination.h"
+#include "app/start/AppWiring.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/PrintWindowLink.h"
 #include "app/tray/StatusIconEngine.h"
-#include "app/tray/Termination.h"
 #include "app/tray/TraySymbols.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/settings/Settings.h"
@@ -51,6 +52,8 @@ protected:
         Settings::setPrinterID(Uuid::random());
         Settings::setPrinterName("ITPP130B-5C2E");
         controller = std::make_unique<MenuBarController>(opts);
+        // The menu's recoveries reach the dispatcher the start-up installs.
+        routeRecoveries();
         settleStatus();
     }
 
@@ -327,6 +330,8 @@ TEST_F(MenuBarControllerTest, SetupOpensAtTheStepThatFits)
         { false, false, WizardStep::connect },
         { false, true, WizardStep::add },
     };
+    // The menu reaches the assistant through the calls the start-up's wiring fills in.
+    wireWindows();
     for (const Row& row : rows) {
         Setup::overrideInstalled(row.installed);
         Settings::setPrinterID(row.printer ? std::optional(Uuid::random()) : std::nullopt);

@@ -1,6 +1,6 @@
 #include "app/tray/MenuBarController.h"
 
-#include "app/tray/PrintWindowLink.h"
+#include "app/kit/PrintWindowLink.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"

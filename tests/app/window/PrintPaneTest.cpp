@@ -1,6 +1,6 @@
 #include "app/window/PrintPane.h"
 
-#include "app/window/RecoveryHook.h"
+#include "app/kit/RecoveryHook.h"
 #include "app/window/batch/DropHighlight.h"
 #include "app/window/batch/EmptyBatch.h"
 #include "app/window/batch/LabelGrid.h"

@@ -1,6 +1,7 @@
 #include "app/window/PrinterPane.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/SymbolView.h"
+#include "app/start/AppWiring.h"
 #include "app/window/form/FormSection.h"
 #include "app/window/form/NearbyPrinterRow.h"
 #include "app/window/form/RowLabel.h"
@@ -406,6 +407,8 @@ TEST_F(PrinterPaneTest, AJobErrorRetriesByCheckingTheConnection)
 
 TEST_F(PrinterPaneTest, AddPrinterOpensTheAssistantAtItsAddStep)
 {
+    // The pane reaches the assistant through the calls the start-up's wiring fills in.
+    wireWindows();
     Setup::overrideInstalled(false);
     model->refresh();
     settle();

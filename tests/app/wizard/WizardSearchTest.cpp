@@ -33,13 +33,7 @@ public:
 
 SimBleDevice advertising(const std::string& name, int rssi, bool printer = true)
 {
-    SimBleDevice device;
-    device.name = name;
-    device.localName = name;
-    device.rssi = rssi;
-    if (printer)
-        device.printer = std::make_shared<SimulatedMunbyn>();
-    return device;
+    return SimBleDevice::munbyn(name, printer ? std::make_shared<SimulatedMunbyn>() : nullptr, rssi);
 }
 
 NearbyDevice listed(const Uuid& id, const std::string& name, int rssi) { return { id, name, rssi, true, false }; }

@@ -1,13 +1,10 @@
 #include "app/kit/Appearance.h"
 #include "app/wizard/StripBackground.h"
 #include "tests/support/MainLoop.h"
-#include "tests/support/XwdImage.h"
+#include "tests/support/XvfbProgram.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -19,82 +16,18 @@ class WizardWindowOnXTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : { "xvfb-run", "Xvfb", "xauth", "xdotool", "xwininfo", "xwd" })
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is missing (scripts/setup.sh)";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        m_assistant.setProcessEnvironment(environment);
-        m_assistant.start("xvfb-run", { "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", DOTWREN_ASSISTANT_BINARY });
-        ASSERT_TRUE(m_assistant.waitForStarted());
-        const QString display = awaitLine("display ");
-        const QStringList parts = display.split(' ');
-        ASSERT_EQ(parts.size(), 2) << display.toStdString();
-        m_x.insert("DISPLAY", parts[0]);
-        m_x.insert("XAUTHORITY", parts[1]);
+        ASSERT_TRUE(m_assistant.start(DOTWREN_ASSISTANT_BINARY));
         m_window = awaitLine("window ");
         ASSERT_FALSE(m_window.isEmpty());
     }
 
-    void TearDown() override
-    {
-        m_assistant.write("quit\n");
-        if (!m_assistant.waitForFinished(10000)) {
-            m_assistant.kill();
-            m_assistant.waitForFinished();
-        }
-    }
+    QString awaitLine(const QString& prefix) { return m_assistant.awaitLine(prefix); }
+    QByteArray x(const QString& program, const QStringList& arguments) { return m_assistant.x(program, arguments); }
+    QSize windowSize() { return m_assistant.windowSize(m_window); }
+    bool becomes(QSize size) { return m_assistant.becomes(m_window, size); }
 
-    // The rest of the first line of the assistant's report that starts with prefix; waits for it.
-    QString awaitLine(const QString& prefix)
-    {
-        QString found;
-        test::processUntil(
-            [&] {
-                m_output += QString::fromUtf8(m_assistant.readAllStandardOutput());
-                for (const QString& line : m_output.split('\n'))
-                    if (line.startsWith(prefix) && m_output.contains(line + '\n')) {
-                        found = line.mid(prefix.size());
-                        m_output.remove(0, m_output.indexOf(line) + line.size() + 1);
-                        return true;
-                    }
-                return m_assistant.state() == QProcess::NotRunning;
-            },
-            std::chrono::seconds(30));
-        EXPECT_FALSE(found.isNull()) << "no line " << prefix.toStdString()
-                                     << " from the assistant: " << m_assistant.readAllStandardError().toStdString();
-        return found;
-    }
-
-    // Runs an X client on the assistant's display; returns what it printed.
-    QByteArray x(const QString& program, const QStringList& arguments)
-    {
-        QProcess client;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(m_x);
-        client.setProcessEnvironment(environment);
-        client.start(program, arguments);
-        EXPECT_TRUE(client.waitForFinished(30000)) << program.toStdString();
-        EXPECT_EQ(client.exitCode(), 0) << program.toStdString() << ": " << client.readAllStandardError().toStdString();
-        return client.readAllStandardOutput();
-    }
-
-    QSize windowSize()
-    {
-        const QString info = QString::fromUtf8(x("xwininfo", { "-id", m_window }));
-        const auto width = QRegularExpression(R"(Width: (\d+))").match(info);
-        const auto height = QRegularExpression(R"(Height: (\d+))").match(info);
-        return { width.captured(1).toInt(), height.captured(1).toInt() };
-    }
-
-    bool becomes(QSize size)
-    {
-        return test::processUntil([&] { return windowSize() == size; }, std::chrono::seconds(10));
-    }
-
-    QProcess m_assistant;
-    QProcessEnvironment m_x;
+    test::XvfbProgram m_assistant;
     QString m_window;
-    QString m_output;
 };
 
 TEST_F(WizardWindowOnXTest, RealWindowTakesKeysAndGrowsForPhomemo)
@@ -119,12 +52,7 @@ TEST_F(WizardWindowOnXTest, RealWindowTakesKeysAndGrowsForPhomemo)
     // The window draws its new height before it is captured.
     test::processFor(std::chrono::milliseconds(500));
 
-    const QString capture = QDir::tempPath() + "/assistant-" + m_window + ".xwd";
-    x("xwd", { "-id", m_window, "-out", capture });
-    QFile file(capture);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QImage image = test::readXwd(file.readAll());
-    file.remove();
+    const QImage image = m_assistant.capture(m_window);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(560, 560));
     // The status band is drawn at the top in its light colour.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <set>
 #include <thread>
@@ -53,15 +54,16 @@ TEST(WorkQueueTest, RunsEveryPieceOnceOnAtMostTheLimitOfWorkers)
 // Work that waits for later work finishes only if a second worker starts beside the busy one.
 TEST(WorkQueueTest, StartsAnotherWorkerWhileOneIsBusy)
 {
-    WorkQueue queue(2);
+    // Made before the queue, which runs the work still waiting when it goes.
     std::promise<void> second;
-    std::promise<void> first;
+    std::promise<bool> first;
+    WorkQueue queue(2);
     queue.async([&] {
-        second.get_future().wait();
-        first.set_value();
+        // A bounded wait: without a second worker the test fails here instead of hanging.
+        first.set_value(second.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready);
     });
     queue.async([&] { second.set_value(); });
-    first.get_future().wait();
+    EXPECT_TRUE(first.get_future().get()) << "the second piece of work did not run while the first waited";
 }
 
 TEST(WorkQueueTest, DestroyingTheQueueRunsTheWorkAlreadyGiven)

@@ -1,4 +1,4 @@
-#include "app/window/RecoveryHook.h"
+#include "app/kit/RecoveryHook.h"
 
 namespace dotwren {
 

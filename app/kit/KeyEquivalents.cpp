@@ -1,7 +1,7 @@
-#include "app/tray/KeyEquivalents.h"
+#include "app/kit/KeyEquivalents.h"
 
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/Termination.h"
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/Termination.h"
 
 #include <QApplication>
 #include <QShortcut>

@@ -1,4 +1,4 @@
-#include "app/tray/Termination.h"
+#include "app/kit/Termination.h"
 
 #include <QCoreApplication>
 

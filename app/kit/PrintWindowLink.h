@@ -8,8 +8,8 @@
 
 namespace dotwren {
 
-// The print window as the status menu reaches it. The print window fills these in when it is made;
-// an empty one does nothing.
+// The print window as the status menu, the key equivalents and a retried job reach it. The application's
+// wiring fills this in at start; an empty one does nothing.
 struct PrintWindowLink {
     // Opens or raises the window, on the given pane or on the one it last showed.
     std::function<void(std::optional<Pane>)> show;

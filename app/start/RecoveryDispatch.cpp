@@ -1,8 +1,8 @@
-#include "app/tray/RecoveryDispatch.h"
+#include "app/start/RecoveryDispatch.h"
 
+#include "app/kit/PrintWindowLink.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
-#include "app/tray/PrintWindowLink.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/base/MainQueue.h"
 #include "jobs/pipeline/JobReporting.h"

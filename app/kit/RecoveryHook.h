@@ -6,7 +6,8 @@
 
 namespace dotwren {
 
-// The print window runs the recovery a notice offers through the one dispatcher the start-up installs.
+// The status menu and the print window run the recovery an item or a notice offers through the one
+// dispatcher the start-up installs.
 // Until one is installed, a recovery does nothing.
 void setRecoveryHook(std::function<void(Recovery)> hook);
 void runRecovery(Recovery recovery);

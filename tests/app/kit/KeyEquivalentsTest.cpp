@@ -1,9 +1,9 @@
-#include "app/tray/KeyEquivalents.h"
+#include "app/kit/KeyEquivalents.h"
 
+#include "app/kit/PrintWindowLink.h"
+#include "app/kit/Termination.h"
 #include "app/start/AppWiring.h"
 #include "app/tray/MenuBarController.h"
-#include "app/tray/PrintWindowLink.h"
-#include "app/tray/Termination.h"
 #include "app/window/MainWindow.h"
 #include "app/wizard/WizardWindow.h"
 #include "jobs/system/Setup.h"

@@ -1,4 +1,4 @@
-#include "app/tray/PrintWindowLink.h"
+#include "app/kit/PrintWindowLink.h"
 
 namespace dotwren {
 
