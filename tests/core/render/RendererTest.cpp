@@ -387,6 +387,38 @@ TEST(RendererTest, ContentBoundsCountInkBetweenTheFirstAndLastRows)
     EXPECT_EQ(contentBounds(*pages[0]), (PageRect { 20 - 0.375, 50 - 0.375, 360.75, 300.75 }));
 }
 
+TEST(RendererTest, ContentBoundsAreTheSameFromTheFrameAsFromTheWholePage)
+{
+    // 600 x 800 points, two trial pixels a point: the frame is the outer 100 points of each side
+    // and 133 of the top and bottom.
+    struct Row {
+        const char* what;
+        std::vector<FixtureBox> boxes;
+        PageRect inked;
+    };
+    const Row rows[] = {
+        { "ink near every edge", { { 10, 10, 580, 20 }, { 10, 770, 580, 20 } }, { 10, 10, 580, 780 } },
+        { "ink only in the middle", { { 250, 350, 100, 100 } }, { 250, 350, 100, 100 } },
+        { "ink at the top and bottom only in the middle columns, wider inside",
+            { { 250, 770, 100, 20 }, { 250, 10, 100, 20 }, { 150, 400, 300, 10 } }, { 150, 10, 300, 780 } },
+        { "ink near three edges, none near the bottom", { { 10, 770, 580, 20 }, { 10, 500, 20, 100 } },
+            { 10, 500, 580, 290 } },
+        { "ink just inside the frame's inner edges", { { 99, 666.5, 2, 1 }, { 499, 132.5, 2, 1 } },
+            { 99, 132.5, 402, 535 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<std::uint8_t> pdf = makePDF({ pageWithBoxes(600, 800, row.boxes) });
+        const Pages pages = loadPages(pdf);
+        const PageRect expected = row.inked.grownBy(0.75).intersected({ 0, 0, 600, 800 });
+        for (const bool frameFirst : { true, false }) {
+            CanvasMemory memory;
+            memory.inkReachedTheFrame = frameFirst;
+            EXPECT_EQ(contentBounds(*pages[0], memory), expected) << (frameFirst ? "frame first" : "whole page");
+        }
+    }
+}
+
 // A row of RGB24 pixels, as cairo leaves them (the top byte is not defined), with a few set.
 std::vector<std::uint32_t> trialRow(int width, std::vector<std::pair<int, std::uint32_t>> set, std::uint32_t fill)
 {
