@@ -23,8 +23,6 @@ namespace dotwren {
 
 namespace {
 
-// The assistant installs and checks the queue at the standard port, whatever port this process serves.
-const std::uint16_t assistantPort = 9100;
 const std::chrono::milliseconds slowStep(150);
 const std::chrono::seconds searchSeconds(25);
 // The search goes on this long after the first match, for the printers that answer a little later.
@@ -177,7 +175,8 @@ void WizardModel::enterAdd()
 {
     if (demo || !as<AddState::Idle>(m_add))
         return;
-    Setup::refreshPrinterInstalled(assistantPort, [model = Model(this)](bool installed) {
+    // The port this process serves, as everywhere else: a queue that names another never reaches it.
+    Setup::refreshPrinterInstalled(Setup::jobPort(), [model = Model(this)](bool installed) {
         if (model && installed && as<AddState::Idle>(model->add()))
             model->setAdd({ AddState::Added {} });
     });
@@ -375,7 +374,7 @@ void WizardModel::addPrinter()
     runInBackground([model = Model(this)] {
         AddState result;
         try {
-            Setup::installPrinter(assistantPort);
+            Setup::installPrinter(Setup::jobPort());
             result = { AddState::Added {} };
         } catch (const Setup::CancelledByUser&) {
             result = { AddState::Cancelled {} };

@@ -8,6 +8,7 @@
 #include "core/base/WorkQueue.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/Media.h"
+#include "core/settings/Options.h"
 #include "core/settings/Ppd.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
@@ -46,6 +47,13 @@ InstalledCache& cache()
 std::optional<bool> swapCached(std::optional<bool> value) { return cache().installed.exchange(value); }
 
 std::optional<bool> readCached() { return cache().installed.get(); }
+
+// The views read the flag when the status changes: a new answer redraws them all.
+void storeInstalled(bool installed)
+{
+    if (swapCached(installed) != installed)
+        StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
+}
 
 const int promptDismissedStatus = 126;
 
@@ -120,6 +128,8 @@ Setup::ToolResult Setup::run(const std::string& tool, const std::vector<std::str
     return { status, QString::fromUtf8(output).toStdString() };
 }
 
+std::uint16_t Setup::jobPort() { return appOptions().port; }
+
 bool Setup::printerInstalled(std::uint16_t port)
 {
     const std::string installedProfile = Settings::store().string(installedProfileKey).value_or("munbyn-itpp130b");
@@ -138,9 +148,7 @@ void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)
         const bool installed = printerInstalled(port);
         if (cache().demoOverride || Settings::profile() != profile)
             return;
-        const std::optional<bool> old = swapCached(installed);
-        if (old != installed)
-            StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
+        storeInstalled(installed);
         if (then)
             runOnMain([then, installed] { then(installed); });
     });
@@ -212,13 +220,16 @@ void Setup::installPrinter(std::uint16_t port)
     if (result.status == 0) {
         Settings::store().setString(installedProfileKey, profile.rawValue());
         say("Printer queue " + queueName + " added");
-        swapCached(true);
+        storeInstalled(true);
         syncDefaultPageSize();
         return;
     }
     if (result.status == promptDismissedStatus && runner->asksForPassword())
         throw CancelledByUser();
-    throw UserError::printerNotAdded.withDetails(trimmed(result.output));
+    const std::string output = trimmed(result.output);
+    say("Printer queue " + queueName + " not added: status " + std::to_string(result.status)
+        + (output.empty() ? "" : ": " + output));
+    throw UserError::printerNotAdded.withDetails(output);
 }
 
 void Setup::syncDefaultPageSize()
