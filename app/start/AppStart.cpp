@@ -15,6 +15,7 @@
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/SharedPrinter.h"
 #include "jobs/server/JobServer.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/system/Setup.h"
 #include "links/ble/BLEPrinter.h"
@@ -99,6 +100,13 @@ bool startServing(const Options& opts)
     return JobServer(opts.port, opts).start();
 }
 
+// Never destroyed: it watches for the life of the process.
+void watchAdapterPower()
+{
+    static const AdapterPowerWatch* const watch = new AdapterPowerWatch;
+    (void)watch;
+}
+
 void startDesktopApplication(const Options& opts)
 {
     // A tray application goes on when its last window closes.
@@ -109,6 +117,9 @@ void startDesktopApplication(const Options& opts)
     if (opts.demoStatus)
         applyDemoStatus(*opts.demoStatus);
     Setup::refreshPrinterInstalled(opts.port);
+    // A demonstrated status stays as it is shown; without Bluetooth (a dry run) there is nothing to watch.
+    if (!opts.demoStatus && !opts.dryRunDir)
+        watchAdapterPower();
     // After the status is known, which the status item shows from its start.
     wireApplication(opts);
     openFirstWindow(opts);

@@ -11,6 +11,7 @@
 #include "jobs/pipeline/JobPipeline.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/SharedPrinter.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
 #include "links/base/TimeScale.h"
@@ -295,15 +296,6 @@ void WizardModel::bluetoothChanged(BleCentralState state)
         return;
     announce("Bluetooth is ready.");
     startSearch();
-}
-
-// The status hub's last error no longer holds once the adapter is powered; other errors stay.
-void WizardModel::clearBluetoothOffError()
-{
-    StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) {
-        if (snapshot.lastError && snapshot.lastError->error.title == UserError::bluetoothOff.title)
-            snapshot.lastError.reset();
-    });
 }
 
 void WizardModel::showFound(const std::vector<NearbyDevice>& devices)
