@@ -1,8 +1,8 @@
 #include "app/start/AppWiring.h"
 
 #include "app/start/AppDelegate.h"
-#include "app/start/BluetoothSettingsAlert.h"
 #include "app/start/QuitSignals.h"
+#include "app/start/SettingsAlerts.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
 #include "app/tray/PrintWindowLink.h"
@@ -11,6 +11,8 @@
 #include "app/window/MainWindow.h"
 #include "app/window/RecoveryHook.h"
 #include "app/wizard/WizardWindow.h"
+#include "core/base/MainQueue.h"
+#include "core/settings/SettingsStore.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/SystemSettings.h"
@@ -74,6 +76,7 @@ void connectWindows()
 void wireApplication(const Options& opts)
 {
     wireDelegate();
+    reportUnsavedSettings();
     routeRecoveries();
     wireWindows();
     setMenuController(new MenuBarController(opts));
@@ -90,6 +93,15 @@ void routeRecoveries()
     Notifier::shared().onRecovery = handle;
     setRecoveryHook(handle);
     SystemSettings::setBluetoothUnavailableHandler([] { showBluetoothSettingsAlert(); });
+    SystemSettings::setPrintersUnavailableHandler([] { showPrinterSettingsAlert(); });
+}
+
+// A setting that did not reach the file is gone on the next read: the user is told at once.
+void reportUnsavedSettings()
+{
+    SettingsStore::setWriteFailureHandler([](const std::string&, const std::string& reason) {
+        runOnMain([reason] { showSettingsNotSavedAlert(SettingsStore::path(), reason); });
+    });
 }
 
 } // namespace dotwren
