@@ -1,5 +1,6 @@
 #include "core/render/ImageSource.h"
 
+#include "core/base/UserError.h"
 #include "core/render/ImageBound.h"
 
 #include <QBuffer>
@@ -35,11 +36,20 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return std::nullopt;
+    const auto tooLarge = [] {
+        return UserError::unreadable.withDetails(
+            "The image is too large to print (more than 64 megapixels). Save a smaller copy of it.");
+    };
     if (!withinTheBound(reader.size()))
-        return std::nullopt;
+        throw tooLarge();
     QImage image = reader.read();
-    if (image.isNull() || !withinTheBound(image.size()))
-        return std::nullopt;
+    if (image.isNull())
+        throw UserError::unreadable.withDetails(
+            "The image is damaged (" + reader.errorString().toStdString() + "). Save or download it again.");
+    if (!withinTheBound(image.size()))
+        throw tooLarge();
     return ImageSource(std::move(image));
 }
 

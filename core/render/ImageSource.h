@@ -16,7 +16,8 @@ class ImageSource : public PageSource {
 public:
     explicit ImageSource(QImage image);
 
-    // The first frame of an image file; none when Qt cannot decode the bytes as an image.
+    // The first frame of an image file; none when the bytes are no image Qt knows. Throws the unreadable
+    // error, with the reason, for an image too large or damaged.
     static std::optional<ImageSource> decode(std::span<const std::uint8_t> bytes);
 
     PageSize size() const override;
