@@ -1,6 +1,7 @@
 #include "app/start/AppStart.h"
 
 #include "app/kit/Appearance.h"
+#include "app/kit/DesktopAppearance.h"
 #include "app/start/AppIdentity.h"
 #include "app/start/AppWiring.h"
 #include "app/start/DemoModes.h"
@@ -113,6 +114,8 @@ void startDesktopApplication(const Options& opts)
     QApplication::setQuitOnLastWindowClosed(false);
     if (opts.demoDark)
         Appearance::apply(true);
+    else
+        new DesktopAppearance(qApp);
     Notifier::shared().setUp();
     if (opts.demoStatus)
         applyDemoStatus(*opts.demoStatus);
