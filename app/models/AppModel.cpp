@@ -18,6 +18,8 @@ AppModel::AppModel(QObject* parent)
     , m_batch(new BatchModel(this))
 {
     relayChanges();
+    // An edit of the settings file shows at once, whoever made it; the status text names the printer from there.
+    connect(&m_settingsFile, &SettingsFileWatch::changed, this, &AppModel::refresh);
     // The hub keeps its observers for its whole life, so the model is held weakly.
     StatusCenter::shared().observe([model = QPointer<AppModel>(this)] {
         if (model)

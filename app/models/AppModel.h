@@ -2,6 +2,7 @@
 
 #include "app/models/BatchModel.h"
 #include "app/models/Pane.h"
+#include "app/models/SettingsFileWatch.h"
 #include "app/models/StatusText.h"
 #include "core/base/UserError.h"
 #include "jobs/status/Activity.h"
@@ -79,6 +80,7 @@ private:
     int m_density;
     int m_speed;
     BatchModel* m_batch;
+    SettingsFileWatch m_settingsFile;
 };
 
 } // namespace dotwren

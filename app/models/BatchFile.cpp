@@ -9,10 +9,11 @@ BatchFile::State BatchFile::State::ready(std::vector<BatchLabel> labels)
     return state;
 }
 
-BatchFile::State BatchFile::State::failed(std::string text)
+BatchFile::State BatchFile::State::failed(std::string text, std::string reason)
 {
     State state(Kind::failed);
     state.m_text = std::move(text);
+    state.m_reason = std::move(reason);
     return state;
 }
 

@@ -18,7 +18,7 @@ struct BatchFile {
         enum class Kind { ready, failed, rendering };
 
         static State ready(std::vector<BatchLabel> labels);
-        static State failed(std::string text);
+        static State failed(std::string text, std::string reason = {});
         static State rendering() { return State(Kind::rendering); }
 
         Kind kind() const { return m_kind; }
@@ -26,6 +26,8 @@ struct BatchFile {
         const std::vector<BatchLabel>& labels() const { return m_labels; }
         // The text a failed file shows instead of pages; empty for the other kinds.
         const std::string& text() const { return m_text; }
+        // Why a failed file cannot be printed and what to do, for its tooltip; may be empty.
+        const std::string& reason() const { return m_reason; }
 
     private:
         explicit State(Kind kind)
@@ -36,6 +38,7 @@ struct BatchFile {
         Kind m_kind;
         std::vector<BatchLabel> m_labels;
         std::string m_text;
+        std::string m_reason;
     };
 
     BatchFile(std::string name, QByteArray data, State state = State::rendering())

@@ -31,7 +31,9 @@ const char* const unreadableFileText = "Couldn’t open this file";
 
 struct RenderOutcome {
     std::vector<BatchLabel> labels;
+    // The tile's text and the reason behind it, when the file cannot be printed.
     std::optional<std::string> failure;
+    std::string reason;
 };
 
 RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& data, const Options& opts)
@@ -47,10 +49,23 @@ RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& d
         }
     } catch (const UserError& error) {
         outcome.failure = error.title;
+        outcome.reason = error.details.value_or(error.message);
+    } catch (const std::exception& error) {
+        outcome.failure = UserError::unreadable.title;
+        outcome.reason = std::string("It couldn’t be rendered (") + error.what() + ").";
     } catch (...) {
         outcome.failure = UserError::unreadable.title;
+        outcome.reason = UserError::unreadable.message;
     }
     return outcome;
+}
+
+// A file that could not be read shows why; the log keeps it too.
+BatchFile::State unreadableFile(const QString& path)
+{
+    std::string reason = intakeFailure(path);
+    say("Print: cannot open " + path.toStdString() + ": " + reason);
+    return BatchFile::State::failed(unreadableFileText, std::move(reason));
 }
 
 DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
@@ -178,7 +193,7 @@ void BatchModel::add(const QList<QUrl>& urls)
         std::string name = QFileInfo(path).completeBaseName().toStdString();
         std::optional<QByteArray> data = readIntakeFile(path);
         m_files.emplace_back(std::move(name), data ? std::move(*data) : QByteArray(),
-            data ? BatchFile::State::rendering() : BatchFile::State::failed(unreadableFileText));
+            data ? BatchFile::State::rendering() : unreadableFile(path));
         if (data)
             read.push_back(m_files.back().id);
         emit filesChanged();
@@ -377,16 +392,20 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
     // A render superseded before its turn came is not worth its time.
     task.wanted = [tickets = m_tickets, id, ticket] { return tickets->isCurrent(id, ticket); };
     task.render = [model = QPointer<BatchModel>(this), renderer = m_renderer, id, ticket, data = file->data,
-                      opts]() -> std::function<void()> {
+                      name = file->name, opts]() -> std::function<void()> {
         const auto start = std::chrono::steady_clock::now();
         RenderOutcome outcome = renderLabels(renderer, data, opts);
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
-            + std::to_string(elapsed.count()) + " ms");
+        if (outcome.failure)
+            say("Print: " + name + " cannot be printed: " + *outcome.failure + ". " + outcome.reason);
+        else
+            say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
+                + std::to_string(elapsed.count()) + " ms");
         return [model, id, ticket, outcome = std::move(outcome)]() mutable {
             if (model)
-                model->takeResult(id, ticket, std::move(outcome.labels), std::move(outcome.failure));
+                model->takeResult(
+                    id, ticket, std::move(outcome.labels), std::move(outcome.failure), std::move(outcome.reason));
         };
     };
     return task;
@@ -403,13 +422,15 @@ void BatchModel::renderAll()
 }
 
 void BatchModel::takeResult(
-    const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure)
+    const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure, std::string reason)
 {
     const BatchFile* file = find(id);
     if (!file || file->renderID != ticket)
         return;
     if (failure) {
-        changeFile(id, [&](BatchFile& changed) { changed.state = BatchFile::State::failed(std::move(*failure)); });
+        changeFile(id, [&](BatchFile& changed) {
+            changed.state = BatchFile::State::failed(std::move(*failure), std::move(reason));
+        });
     } else {
         changeFile(id, [&](BatchFile& changed) { changed.pageCount = int(labels.size()); });
         changeFile(id, [&](BatchFile& changed) {

@@ -99,7 +99,8 @@ private:
     void render(const std::vector<Uuid>& ids, const Options& opts);
     std::optional<RenderTask> renderTask(const Uuid& id, const Options& opts);
     void renderAll();
-    void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
+    void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure,
+        std::string reason);
 
     std::vector<BatchFile> m_files;
     LabelSize m_label;

@@ -118,4 +118,19 @@ std::optional<QByteArray> readIntakeFile(const QString& path)
     return bytes;
 }
 
+std::string intakeFailure(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return "The file is no longer there.";
+    if (!info.isFile())
+        return "It isn’t a document but a folder, a device or another special file.";
+    if (info.size() > largestIntakeFile)
+        return "The file is larger than 1 GB, too large to print.";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "The file can’t be read (" + file.errorString().toStdString() + "). Check that you may open it.";
+    return "The file couldn’t be read to its end. Try again.";
+}
+
 } // namespace dotwren

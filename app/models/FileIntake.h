@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 namespace dotwren {
 
@@ -18,5 +19,8 @@ QStringList expandLocation(const QString& path);
 // The whole content of a regular file of at most largestIntakeFile bytes; none for anything else
 // (missing, a folder, a pipe, a socket or a device, which could block or never end) or when reading fails.
 std::optional<QByteArray> readIntakeFile(const QString& path);
+
+// Why readIntakeFile gives none for the path, and what to do, in words for the user.
+std::string intakeFailure(const QString& path);
 
 } // namespace dotwren

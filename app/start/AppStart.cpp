@@ -1,6 +1,7 @@
 #include "app/start/AppStart.h"
 
 #include "app/kit/Appearance.h"
+#include "app/kit/DesktopAppearance.h"
 #include "app/start/AppIdentity.h"
 #include "app/start/AppWiring.h"
 #include "app/start/DemoFolders.h"
@@ -17,6 +18,7 @@
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/SharedPrinter.h"
 #include "jobs/server/JobServer.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/system/Setup.h"
 #include "links/ble/BLEPrinter.h"
@@ -105,16 +107,28 @@ bool startServing(const Options& opts)
     return JobServer(opts.port, opts).start();
 }
 
+// Never destroyed: it watches for the life of the process.
+void watchAdapterPower()
+{
+    static const AdapterPowerWatch* const watch = new AdapterPowerWatch;
+    (void)watch;
+}
+
 void startDesktopApplication(const Options& opts)
 {
     // A tray application goes on when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     if (opts.demoDark)
         Appearance::apply(true);
+    else
+        new DesktopAppearance(qApp);
     Notifier::shared().setUp();
     if (opts.demoStatus)
         applyDemoStatus(*opts.demoStatus);
     Setup::refreshPrinterInstalled(opts.port);
+    // A demonstrated status stays as it is shown; without Bluetooth (a dry run) there is nothing to watch.
+    if (!opts.demoStatus && !opts.dryRunDir)
+        watchAdapterPower();
     // After the status is known, which the status item shows from its start.
     wireApplication(opts);
     openFirstWindow(opts);

@@ -4,14 +4,16 @@
 #include "app/kit/RecoveryHook.h"
 #include "app/kit/Termination.h"
 #include "app/start/AppDelegate.h"
-#include "app/start/BluetoothSettingsAlert.h"
 #include "app/start/QuitSignals.h"
 #include "app/start/RecoveryDispatch.h"
+#include "app/start/SettingsAlerts.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
 #include "app/window/MainWindow.h"
 #include "app/wizard/AssistantLink.h"
 #include "app/wizard/WizardWindow.h"
+#include "core/base/MainQueue.h"
+#include "core/settings/SettingsStore.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/SystemSettings.h"
@@ -79,6 +81,7 @@ void connectWindows()
 void wireApplication(const Options& opts)
 {
     wireDelegate();
+    reportUnsavedSettings();
     routeRecoveries();
     wireWindows();
     setMenuController(new MenuBarController(opts));
@@ -95,6 +98,15 @@ void routeRecoveries()
     Notifier::shared().onRecovery = handle;
     setRecoveryHook(handle);
     SystemSettings::setBluetoothUnavailableHandler([] { showBluetoothSettingsAlert(); });
+    SystemSettings::setPrintersUnavailableHandler([] { showPrinterSettingsAlert(); });
+}
+
+// A setting that did not reach the file is gone on the next read: the user is told at once.
+void reportUnsavedSettings()
+{
+    SettingsStore::setWriteFailureHandler([](const std::string&, const std::string& reason) {
+        runOnMain([reason] { showSettingsNotSavedAlert(SettingsStore::path(), reason); });
+    });
 }
 
 } // namespace dotwren

@@ -1,6 +1,7 @@
 #include "app/tray/MenuBarController.h"
 
 #include "app/actions/PrinterActions.h"
+#include "app/kit/Colors.h"
 #include "app/kit/KeyEquivalents.h"
 #include "app/kit/PrintWindowLink.h"
 #include "app/kit/RecoveryHook.h"
@@ -51,6 +52,16 @@ std::optional<QString> textData(const QAction* item)
     return item->data().toString();
 }
 
+// The secondary colour is partly transparent: a colour name without its alpha would draw it solid.
+QString cssColor(const QColor& color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF(), 0, 'f', 3);
+}
+
 QString creditsText()
 {
     const QFont credits = uiFont(11);
@@ -58,7 +69,7 @@ QString creditsText()
                           "experimental Phomemo profiles.<br>Unofficial, not affiliated with either "
                           "manufacturer.</p>")
         .arg(credits.pixelSize())
-        .arg(QApplication::palette().color(QPalette::PlaceholderText).name());
+        .arg(cssColor(Colors::secondary(QApplication::palette())));
 }
 
 } // namespace

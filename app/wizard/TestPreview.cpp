@@ -1,9 +1,11 @@
 #include "app/wizard/TestPreview.h"
 
 #include "app/models/LabelImage.h"
+#include "core/base/Log.h"
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 
+#include <exception>
 #include <mutex>
 
 namespace dotwren {
@@ -20,8 +22,12 @@ QImage renderTestPreview(const Options& opts)
         if (pages.empty())
             return {};
         return labelImage(std::make_shared<const MonoBitmap>(std::move(pages.front()))).value_or(QImage());
+    } catch (const std::exception& error) {
+        // The test step simply shows no preview; the log says why.
+        say(std::string("Test label preview: ") + error.what());
+        return {};
     } catch (...) {
-        // The test step simply shows no preview.
+        say("Test label preview: an exception that is not a std::exception");
         return {};
     }
 }

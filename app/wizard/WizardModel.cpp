@@ -11,6 +11,7 @@
 #include "jobs/pipeline/JobPipeline.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/SharedPrinter.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
 #include "links/base/TimeScale.h"
@@ -23,8 +24,6 @@ namespace dotwren {
 
 namespace {
 
-// The assistant installs and checks the queue at the standard port, whatever port this process serves.
-const std::uint16_t assistantPort = 9100;
 const std::chrono::milliseconds slowStep(150);
 const std::chrono::seconds searchSeconds(25);
 // The search goes on this long after the first match, for the printers that answer a little later.
@@ -183,7 +182,8 @@ void WizardModel::enterAdd()
 {
     if (demo || !as<AddState::Idle>(m_add))
         return;
-    Setup::refreshPrinterInstalled(assistantPort, [model = Model(this)](bool installed) {
+    // The port this process serves, as everywhere else: a queue that names another never reaches it.
+    Setup::refreshPrinterInstalled(Setup::jobPort(), [model = Model(this)](bool installed) {
         if (model && installed && as<AddState::Idle>(model->add()))
             model->setAdd({ AddState::Added {} });
     });
@@ -304,15 +304,6 @@ void WizardModel::bluetoothChanged(BleCentralState state)
     startSearch();
 }
 
-// The status hub's last error no longer holds once the adapter is powered; other errors stay.
-void WizardModel::clearBluetoothOffError()
-{
-    StatusCenter::shared().update([](StatusCenter::Snapshot& snapshot) {
-        if (snapshot.lastError && snapshot.lastError->error.title == UserError::bluetoothOff.title)
-            snapshot.lastError.reset();
-    });
-}
-
 void WizardModel::showFound(const std::vector<NearbyDevice>& devices)
 {
     const auto* shown = as<ConnectState::Found>(m_connect);
@@ -381,7 +372,7 @@ void WizardModel::addPrinter()
     runInBackground([model = Model(this)] {
         AddState result;
         try {
-            Setup::installPrinter(assistantPort);
+            Setup::installPrinter(Setup::jobPort());
             result = { AddState::Added {} };
         } catch (const Setup::CancelledByUser&) {
             result = { AddState::Cancelled {} };

@@ -138,7 +138,6 @@ private:
     void enterAdd();
     void finishSearch(const std::vector<NearbyDevice>& matches, const UserError& noMatch);
     void failConnect(const UserError& error);
-    void clearBluetoothOffError();
     void adjustDarkness(int change);
 
     WizardStep m_step = WizardStep::welcome;

@@ -1,6 +1,7 @@
 #include "core/render/ImageSource.h"
 
 #include "core/render/ContentBounds.h"
+#include "core/base/UserError.h"
 #include "core/render/ImageBound.h"
 
 #include <QBuffer>
@@ -89,9 +90,15 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
 {
     allowImagesWithinTheBound();
     ImageReader file(bytes);
+    if (!file.reader.canRead())
+        return std::nullopt;
+    const auto tooLarge = [] {
+        return UserError::unreadable.withDetails(
+            "The image is too large to print (more than 64 megapixels). Save a smaller copy of it.");
+    };
     const QSize full = file.uprightSize();
     if (!withinTheBound(full))
-        return std::nullopt;
+        throw tooLarge();
     // JPEG decodes at a fraction of its size for a fraction of the work: it is decoded at the trial's
     // size. Other formats are decoded whole before Qt scales them, which a label that needs more
     // pixels would pay twice: they are kept whole, as is a format that does not tell its size first.
@@ -100,8 +107,11 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
         ? sizeFor(full, TrialGrid::of({ double(full.width()), double(full.height()) }).scale)
         : full;
     QImage image = file.read(trial, full);
-    if (image.isNull() || !withinTheBound(image.size()))
-        return std::nullopt;
+    if (image.isNull())
+        throw UserError::unreadable.withDetails(
+            "The image is damaged (" + file.reader.errorString().toStdString() + "). Save or download it again.");
+    if (!withinTheBound(image.size()))
+        throw tooLarge();
     return ImageSource(bytes, full.isValid() ? full : image.size(), std::move(image));
 }
 

@@ -18,7 +18,8 @@ namespace dotwren {
 class ImageSource : public PageSource {
 public:
     // The first frame of an image file, read in place: the bytes must outlive the source. None when
-    // Qt cannot decode the bytes as an image.
+    // the bytes are no image Qt knows. Throws the unreadable error, with the reason, for an image too
+    // large or damaged.
     static std::optional<ImageSource> decode(std::span<const std::uint8_t> bytes);
 
     PageSize size() const override;

@@ -6,7 +6,22 @@
 
 #include <poppler.h>
 
+#include <string>
+
 namespace dotwren {
+
+namespace {
+
+// Why poppler could not open the document, in words for the user.
+std::string openFailure(const GError* error)
+{
+    if (error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED)
+        return "The PDF is locked with a password. Save a copy without one.";
+    const std::string cause = error && error->message ? std::string(" (") + error->message + ")" : "";
+    return "The PDF is damaged" + cause + ". Save or download it again.";
+}
+
+} // namespace
 
 std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std::uint8_t> bytes)
 {
@@ -16,13 +31,15 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     GError* error = nullptr;
     GObjectPtr<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, &error));
     g_bytes_unref(data);
+    const std::string why = openFailure(error);
     if (error)
         g_error_free(error);
     if (!document)
-        throw UserError::unreadable;
+        throw UserError::unreadable.withDetails(why);
     // Each render thread decodes such an image whole: refused before poppler reads it.
     if (largestEmbeddedImage(bytes, maxImagePixels) > maxImagePixels)
-        throw UserError::unreadable;
+        throw UserError::unreadable.withDetails(
+            "The PDF holds an image too large to print (more than 64 megapixels). Save it with smaller images.");
 
     const int count = poppler_document_get_n_pages(document.get());
     if (count <= 0)
@@ -36,7 +53,8 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     }
     // A page tree that loops or points nowhere gives no page: there is nothing to print.
     if (pages.empty())
-        throw UserError::unreadable;
+        throw UserError::unreadable.withDetails(
+            "The PDF is damaged: none of its pages can be read. Save or download it again.");
     return pages;
 }
 

@@ -1,5 +1,7 @@
 #include "core/settings/SettingsStore.h"
 
+#include "core/base/Guarded.h"
+#include "core/base/Log.h"
 #include "core/base/XdgFolders.h"
 
 #include <QSettings>
@@ -47,7 +49,35 @@ private:
     int m_fd;
 };
 
+Guarded<SettingsStore::WriteFailureHandler>& writeFailureHandler()
+{
+    static auto* const handler = new Guarded<SettingsStore::WriteFailureHandler>;
+    return *handler;
+}
+
+std::string failureReason(QSettings::Status status)
+{
+    if (status == QSettings::FormatError)
+        return "the file is not a settings file";
+    return "the file or its folder cannot be written, or the disk is full";
+}
+
+void checkWritten(const std::string& key, QSettings::Status status)
+{
+    if (status == QSettings::NoError)
+        return;
+    const std::string reason = failureReason(status);
+    say("Settings: " + key + " not saved in " + SettingsStore::path() + ": " + reason);
+    if (const SettingsStore::WriteFailureHandler handler = writeFailureHandler().get())
+        handler(key, reason);
+}
+
 } // namespace
+
+void SettingsStore::setWriteFailureHandler(WriteFailureHandler handler)
+{
+    writeFailureHandler().exchange(std::move(handler));
+}
 
 std::string SettingsStore::path() { return configHome() + "/com.orvenal.plattix.settings.ini"; }
 
@@ -73,6 +103,7 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
     settings.sync();
+    checkWritten(key, settings.status());
 }
 
 void SettingsStore::remove(const std::string& key) const
@@ -83,6 +114,7 @@ void SettingsStore::remove(const std::string& key) const
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
     settings.remove(QString::fromStdString(key));
     settings.sync();
+    checkWritten(key, settings.status());
 }
 
 } // namespace dotwren

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ public:
     std::optional<std::string> string(const std::string& key) const;
     void setString(const std::string& key, const std::string& value) const;
     void remove(const std::string& key) const;
+
+    // A write that did not reach the file (read-only, a full disk, a folder that cannot be made) is
+    // logged and handed to this handler, on the writing thread, with the key and the reason.
+    using WriteFailureHandler = std::function<void(const std::string& key, const std::string& reason)>;
+    static void setWriteFailureHandler(WriteFailureHandler handler);
 };
 
 } // namespace dotwren

@@ -28,6 +28,9 @@ struct NoticeRequest {
     std::string body;
     bool sound = false;
     std::optional<std::string> category;
+    // What a click on the notice itself does, in the words of the button that does the same (servers that
+    // list a notice's actions show it); none when a click does nothing, and no click is offered.
+    std::optional<std::string> clickTitle;
     // Kept with the notice and handed back with the user's response.
     std::map<std::string, std::string> userInfo;
 };

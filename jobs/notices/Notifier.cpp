@@ -76,6 +76,7 @@ void Notifier::postFailure(const UserError& error, const std::string&)
     notice.sound = true;
     notice.category = hasFailedJob() && error.recovery == Recovery::tryAgain ? "failure" : "problem";
     notice.userInfo = { { "recovery", error.recovery.rawValue() } };
+    notice.clickTitle = recoveryFor({ "default", notice.userInfo }).buttonTitle();
     notifications->add(notice);
 }
 

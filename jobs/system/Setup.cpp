@@ -8,6 +8,7 @@
 #include "core/base/WorkQueue.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/Media.h"
+#include "core/settings/Options.h"
 #include "core/settings/Ppd.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
@@ -56,6 +57,13 @@ bool storeCached(std::optional<bool> value)
 }
 
 std::optional<bool> readCached() { return cache().installed.get(); }
+
+// The views read the flag when the status changes: a new answer redraws them all.
+void storeInstalled(bool installed)
+{
+    if (storeCached(installed))
+        StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
+}
 
 const int promptDismissedStatus = 126;
 
@@ -130,6 +138,8 @@ Setup::ToolResult Setup::run(const std::string& tool, const std::vector<std::str
     return { status, QString::fromUtf8(output).toStdString() };
 }
 
+std::uint16_t Setup::jobPort() { return appOptions().port; }
+
 bool Setup::printerInstalled(std::uint16_t port)
 {
     const std::string installedProfile = Settings::store().string(installedProfileKey).value_or("munbyn-itpp130b");
@@ -148,8 +158,7 @@ void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)
         const bool installed = printerInstalled(port);
         if (cache().demoOverride || Settings::profile() != profile)
             return;
-        if (storeCached(installed))
-            StatusCenter::shared().update([](StatusCenter::Snapshot&) {});
+        storeInstalled(installed);
         if (then)
             runOnMain([then, installed] { then(installed); });
     });
@@ -221,13 +230,16 @@ void Setup::installPrinter(std::uint16_t port)
     if (result.status == 0) {
         Settings::store().setString(installedProfileKey, profile.rawValue());
         say("Printer queue " + queueName + " added");
-        storeCached(true);
+        storeInstalled(true);
         syncDefaultPageSize();
         return;
     }
     if (result.status == promptDismissedStatus && runner->asksForPassword())
         throw CancelledByUser();
-    throw UserError::printerNotAdded.withDetails(trimmed(result.output));
+    const std::string output = trimmed(result.output);
+    say("Printer queue " + queueName + " not added: status " + std::to_string(result.status)
+        + (output.empty() ? "" : ": " + output));
+    throw UserError::printerNotAdded.withDetails(output);
 }
 
 void Setup::syncDefaultPageSize()

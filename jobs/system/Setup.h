@@ -36,8 +36,13 @@ public:
     // Runs a tool with its standard output and error in one pipe; status -1 when it cannot start.
     static ToolResult run(const std::string& tool, const std::vector<std::string>& arguments);
 
-    static bool printerInstalled(std::uint16_t port = 9100);
-    static void refreshPrinterInstalled(std::uint16_t port = 9100, std::function<void(bool)> then = {});
+    // The port this process serves jobs on, which the queue must name: every check and install uses it
+    // unless told otherwise.
+    static std::uint16_t jobPort();
+
+    static bool printerInstalled(std::uint16_t port = jobPort());
+    // A changed answer, as an install's, is published through the status hub, which redraws every view.
+    static void refreshPrinterInstalled(std::uint16_t port = jobPort(), std::function<void(bool)> then = {});
     static bool printerInstalledCached();
     // The answer of the last check, none before one has answered; asks nothing.
     static std::optional<bool> printerInstalledIfKnown();
@@ -45,7 +50,7 @@ public:
     static void overrideInstalled(bool installed);
     static bool isComplete();
 
-    static void installPrinter(std::uint16_t port = 9100);
+    static void installPrinter(std::uint16_t port = jobPort());
     static void syncDefaultPageSize();
 
     static bool opensAtLogin();

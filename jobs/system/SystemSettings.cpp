@@ -23,6 +23,9 @@ struct Program {
 
 enum class Pane { bluetooth, printers };
 
+// CUPS's own page of the printers, for a desktop without a printer settings program.
+constexpr char printersPage[] = "http://localhost:631/printers/";
+
 // The settings program of the desktop the session names (XDG_CURRENT_DESKTOP, a list such as
 // "ubuntu:GNOME"); outside GNOME gnome-control-center refuses to run, and the others are no better.
 std::optional<Program> desktopsOwn(Pane pane)
@@ -49,10 +52,17 @@ std::vector<Program> programsFor(Pane pane)
     return programs;
 }
 
-std::function<void()>& bluetoothUnavailableHandler()
+// Run on the main thread when nothing opened, one per pane.
+std::function<void()>& unavailableHandler(Pane pane)
 {
-    static std::function<void()> handler;
-    return handler;
+    static std::function<void()> handlers[2];
+    return handlers[pane == Pane::bluetooth ? 0 : 1];
+}
+
+void tellUnavailable(Pane pane)
+{
+    if (unavailableHandler(pane))
+        unavailableHandler(pane)();
 }
 
 std::string commandLine(const Program& program)
@@ -93,21 +103,27 @@ void SystemSettings::open(Recovery recovery)
 {
     if (recovery != Recovery::openBluetoothSettings && recovery != Recovery::openPrivacySettings)
         return;
-    openFirst(programsFor(Pane::bluetooth), [](DesktopLauncher&) {
-        if (bluetoothUnavailableHandler())
-            bluetoothUnavailableHandler()();
-    });
+    openFirst(programsFor(Pane::bluetooth), [](DesktopLauncher&) { tellUnavailable(Pane::bluetooth); });
 }
 
 void SystemSettings::openPrinters()
 {
-    openFirst(programsFor(Pane::printers),
-        [](DesktopLauncher& launcher) { launcher.openUrl("http://localhost:631/printers/"); });
+    openFirst(programsFor(Pane::printers), [](DesktopLauncher& launcher) {
+        if (launcher.openUrl(printersPage))
+            return;
+        say(std::string("No browser opened ") + printersPage);
+        tellUnavailable(Pane::printers);
+    });
 }
 
 void SystemSettings::setBluetoothUnavailableHandler(std::function<void()> handler)
 {
-    bluetoothUnavailableHandler() = std::move(handler);
+    unavailableHandler(Pane::bluetooth) = std::move(handler);
+}
+
+void SystemSettings::setPrintersUnavailableHandler(std::function<void()> handler)
+{
+    unavailableHandler(Pane::printers) = std::move(handler);
 }
 
 } // namespace dotwren

@@ -17,6 +17,15 @@ inline constexpr char statusInterface[] = "org.a11y.Status";
 inline constexpr char screenReaderEnabled[] = "ScreenReaderEnabled";
 } // namespace accessibility
 
+// The desktop portal's settings, where the desktop's light or dark preference is kept.
+namespace portal {
+inline constexpr char service[] = "org.freedesktop.portal.Desktop";
+inline constexpr char path[] = "/org/freedesktop/portal/desktop";
+inline constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
+inline constexpr char appearance[] = "org.freedesktop.appearance";
+inline constexpr char colorScheme[] = "color-scheme";
+} // namespace portal
+
 inline constexpr char propertiesInterface[] = "org.freedesktop.DBus.Properties";
 
 } // namespace dotwren::dbus

@@ -13,9 +13,8 @@ namespace names = dbus::notifications;
 
 // Activating a notification service may take a while; only the notices' own queue waits for it.
 constexpr int callTimeoutMs = 10000;
+// The click on the notice itself.
 constexpr char defaultAction[] = "default";
-// Servers that list a notice's actions show this for the click on the notice itself.
-constexpr char defaultActionLabel[] = "Open";
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -129,7 +128,8 @@ void FreedesktopNotifications::notify(const NoticeRequest& notice)
         for (const NoticeAction& action : m_categories[*notice.category])
             actions << qt(action.identifier) << qt(action.title);
     }
-    actions << defaultAction << defaultActionLabel;
+    if (notice.clickTitle)
+        actions << defaultAction << qt(*notice.clickTitle);
     QVariantMap hints;
     if (notice.sound)
         hints["sound-name"] = QStringLiteral("message-new-instant");

@@ -54,7 +54,8 @@ std::vector<LabelGridModel::Entry> LabelGridModel::entries() const
             break;
         case BatchFile::State::Kind::failed:
             made.push_back({ file.id, std::nullopt,
-                { LabelTile::Content::failed, {}, aspect, name, QString::fromStdString(file.state.text()), false } });
+                { LabelTile::Content::failed, {}, aspect, name, QString::fromStdString(file.state.text()), false,
+                    QString::fromStdString(file.state.reason()) } });
             break;
         case BatchFile::State::Kind::ready:
             for (const BatchLabel& label : file.labels())

@@ -92,7 +92,8 @@ QSize LabelTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     return cellSize(m_columnWidth);
 }
 
-// Only the hovered tile's remove button has a tooltip; anywhere else a tooltip still shown goes away.
+// The hovered tile's remove button has a tooltip, and so has a failed tile, saying why; anywhere else a
+// tooltip still shown goes away.
 bool LabelTileDelegate::helpEvent(
     QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
@@ -102,6 +103,10 @@ bool LabelTileDelegate::helpEvent(
     const QRect button = tile ? removeButton(option.rect, *tile).toAlignedRect() : QRect();
     if (index.row() == m_hoveredRow && button.contains(event->pos())) {
         QToolTip::showText(event->globalPos(), LabelTile::removeTooltip, view->viewport(), button);
+        return true;
+    }
+    if (tile && !tile->reason.isEmpty()) {
+        QToolTip::showText(event->globalPos(), tile->reason, view->viewport(), option.rect);
         return true;
     }
     QToolTip::hideText();

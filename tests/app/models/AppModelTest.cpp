@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace dotwren::test {
@@ -139,6 +141,49 @@ TEST(AppModelTest, AnIdleRefreshBringsTheBatchInLineWithTheSettings)
     model.refresh();
     EXPECT_EQ(model.batch().label(), (LabelSize { 62, 100 }));
     EXPECT_TRUE(model.batch().photos());
+}
+
+// An edit of the settings file shows in the open windows without waiting for a status change: written in
+// place, replaced whole as editors and QSettings do (again and again), made anew after it was removed.
+TEST(AppModelTest, EditsOfTheSettingsFileShowAtOnce)
+{
+    struct Row {
+        const char* how;
+        int density;
+    };
+    const Row rows[] = {
+        { "written in place", 12 },
+        { "replaced", 5 },
+        { "replaced again", 9 },
+        { "removed", 8 },
+        { "made anew", 3 },
+    };
+    Settings::setDensity(11);
+    AppModel model;
+    int densityChanges = 0;
+    QObject::connect(&model, &AppModel::densityChanged, [&densityChanges] { ++densityChanges; });
+    for (const Row& row : rows) {
+        const std::string how = row.how;
+        const QByteArray text = "[General]\ndensity=" + QByteArray::number(row.density) + "\n";
+        const QString path = QString::fromStdString(settingsFile());
+        if (how == "written in place") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            file.write(text);
+        } else if (how == "removed") {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            const QString next = path + ".new";
+            QFile file(next);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            ASSERT_EQ(std::rename(next.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+        }
+        const int before = densityChanges;
+        EXPECT_TRUE(processUntil([&] { return model.density() == row.density; })) << row.how;
+        EXPECT_EQ(densityChanges, before + 1) << row.how;
+    }
 }
 
 TEST(AppModelTest, TheLoginItemShowsWhatTheSystemAccepted)

@@ -261,7 +261,7 @@ TEST_F(BatchModelTest, AnEmptyFileRendersOnceFailsAndIsSkippedLater)
     batch.setLabel({ 62, 100 });
     EXPECT_FALSE(batch.isRendering());
     EXPECT_EQ(batch.files()[0].renderID, 1);
-    EXPECT_TRUE(log.waitFor("Print: rendered 0 page(s) in "));
+    EXPECT_TRUE(log.waitFor("Print: empty cannot be printed: Can’t print this file. It isn’t a PDF or an image"));
 }
 
 TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
@@ -270,10 +270,12 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         const char* what;
         std::function<void()> fail;
         std::string shown;
+        std::string reason;
     };
     const Row rows[] = {
-        { "a user error", [] { throw UserError::emptyPDF; }, UserError::emptyPDF.title },
-        { "any other error", [] { throw std::runtime_error("out of memory"); }, "Can’t print this file" },
+        { "a user error", [] { throw UserError::emptyPDF; }, UserError::emptyPDF.title, UserError::emptyPDF.message },
+        { "any other error", [] { throw std::runtime_error("out of memory"); }, "Can’t print this file",
+            "It couldn’t be rendered (out of memory)." },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -291,8 +293,9 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         waitRendered(batch);
         EXPECT_EQ(batch.files()[0].state.kind(), BatchFile::State::Kind::failed);
         EXPECT_EQ(batch.files()[0].state.text(), row.shown);
+        EXPECT_EQ(batch.files()[0].state.reason(), row.reason);
         EXPECT_EQ(batch.files()[0].pageCount, 3);
-        EXPECT_TRUE(log.waitFor("Print: rendered 0 page(s) in "));
+        EXPECT_TRUE(log.waitFor("Print: Three cannot be printed: " + row.shown + ". " + row.reason));
     }
 }
 

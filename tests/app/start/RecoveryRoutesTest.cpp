@@ -1,9 +1,11 @@
 #include "app/start/AppWiring.h"
 
 #include "app/kit/RecoveryHook.h"
-#include "app/start/BluetoothSettingsAlert.h"
+#include "app/models/AppModel.h"
 #include "app/start/RecoveryDispatch.h"
+#include "app/start/SettingsAlerts.h"
 #include "app/wizard/WizardWindow.h"
+#include "core/settings/SettingsStore.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/system/DesktopLauncher.h"
 #include "jobs/system/SystemSettings.h"
@@ -16,6 +18,8 @@
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace dotwren {
 namespace {
@@ -60,12 +64,25 @@ TEST(RecoveryRoutesTest, NoticesAndThePrintWindowReachTheDispatcher)
     }
 }
 
-QMessageBox* shownBluetoothAlert()
+QMessageBox* shownAlert()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
             return box;
     return nullptr;
+}
+
+// Shows the alert in each look, writes its screenshot and checks that its whole text fits.
+void screenshotEachLook(const std::function<QMessageBox*()>& show, const QString& state)
+{
+    for (const Look look : looks) {
+        useLook(look);
+        QMessageBox* alert = show();
+        const QImage image = saveScreenshot(*alert, "start", state, look);
+        EXPECT_GE(image.width(), alert->sizeHint().width());
+        alert->close();
+        processUntil([] { return shownAlert() == nullptr; });
+    }
 }
 
 TEST(RecoveryRoutesTest, WithoutABluetoothSettingsProgramAnAlertSaysWhatToOpenInstead)
@@ -91,9 +108,9 @@ TEST(RecoveryRoutesTest, WithoutABluetoothSettingsProgramAnAlertSaysWhatToOpenIn
         SCOPED_TRACE(row.name);
         row.choose();
         row.choose();
-        ASSERT_TRUE(processUntil([] { return shownBluetoothAlert() != nullptr; }));
+        ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
         processFor(std::chrono::milliseconds(50));
-        QMessageBox* alert = shownBluetoothAlert();
+        QMessageBox* alert = shownAlert();
         int shown = 0;
         for (QWidget* window : QApplication::topLevelWidgets())
             shown += qobject_cast<QMessageBox*>(window) && window->isVisible() ? 1 : 0;
@@ -101,17 +118,51 @@ TEST(RecoveryRoutesTest, WithoutABluetoothSettingsProgramAnAlertSaysWhatToOpenIn
         EXPECT_EQ(alert->text(), "Bluetooth settings didn’t open");
         EXPECT_TRUE(alert->informativeText().contains("bluetoothctl power on"));
         alert->close();
-        processUntil([] { return shownBluetoothAlert() == nullptr; });
+        processUntil([] { return shownAlert() == nullptr; });
     }
+    screenshotEachLook(showBluetoothSettingsAlert, "bluetooth-settings-alert");
+    setDesktopLauncher(nullptr);
+}
+
+TEST(RecoveryRoutesTest, WithoutPrinterSettingsOrABrowserAnAlertSaysWhatToOpenInstead)
+{
+    // A desktop with no settings program and no browser.
+    setenv("PATH", makeTempDir("no-programs").c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+    routeRecoveries();
+    SystemSettings::openPrinters();
+    ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(shownAlert()->text(), "Printer settings didn’t open");
+    EXPECT_TRUE(shownAlert()->informativeText().contains("http://localhost:631/printers/"));
+    shownAlert()->close();
+    screenshotEachLook(showPrinterSettingsAlert, "printer-settings-alert");
+    setDesktopLauncher(nullptr);
+}
+
+// A change made in the Settings pane that the file refused: the user is told where, and why.
+TEST(RecoveryRoutesTest, ASettingThatWasNotSavedGetsAnAlert)
+{
+    reportUnsavedSettings();
+    AppModel model;
+    const std::string blocker = std::string(getenv("HOME")) + "/not-a-folder";
+    std::ofstream(blocker) << "a file where the settings folder should be";
+    setenv("XDG_CONFIG_HOME", (blocker + "/config").c_str(), 1);
     for (const Look look : looks) {
         useLook(look);
-        QMessageBox* alert = showBluetoothSettingsAlert();
-        const QImage image = saveScreenshot(*alert, "start", "bluetooth-settings-alert", look);
+        model.setDensity(look == Look::dark ? 3 : 4);
+        ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
+        QMessageBox* alert = shownAlert();
+        EXPECT_EQ(alert->text(), "Your change wasn’t saved");
+        EXPECT_TRUE(alert->informativeText().contains(
+            QString::fromStdString(blocker + "/config/com.orvenal.plattix.settings.ini: the file or its folder")))
+            << alert->informativeText().toStdString();
+        const QImage image = saveScreenshot(*alert, "start", "settings-not-saved-alert", look);
         EXPECT_GE(image.width(), alert->sizeHint().width());
         alert->close();
-        processUntil([] { return shownBluetoothAlert() == nullptr; });
+        processUntil([] { return shownAlert() == nullptr; });
     }
-    setDesktopLauncher(nullptr);
+    SettingsStore::setWriteFailureHandler({});
 }
 
 } // namespace

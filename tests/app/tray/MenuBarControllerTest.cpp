@@ -21,9 +21,13 @@
 #include "tests/support/TrayMenu.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -412,6 +416,46 @@ TEST_F(MenuBarControllerTest, ALabelEntryWithoutASizeChangesNothing)
     controller->setLabel(nullptr);
     EXPECT_EQ(Settings::label(), (LabelSize { 100, 150 }));
     EXPECT_EQ(refreshed, 0);
+}
+
+// The credits are drawn in the secondary colour as the rest of the application's secondary text is,
+// partly transparent over the panel: neither as solid as the version line nor lost in the background.
+TEST_F(MenuBarControllerTest, TheAboutPanelShowsTheCreditsInTheSecondaryColour)
+{
+    for (const Look look : looks) {
+        useLook(look);
+        QImage shot;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* panel = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr);
+            auto* label = panel->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            text = label->text();
+            saveScreenshot(*panel, "about", "panel", look);
+            shot = label->grab().toImage();
+            panel->accept();
+        });
+        openMenu(controller->menu());
+        menuItem(controller->menu(), "About Dotwren")->trigger();
+        ASSERT_FALSE(shot.isNull());
+        const QColor secondary = QApplication::palette().color(QPalette::PlaceholderText);
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("rgba(%1, %2, %3, ").arg(secondary.red()).arg(secondary.green()).arg(secondary.blue())))
+            << text.toStdString();
+        // The credits are the label's lower lines; the strongest ink there is the text colour blended.
+        const QColor background = QApplication::palette().color(QPalette::Window);
+        const bool dark = look == Look::dark;
+        int strongest = dark ? 0 : 255;
+        for (int y = shot.height() / 2; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const int value = qGray(shot.pixel(x, y));
+                strongest = dark ? std::max(strongest, value) : std::min(strongest, value);
+            }
+        const int blended = qGray(secondary.red(), secondary.green(), secondary.blue()) * secondary.alphaF()
+            + qGray(background.rgb()) * (1 - secondary.alphaF());
+        EXPECT_NEAR(strongest, blended, 24) << lookName(look).toStdString();
+    }
 }
 
 } // namespace

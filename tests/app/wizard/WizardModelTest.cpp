@@ -489,9 +489,13 @@ TEST_F(WizardModelTest, PreviewIsTheTestLabelAtTheStoredSize)
         const QImage preview = renderTestPreview(opts);
         EXPECT_EQ(preview.size(), QSize(row.width, row.height));
     }
+    // A size nothing can be drawn at shows no preview, and the log says why.
     Options none;
     none.fallbackLabel = { 0, 0 };
+    StderrCapture log;
     EXPECT_TRUE(renderTestPreview(none).isNull());
+    const std::string written = log.finish();
+    EXPECT_EQ(occurrences(written, "] Test label preview: "), 1) << written;
 }
 
 TEST_F(WizardModelTest, ThePreviewIsDrawnOnceUnlessForced)

@@ -125,7 +125,7 @@ TEST_F(WizardQueueTest, AnOpenPromptKeepsWaiting)
     EXPECT_EQ(model->add(), AddState { AddState::Added {} });
 }
 
-TEST_F(WizardQueueTest, TheAddStepFindsAnInstalledQueueAtTheStandardPort)
+TEST_F(WizardQueueTest, TheAddStepFindsAnInstalledQueueAtTheServedPort)
 {
     struct Row {
         std::uint16_t installedAt;
@@ -134,12 +134,12 @@ TEST_F(WizardQueueTest, TheAddStepFindsAnInstalledQueueAtTheStandardPort)
         AddState after;
     };
     const Row rows[] = {
-        { 9100, false, {}, { AddState::Added {} } },
-        { 9100, true, {}, {} },
-        { 9100, false, { AddState::Cancelled {} }, { AddState::Cancelled {} } },
-        { 9200, false, {}, {} },
+        { 9200, false, {}, { AddState::Added {} } },
+        { 9200, true, {}, {} },
+        { 9200, false, { AddState::Cancelled {} }, { AddState::Cancelled {} } },
+        { 9100, false, {}, {} },
     };
-    // The process serves another port; the assistant still looks for the standard one.
+    // The process serves another port than the standard one: a queue at the standard port never reaches it.
     Options served;
     served.port = 9200;
     setAppOptions(served);

@@ -1,5 +1,9 @@
 #include "core/base/UserError.h"
+#include "core/base/CaughtError.h"
 #include "core/base/Failure.h"
+#include "tests/support/StderrCapture.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,43 @@ TEST(UserErrorTest, FailureShowsItsTextUnchanged)
     const Failure failure("Cannot write /x/y.png");
     EXPECT_EQ(failure.description, "Cannot write /x/y.png");
     EXPECT_STREQ(failure.what(), "Cannot write /x/y.png");
+}
+
+// Whatever was thrown, the user sees a catalogue error; anything else is replaced by the fallback, and
+// the log keeps what it was.
+TEST(UserErrorTest, ACaughtErrorOfAnotherKindIsReplacedAndLogged)
+{
+    struct Row {
+        std::function<void()> raise;
+        std::string shownTitle;
+        // The log line; none when nothing is logged.
+        std::optional<std::string> logged;
+    };
+    const std::string shownAs = "; shown as “The printer didn’t respond”\n";
+    const Row rows[] = {
+        { [] { throw UserError::bluetoothOff; }, UserError::bluetoothOff.title, std::nullopt },
+        { [] { throw Failure("Cannot open /dev/rfcomm0"); }, UserError::noResponse.title,
+            "Unexpected error: Cannot open /dev/rfcomm0" + shownAs },
+        { [] { throw std::bad_alloc(); }, UserError::noResponse.title, "Unexpected error: std::bad_alloc" + shownAs },
+        { [] { throw 7; }, UserError::noResponse.title,
+            "Unexpected error: an exception that is not a std::exception" + shownAs },
+    };
+    for (const Row& row : rows) {
+        test::StderrCapture log;
+        std::optional<UserError> shown;
+        try {
+            row.raise();
+        } catch (...) {
+            shown = caughtUserError(UserError::noResponse);
+        }
+        const std::string written = log.finish();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->title, row.shownTitle);
+        if (row.logged)
+            EXPECT_TRUE(test::contains(written, *row.logged)) << written;
+        else
+            EXPECT_FALSE(test::contains(written, "Unexpected error")) << written;
+    }
 }
 
 } // namespace

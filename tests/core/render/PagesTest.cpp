@@ -69,35 +69,55 @@ std::vector<std::uint8_t> whiteGreyImage(int width, int height)
     return test::encodeImage(image);
 }
 
-TEST(PagesTest, BadInputGivesTheCatalogueErrors)
+// Each refusal says why in its details, which the print window shows with a file it could not print.
+TEST(PagesTest, BadInputGivesTheCatalogueErrorsWithTheReason)
 {
     const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
+    const std::string unreadable = UserError::unreadable.title;
+    const std::string notADocument = "It isn’t a PDF or an image: Dotwren prints PDF, PNG and JPEG files.";
+    const std::string damagedPdf = "The PDF is damaged (";
+    const std::string largePdfImage = "The PDF holds an image too large to print (more than 64 megapixels).";
     struct Row {
         const char* what;
         std::vector<std::uint8_t> bytes;
         std::string error;
+        // The beginning of the error's details; empty for none.
+        std::string why;
     };
     const Row rows[] = {
-        { "nothing", {}, UserError::unreadable.title },
-        { "random bytes", randomBytes(4000), UserError::unreadable.title },
-        { "plain text", bytesOf("Dear printer,\nplease print this.\n"), UserError::unreadable.title },
-        { "PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"),
-            UserError::needsSetup.title },
-        { "PDF cut after its header", cut(pdf, 20), UserError::unreadable.title },
-        { "PDF wanting a password", test::makePasswordPDF(), UserError::unreadable.title },
-        { "PDF without pages", makePDF({}), UserError::emptyPDF.title },
-        { "PDF whose page tree loops", test::makeLoopingPDF(), UserError::unreadable.title },
-        { "PDF with an image of 20000 x 20000 pixels", pdfWithImage(20000, 20000), UserError::unreadable.title },
-        { "PDF with an image just above 64 megapixels", pdfWithImage(8192, 8193), UserError::unreadable.title },
-        { "PDF with an image of 64 megapixels", pdfWithImage(8192, 8192), "no error" },
-        { "image of zero size", test::encodeImage(QImage(), "PNG"), UserError::unreadable.title },
-        { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20),
-            UserError::unreadable.title },
-        { "image of more than 64 megapixels", whiteGreyImage(8200, 8200), UserError::unreadable.title },
+        { "nothing", {}, unreadable, notADocument },
+        { "random bytes", randomBytes(4000), unreadable, notADocument },
+        { "plain text", bytesOf("Dear printer,\nplease print this.\n"), unreadable, notADocument },
+        { "PostScript", bytesOf("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"), UserError::needsSetup.title,
+            "" },
+        { "PDF cut after its header", cut(pdf, 20), unreadable, damagedPdf },
+        { "PDF wanting a password", test::makePasswordPDF(), unreadable,
+            "The PDF is locked with a password. Save a copy without one." },
+        { "PDF without pages", makePDF({}), UserError::emptyPDF.title, "" },
+        { "PDF whose page tree loops", test::makeLoopingPDF(), unreadable,
+            "The PDF is damaged: none of its pages can be read." },
+        { "PDF with an image of 20000 x 20000 pixels", pdfWithImage(20000, 20000), unreadable, largePdfImage },
+        { "PDF with an image just above 64 megapixels", pdfWithImage(8192, 8193), unreadable, largePdfImage },
+        { "PDF with an image of 64 megapixels", pdfWithImage(8192, 8192), "no error", "" },
+        { "image of zero size", test::encodeImage(QImage(), "PNG"), unreadable, notADocument },
+        { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20), unreadable,
+            "The image is damaged (" },
+        { "image of more than 64 megapixels", whiteGreyImage(8200, 8200), unreadable,
+            "The image is too large to print (more than 64 megapixels)." },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(loadError(row.bytes), row.error);
+        std::string title = "no error";
+        std::string details;
+        try {
+            loadPages(row.bytes);
+        } catch (const UserError& error) {
+            title = error.title;
+            details = error.details.value_or("");
+        }
+        EXPECT_EQ(title, row.error);
+        EXPECT_EQ(details.substr(0, row.why.size()), row.why) << details;
+        EXPECT_EQ(details.empty(), row.why.empty()) << details;
     }
     // However a PDF says an image's size, one past the bound is refused before its pixels are read.
     for (const test::ImagePdf& pdf : test::pdfsHidingAnImageSize(20000, 20000)) {

@@ -1,6 +1,7 @@
 #include "core/settings/Settings.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Options.h"
+#include "tests/support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,32 @@ TEST(SettingsTest, RememberedPrinterFollowsTheProfile)
     Settings::setProfile(PrinterProfile::munbyn);
     EXPECT_EQ(Settings::printerID(), munbynID);
     EXPECT_EQ(Settings::printerName(), "ITPP130B-1234");
+}
+
+// A file in the way of the settings folder stands for any write the system refuses (running as root,
+// a read-only file is still written).
+TEST(SettingsTest, AWriteThatDoesNotReachTheFileIsLoggedAndHandedOn)
+{
+    std::vector<std::string> failed;
+    SettingsStore::setWriteFailureHandler(
+        [&failed](const std::string& key, const std::string& reason) { failed.push_back(key + ": " + reason); });
+    Settings::setDensity(12);
+    Settings::store().remove("density");
+    EXPECT_TRUE(failed.empty()) << failed.front();
+
+    const std::string blocker = std::string(getenv("HOME")) + "/not-a-folder";
+    std::ofstream(blocker) << "a file where the settings folder should be";
+    setenv("XDG_CONFIG_HOME", (blocker + "/config").c_str(), 1);
+    test::StderrCapture log;
+    Settings::setDensity(3);
+    Settings::setSpeed(2);
+    const std::string written = log.finish();
+    const std::string reason = "the file or its folder cannot be written, or the disk is full";
+    EXPECT_EQ(failed, (std::vector<std::string> { "density: " + reason, "speed: " + reason }));
+    EXPECT_TRUE(test::contains(
+        written, "Settings: density not saved in " + blocker + "/config/com.orvenal.plattix.settings.ini: " + reason))
+        << written;
+    SettingsStore::setWriteFailureHandler({});
 }
 
 TEST(SettingsTest, AnotherWritersValueIsSeenOnTheNextRead)

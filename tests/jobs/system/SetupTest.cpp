@@ -2,11 +2,13 @@
 #include "core/base/UserError.h"
 #include "core/base/WorkQueue.h"
 #include "core/settings/LabelSizeText.h"
+#include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,40 @@ TEST_F(SetupCupsTest, CachedFlagAnswersTrueUntilTheCheckRedrawsTheStatus)
     EXPECT_FALSE(*answer) << "the queue points at another port";
 }
 
+// A process started with another port: a queue at the standard port does not reach it, and the flag
+// that the status item's badge reads says so, whoever asks first.
+TEST_F(SetupCupsTest, EveryCheckAndInstallUsesTheServedPort)
+{
+    Options served;
+    served.port = 9188;
+    setAppOptions(served);
+    Setup::installPrinter(9100);
+    Setup::invalidatePrinterCache();
+    EXPECT_TRUE(test::processUntil([] { return Setup::printerInstalledIfKnown() == false; }))
+        << "the cache's own check looked at the standard port";
+
+    Setup::installPrinter();
+    EXPECT_TRUE(Setup::printerInstalled(9188));
+    EXPECT_TRUE(Setup::printerInstalled());
+    EXPECT_FALSE(Setup::printerInstalled(9100));
+}
+
+// Installing the queue changes the answer every view shows: the status hub redraws them at once, as a
+// check that finds a new answer does; an answer that stays the same redraws nothing.
+TEST_F(SetupCupsTest, InstallingTheQueueRedrawsTheViews)
+{
+    Setup::refreshPrinterInstalled();
+    ASSERT_TRUE(test::processUntil([] { return Setup::printerInstalledIfKnown() == false; }));
+    int redraws = 0;
+    StatusCenter::shared().observe([&redraws] { ++redraws; });
+    Setup::installPrinter();
+    EXPECT_EQ(Setup::printerInstalledIfKnown(), true);
+    EXPECT_TRUE(test::processUntil([&redraws] { return redraws == 1; }));
+    Setup::installPrinter();
+    test::processFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(redraws, 1);
+}
+
 TEST(SetupCacheTest, CompletionNeedsARememberedPrinterAndAnOverrideFreezesTheFlag)
 {
     Settings::setPrinterID(Uuid::random());
@@ -184,9 +220,10 @@ TEST(SetupToolTest, RunMergesOutputAndReportsLaunchFailures)
     EXPECT_FALSE(missing.output.empty());
 }
 
-TEST(SetupInstallTest, AFailingToolGivesPrinterNotAddedWithItsOutput)
+TEST(SetupInstallTest, AFailingToolGivesPrinterNotAddedWithItsOutputAndLogsIt)
 {
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+    test::StderrCapture log;
     try {
         Setup::installPrinter(9100);
         FAIL() << "no CUPS answers";
@@ -195,6 +232,9 @@ TEST(SetupInstallTest, AFailingToolGivesPrinterNotAddedWithItsOutput)
         ASSERT_TRUE(error.details.has_value());
         EXPECT_FALSE(error.details->empty());
         EXPECT_NE(error.details->back(), '\n');
+        const std::string written = log.finish();
+        EXPECT_TRUE(test::contains(written, "Printer queue MUNBYN_ITPP130B not added: status ")) << written;
+        EXPECT_TRUE(test::contains(written, ": " + *error.details + "\n")) << written;
     }
 }
 

@@ -196,5 +196,40 @@ TEST(SystemSettingsTest, WhenNoBluetoothSettingsOpenTheTriesAreLoggedAndTheUserI
     setDesktopLauncher(nullptr);
 }
 
+TEST(SystemSettingsTest, WhenNeitherPrinterSettingsNorTheirPageOpenTheUserIsTold)
+{
+    using enum Behaviour;
+    struct Case {
+        std::map<std::string, Behaviour> installed;
+        bool told;
+    };
+    const Case cases[] = {
+        { {}, true },
+        { { { "system-config-printer", failsAtOnce } }, true },
+        { { { "xdg-open", failsAtOnce } }, true },
+        { { { "xdg-open", exitsWithZero } }, false },
+        { { { "system-config-printer", keepsRunning } }, false },
+    };
+    setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    int told = 0;
+    SystemSettings::setPrintersUnavailableHandler([&] { ++told; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.installed.size()) + " installed");
+        const StandInPrograms programs(c.installed);
+        told = 0;
+        test::StderrCapture log;
+        SystemSettings::openPrinters();
+        workQueue().waitUntilIdle();
+        test::processFor(std::chrono::milliseconds(20));
+        const std::string written = log.finish();
+        EXPECT_EQ(told, c.told ? 1 : 0);
+        EXPECT_EQ(test::occurrences(written, "No browser opened http://localhost:631/printers/\n"), c.told ? 1 : 0)
+            << written;
+    }
+    SystemSettings::setPrintersUnavailableHandler({});
+    setDesktopLauncher(nullptr);
+}
+
 } // namespace
 } // namespace dotwren

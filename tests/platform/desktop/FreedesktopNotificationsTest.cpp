@@ -21,9 +21,9 @@ namespace {
 
 using test::FakeNotificationService;
 
-const QStringList failureActions { "retry", "Try Again", "fix", "Troubleshoot…", "default", "Open" };
-const QStringList problemActions { "fix", "Troubleshoot…", "default", "Open" };
-const QStringList noticeOnlyActions { "default", "Open" };
+const QStringList failureActions { "retry", "Try Again", "fix", "Troubleshoot…", "default", "Try Again" };
+const QStringList bluetoothOffActions { "fix", "Troubleshoot…", "default", "Open Bluetooth Settings…" };
+const QStringList noticeOnlyActions {};
 
 void storeAFailedJob()
 {
@@ -86,7 +86,7 @@ TEST_F(FreedesktopNotificationsTest, NoticesCarryTheirCategorysButtonsAndReplace
     const auto second = nextNotice();
     EXPECT_EQ(second.replacesId, first.id);
     EXPECT_EQ(second.summary, "Bluetooth is off");
-    EXPECT_EQ(second.actions, problemActions);
+    EXPECT_EQ(second.actions, bluetoothOffActions);
 
     Notifier::shared().postInfo("Printer connected", "ITPP130B answered.");
     const auto info = nextNotice();
@@ -100,6 +100,48 @@ TEST_F(FreedesktopNotificationsTest, NoticesCarryTheirCategorysButtonsAndReplace
     EXPECT_EQ(nextNotice().replacesId, info.id);
     Notifier::shared().postFailure(UserError::noResponse, "Invoice");
     EXPECT_EQ(nextNotice().replacesId, first.id);
+}
+
+// Servers that list a notice's actions (dunst's menu) show the click on the notice itself by its label:
+// it says what the click does, in the words of the button that does the same; a notice whose click does
+// nothing offers none.
+TEST_F(FreedesktopNotificationsTest, TheClickOnANoticeIsLabelledWithWhatItDoes)
+{
+    struct Row {
+        UserError error;
+        bool failedJob;
+        // The click's label, none when the notice offers no click.
+        std::optional<QString> label;
+        Recovery clicked;
+    };
+    const Row rows[] = {
+        { UserError::noResponse, true, "Try Again", Recovery::tryAgain },
+        { UserError::noResponse, false, "Try Again", Recovery::tryAgain },
+        { UserError::bluetoothOff, false, "Open Bluetooth Settings…", Recovery::openBluetoothSettings },
+        { UserError::bluetoothDenied, false, "Open Privacy Settings…", Recovery::openPrivacySettings },
+        { UserError::notAPrinter, true, "Change Printer…", Recovery::changePrinter },
+        { UserError::needsSetup, true, "Setup Assistant…", Recovery::runSetup },
+        { UserError::emptyPDF, true, std::nullopt, Recovery::none },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error.title);
+        if (row.failedJob)
+            storeAFailedJob();
+        else
+            setLastFailedJob(std::nullopt);
+        Notifier::shared().postFailure(row.error, "Invoice");
+        const auto notice = nextNotice();
+        const qsizetype at = notice.actions.indexOf("default");
+        EXPECT_FALSE(notice.actions.contains("Open"));
+        if (!row.label) {
+            EXPECT_EQ(at, -1) << notice.actions.join(',').toStdString();
+            continue;
+        }
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(at % 2, 0) << "an action's key, not a label";
+        EXPECT_EQ(notice.actions.value(at + 1), *row.label);
+        EXPECT_EQ(click(notice.id, "default"), row.clicked);
+    }
 }
 
 TEST_F(FreedesktopNotificationsTest, ClicksReachOnRecoveryOnTheMainThread)

@@ -1,0 +1,60 @@
+#include "jobs/status/AdapterPowerWatch.h"
+
+#include "jobs/status/StatusCenter.h"
+#include "tests/support/BluezWorld.h"
+#include "tests/support/MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace dotwren::test {
+namespace {
+
+void setLastError(const UserError& error)
+{
+    StatusCenter::shared().update([&](StatusCenter::Snapshot& snapshot) {
+        snapshot.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
+    });
+}
+
+std::string lastErrorTitle()
+{
+    const auto error = StatusCenter::shared().snapshot().lastError;
+    return error ? error->error.title : "none";
+}
+
+// Jobs failed while the adapter was off, in a process that never searched: each time the adapter comes
+// on, an error of Bluetooth being off is cleared; any other error stays.
+TEST(AdapterPowerWatchTest, TheAdapterComingOnClearsOnlyBluetoothBeingOff)
+{
+    struct Row {
+        UserError error;
+        std::string after;
+    };
+    const Row rows[] = {
+        { UserError::bluetoothOff, "none" },
+        { UserError::bluetoothOff, "none" },
+        { UserError::noResponse, UserError::noResponse.title },
+    };
+    FakeBluez::Setup setup;
+    setup.powered = false;
+    setup.powerState = "off";
+    BluezWorld world(setup);
+    AdapterPowerWatch watch;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error.title);
+        world.fake().setAdapter(true, false, "off");
+        processFor(std::chrono::milliseconds(100));
+        setLastError(row.error);
+        processFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(lastErrorTitle(), row.error.title) << "still off";
+        world.fake().setAdapter(true, true, "on");
+        EXPECT_TRUE(processUntil([&] { return lastErrorTitle() == row.after; }));
+        processFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(lastErrorTitle(), row.after);
+    }
+}
+
+} // namespace
+} // namespace dotwren::test
