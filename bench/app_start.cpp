@@ -5,14 +5,11 @@
 // item alone; the resident memory after each start; beside them, the cost of loading the program at all.
 // The hand-over to a running application has a benchmark of its own (handover). Prints figures; asserts
 // nothing.
+#include "bench/BenchDesktop.h"
 #include "bench/MainThreadTiming.h"
 #include "bench/ProcessTiming.h"
 #include "core/settings/Settings.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/XDisplay.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -260,14 +257,9 @@ void trayOnly()
 
 int main(int argc, char** argv)
 {
-    TempHome home;
-    QCoreApplication application(argc, argv);
-    XDisplay display;
-    if (!display.running()) {
-        std::printf("Xvfb did not start\n");
+    BenchDesktop desktop(argc, argv);
+    if (!desktop.ready())
         return 1;
-    }
-    PrivateBus bus;
     baseline();
     firstWindow();
     trayOnly();

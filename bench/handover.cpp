@@ -5,17 +5,15 @@
 // rendered the file, so that only hand-overs that arrived count. Prints figures; asserts nothing.
 //
 // handover [PROGRAM]: PROGRAM is the dotwren to measure, this build's by default.
+#include "bench/BenchDesktop.h"
 #include "bench/MainThreadTiming.h"
 #include "bench/ProcessTiming.h"
 #include "core/base/FileBytes.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/Settings.h"
 #include "tests/support/LabelPdf.h"
-#include "tests/support/PrivateBus.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/XDisplay.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -77,14 +75,9 @@ std::vector<pid_t> startBusyProcesses()
 int main(int argc, char** argv)
 {
     const std::string program = argc > 1 ? argv[1] : DOTWREN_BINARY;
-    TempHome home;
-    QCoreApplication application(argc, argv);
-    XDisplay display;
-    if (!display.running()) {
-        std::printf("Xvfb did not start\n");
+    BenchDesktop desktop(argc, argv);
+    if (!desktop.ready())
         return 1;
-    }
-    PrivateBus bus;
     const std::string document = makeTempDir("documents") + "/label.pdf";
     writeFileBytes(document, labelPdf(1));
     // No assistant: the running application waits with its status item alone, as it does day to day.

@@ -122,19 +122,27 @@ TEST(AppProcessTest, ALaterStartHandsOverToTheRunningApplication)
         const char* name;
         std::vector<std::string> files;
         int renders;
+        const char* display = nullptr;
     };
     // A missing file gets a failed tile in the running window, which leaves no trace outside it: the
-    // file after it still opens. Without files the running one only comes forward.
+    // file after it still opens. Without files the running one only comes forward. The hand-over needs
+    // only the session bus: an X display that does not answer is never reached.
     const Row rows[] = {
         { "a file", { document }, 1 },
         { "a missing file before a file", { "gone.pdf", document }, 2 },
         { "no file", {}, 2 },
+        { "a file, with an X display that is not there", { document }, 3, ":65001" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> args = withAnyPort({ "app" });
         args.insert(args.end(), row.files.begin(), row.files.end());
+        if (row.display) {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("DISPLAY", row.display, 1);
+        }
         const ProgramRun later = runDotwren(args);
+        setDisplay(true);
         EXPECT_EQ(later.status, 0) << later.err;
         EXPECT_EQ(later.err, "");
         EXPECT_TRUE(
