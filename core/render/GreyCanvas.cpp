@@ -53,12 +53,11 @@ GreyCanvas::~GreyCanvas()
 
 void GreyCanvas::clipTo(std::span<const cairo_rectangle_int_t> boxes)
 {
-    // The rectangles go into the path in pixels; the clip takes them in device space, so the user
-    // space is set back before it.
+    // The rectangles go into the path in pixels, which are device units; the user space is set back
+    // before the clip.
     cairo_matrix_t user;
     cairo_get_matrix(m_context, &user);
     cairo_identity_matrix(m_context);
-    cairo_scale(m_context, 1 / pixelsPerDeviceUnit, 1 / pixelsPerDeviceUnit);
     for (const cairo_rectangle_int_t& box : boxes)
         cairo_rectangle(m_context, box.x, box.y, box.width, box.height);
     cairo_set_matrix(m_context, &user);
