@@ -110,7 +110,8 @@ std::vector<Format> everyFormat()
 long inkOf(const MonoBitmap& label) { return std::count(label.pixels.begin(), label.pixels.end(), 0x00); }
 
 // Each format prints in the command line, through the headless job server and in the print window,
-// and all three give the label this process renders: an SVG's text too, where no display is.
+// and each gives the label this process renders with its options: an SVG's text too, where no
+// display is.
 TEST(ImageFormatsTest, EveryOfferedImageFormatPrintsInEveryFrontEnd)
 {
     const std::string folder = makeTempDir("formats");
@@ -139,12 +140,13 @@ TEST(ImageFormatsTest, EveryOfferedImageFormatPrintsInEveryFrontEnd)
         ASSERT_TRUE(serve.waitForLogLine(saved, 120000)) << serve.log();
         EXPECT_EQ(readPNG(jobs + "/job-" + std::to_string(job) + ".png"), expected.front());
 
+        // The print window fits every file onto its label size.
         BatchModel batch;
         batch.add({ QUrl::fromLocalFile(QString::fromStdString(file)) });
         ASSERT_TRUE(waitUntilRendered(batch));
         ASSERT_EQ(batch.files().size(), 1u);
         ASSERT_EQ(batch.files()[0].labels().size(), 1u);
-        EXPECT_EQ(*batch.files()[0].labels()[0].bitmap, expected.front());
+        EXPECT_EQ(*batch.files()[0].labels()[0].bitmap, renderDocument(format.bytes, batch.renderOptions()).front());
     }
     EXPECT_EQ(serve.waitForExit(0), -1) << "the server is still up";
 }
