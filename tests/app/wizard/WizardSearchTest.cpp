@@ -400,6 +400,7 @@ TEST_F(WizardSearchTest, DemonstrationSearchesNothing)
     EXPECT_TRUE(spoken().empty());
 }
 
+// No bluetoothd on the bus is, to the search, a computer without a Bluetooth adapter.
 TEST(WizardSearchWithoutBluezTest, ASilentBluetoothServiceEndsTheSearch)
 {
     setAppMode(true);
@@ -412,7 +413,7 @@ TEST(WizardSearchWithoutBluezTest, ASilentBluetoothServiceEndsTheSearch)
         ASSERT_TRUE(
             processUntil([&] { return !std::holds_alternative<ConnectState::Searching>(model.connect().value); },
                 std::chrono::seconds(60)));
-        EXPECT_EQ(model.connect(), failedWith(UserError::bluetoothNotReady));
+        EXPECT_EQ(model.connect(), failedWith(UserError::bluetoothUnsupported));
         jobQueue().sync([] {});
     }
     Announcer::install(nullptr);
