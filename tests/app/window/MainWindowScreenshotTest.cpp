@@ -112,7 +112,9 @@ TEST_F(MainWindowScreenshotTest, AToolbarButtonReachedByTabShowsItsFocus)
         addRendered("Shipping", 2);
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        toolbarButton(MainWindow::clearItem)->setFocus(Qt::TabFocusReason);
+        // Tab from the pane's last control, as a keyboard user does: only then is the focus drawn.
+        window.findChild<PrintBar*>()->setUpButton()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&window, Qt::Key_Tab);
         shot("print-clear-focused", look);
         EXPECT_TRUE(toolbarButton(MainWindow::clearItem)->hasFocus());
         closeWindow();

@@ -190,7 +190,10 @@ TEST_F(PrintWindowScreenshotTest, StopAndPrintShowTheFocusTheyTakeOver)
         QWidget* window = pane->window();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        pane->bar()->printButton()->setFocus(Qt::TabFocusReason);
+        // Reached with Tab, as a keyboard user does: only then is the focus drawn.
+        pane->bar()->copies()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_TRUE(pane->bar()->printButton()->hasFocus());
         setActivity(Activity::printing(1, 2, 0.42));
         shot("bar-printing-stop-focused", look);
         EXPECT_TRUE(pane->bar()->stopButton()->hasFocus());
