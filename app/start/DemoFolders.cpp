@@ -24,13 +24,23 @@ void removeDemoRoot()
     std::filesystem::remove_all(demoRoot(), ignored);
 }
 
+std::string runtimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    return runtime && *runtime && std::filesystem::is_directory(runtime, ignored) ? runtime : "";
+}
+
 } // namespace
 
 void useDemoFolders()
 {
     const std::filesystem::path settings = SettingsStore::path();
+    // The session's runtime folder goes at logout, so a run that was killed leaves nothing for long.
     std::error_code ignored;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
+    std::filesystem::path temporary = runtimeFolder();
+    if (temporary.empty())
+        temporary = std::filesystem::temp_directory_path(ignored);
     if (temporary.empty())
         temporary = "/tmp";
     std::string root = (temporary / "dotwren-demo-XXXXXX").string();

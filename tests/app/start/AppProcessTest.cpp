@@ -178,12 +178,13 @@ TEST(AppProcessTest, ADemonstrationBesideTheRunningApplicationShowsItsOwnWindow)
     };
     for (const std::vector<std::string>& row : rows) {
         SCOPED_TRACE(row.front() + " " + row[1]);
-        const std::string temporary = makeTempDir("tmp");
-        setenv("TMPDIR", temporary.c_str(), 1);
+        const std::string runtime = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+        const std::string temporary = makeTempDir("runtime");
+        setenv("XDG_RUNTIME_DIR", temporary.c_str(), 1);
         std::vector<std::string> args { "app" };
         args.insert(args.end(), row.begin(), row.end());
         ServeProcess demo(DOTWREN_BINARY, withAnyPort(args));
-        unsetenv("TMPDIR");
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         EXPECT_TRUE(demo.waitForLogText("window-id ")) << demo.log();
         EXPECT_EQ(demo.log().find(listeningLead), std::string::npos) << demo.log();
         EXPECT_EQ(applicationOwner(), uint(first.pid()));
