@@ -28,7 +28,7 @@ Pages loadPages(std::span<const std::uint8_t> bytes)
     const std::string_view postScript = "%!";
     if (bytes.size() >= postScript.size() && std::equal(postScript.begin(), postScript.end(), bytes.begin()))
         throw UserError::needsSetup;
-    throw UserError::unreadable.withDetails("It isn’t a PDF or an image: Dotwren prints PDF, PNG and JPEG files.");
+    throw UserError::unreadable.withDetails("It isn’t a PDF or an image.");
 }
 
 } // namespace dotwren

@@ -67,7 +67,7 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         { { "print", "--copies", "2" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
         { { "print", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot read /nonexistent/label.pdf" },
         { { "print", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
-            "Error: " + UserError::unreadable.description() },
+            "Error: " + UserError::unreadable.withDetails("It isn’t a PDF or an image.").description() },
         { { "make-test-pdf", "--a4" }, 1, "", "Error: usage: dotwren make-test-pdf FILE [--label 100x150] [--a4]" },
         { { "make-test-pdf", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot write /nonexistent/label.pdf" },
         // A dry-run folder that cannot take the job files stops the server before it listens.
