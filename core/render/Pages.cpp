@@ -36,7 +36,7 @@ Pages loadPages(std::span<const std::uint8_t> bytes)
     }
     if (isPostScript(bytes))
         throw UserError::needsSetup;
-    throw UserError::unreadable.withDetails("It isn’t a PDF or an image: Dotwren prints PDF, PNG and JPEG files.");
+    throw UserError::unreadable.withDetails("It isn’t a PDF or an image.");
 }
 
 } // namespace dotwren

@@ -157,7 +157,7 @@ TEST_F(PrinterActionsTest, AFailedCheckKeepsThePrinterAndReportsTheProblem)
     EXPECT_TRUE(now.hasUnseenError());
     ASSERT_TRUE(server.waitForNotices(1));
     // No failed job is stored, so the notice offers only the remedy.
-    EXPECT_EQ(server.notices()[0].actions, (QStringList { "fix", "Troubleshoot…", "default", "Open" }));
+    EXPECT_EQ(server.notices()[0].actions, (QStringList { "fix", "Troubleshoot…", "default", "Try Again" }));
     EXPECT_EQ(spoken(), std::vector { UserError::printerNotFound.errorDescription() });
 }
 

@@ -1,4 +1,5 @@
 #include "app/kit/SymbolView.h"
+#include "app/models/StatusText.h"
 #include "app/window/PrinterPane.h"
 #include "app/window/SettingsPane.h"
 #include "app/window/form/FormSection.h"
@@ -8,9 +9,12 @@
 #include "app/window/form/RowLabel.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/settings/Settings.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/system/Setup.h"
+#include "tests/support/MainLoop.h"
 #include "tests/support/PaneQuery.h"
 #include "tests/support/PrintWindowTest.h"
+#include "tests/support/SimBleRadio.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -187,6 +191,34 @@ TEST_F(PanesScreenshotTest, PrinterPane)
             setLastError(std::nullopt);
             Settings::setPrinterID(std::nullopt);
         }
+    }
+}
+
+// A job failed while Bluetooth was off, in an application that never searched: once the adapter is back
+// on, the printer pane and the status text of the sidebar and the status menu (all from the status hub's
+// last error) stop saying Bluetooth is off, without a connection check.
+TEST_F(PanesScreenshotTest, ThePrinterPaneStopsSayingBluetoothIsOffOnceItIsOn)
+{
+    remember();
+    AdapterPowerWatch watch;
+    for (const Look look : looks) {
+        SCOPED_TRACE(lookName(look).toStdString());
+        useLook(look);
+        radio->setState(BleCentralState::poweredOff);
+        setLastError(UserError::bluetoothOff);
+        auto* pane = new PrinterPane(*model, printer());
+        host(pane, tallDetail);
+        ASSERT_EQ(rememberedTitle(*pane), "MUNBYN ITPP130B · Bluetooth is off");
+        ASSERT_TRUE(model->lastError());
+        ASSERT_EQ(model->lastError()->title, UserError::bluetoothOff.title);
+
+        radio->setState(BleCentralState::poweredOn);
+        EXPECT_TRUE(processUntil([&] { return !model->lastError(); }));
+        settle();
+        EXPECT_EQ(rememberedTitle(*pane), "MUNBYN ITPP130B");
+        EXPECT_EQ(buttonTitles(pane->rememberedRow()).indexOf("Open Bluetooth Settings…"), -1);
+        EXPECT_NE(StatusText::current().title, "Bluetooth is off");
+        shoot(pane, "printer-pane", "bluetooth-back-on", look);
     }
 }
 

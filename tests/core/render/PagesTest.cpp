@@ -74,7 +74,7 @@ TEST(PagesTest, BadInputGivesTheCatalogueErrorsWithTheReason)
 {
     const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
     const std::string unreadable = UserError::unreadable.title;
-    const std::string notADocument = "It isn’t a PDF or an image: Dotwren prints PDF, PNG and JPEG files.";
+    const std::string notADocument = "It isn’t a PDF or an image.";
     const std::string damagedPdf = "The PDF is damaged (";
     const std::string largePdfImage = "The PDF holds an image too large to print (more than 64 megapixels).";
     struct Row {

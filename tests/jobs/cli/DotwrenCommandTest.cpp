@@ -73,7 +73,7 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         { { "print", "--copies", "2" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
         { { "print", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot read /nonexistent/label.pdf" },
         { { "print", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
-            "Error: " + UserError::unreadable.description() },
+            "Error: " + UserError::unreadable.withDetails("It isn’t a PDF or an image.").description() },
         { { "print", postScript }, 1, "", convertFirst },
         { { "print", DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf", postScript, "--dry-run", "/dev/null" }, 1,
             "", convertFirst },

@@ -278,10 +278,14 @@ TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
         UserError error;
     };
     const Row rows[] = {
-        { "not a document", "plain text", UserError::unreadable },
+        { "not a document", "plain text", UserError::unreadable.withDetails("It isn’t a PDF or an image.") },
         { "PostScript", "%!PS-Adobe-3.0\n", UserError::needsSetup },
-        { "a PDF whose page tree loops", asText(makeLoopingPDF()), UserError::unreadable },
-        { "a PDF with an image of 20000 x 20000 pixels", asText(pdfWithHugeImage()), UserError::unreadable },
+        { "a PDF whose page tree loops", asText(makeLoopingPDF()),
+            UserError::unreadable.withDetails(
+                "The PDF is damaged: none of its pages can be read. Save or download it again.") },
+        { "a PDF with an image of 20000 x 20000 pixels", asText(pdfWithHugeImage()),
+            UserError::unreadable.withDetails("The PDF holds an image too large to print (more than 64 megapixels). "
+                                              "Save it with smaller images.") },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -412,7 +416,8 @@ TEST_F(JobPipelineTest, SeveralDocumentsPrintOneAfterAnotherAndAFailureKeepsThei
     opts.dryRun.reset();
     const std::string text = "not a document";
     const PrintContent broken = PrintContent::documents({ two, Bytes(text.begin(), text.end()) });
-    EXPECT_TRUE(sameError(thrownUserError([&] { runJob(broken, opts, "2 files"); }), UserError::unreadable));
+    EXPECT_TRUE(sameError(thrownUserError([&] { runJob(broken, opts, "2 files"); }),
+        UserError::unreadable.withDetails("It isn’t a PDF or an image.")));
     EXPECT_EQ(radio->connectAttempts(id), 0);
     ASSERT_TRUE(lastFailedJob());
     EXPECT_EQ(lastFailedJob()->content, broken);

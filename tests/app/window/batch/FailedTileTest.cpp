@@ -52,7 +52,7 @@ TEST_F(FailedTileTest, AFailedTileSaysWhyInItsTooltipAndTheLog)
     };
     const std::string pipe = folder + "/pipe.pdf";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const QString notADocument = "It isn’t a PDF or an image: Dotwren prints PDF, PNG and JPEG files.";
+    const QString notADocument = "It isn’t a PDF or an image.";
     const Row rows[] = {
         { written("notes.txt", "Dear printer,\nplease print this.\n"), "Can’t print this file", notADocument,
             "Print: notes cannot be printed: Can’t print this file. " + notADocument.toStdString() },
