@@ -1,7 +1,7 @@
 #include "core/render/ImageSource.h"
 
-#include "core/render/ContentBounds.h"
 #include "core/base/UserError.h"
+#include "core/render/ContentBounds.h"
 #include "core/render/ImageBound.h"
 
 #include <QBuffer>
