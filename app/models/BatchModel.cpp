@@ -1,11 +1,13 @@
 #include "app/models/BatchModel.h"
 
 #include "app/models/FileIntake.h"
-#include "app/models/LabelImage.h"
+#include "app/models/LabelPreview.h"
 #include "app/models/RenderTickets.h"
+#include "app/window/batch/LabelTile.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
+#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -34,23 +37,33 @@ struct RenderOutcome {
     std::optional<std::string> failure;
 };
 
-RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& data, const Options& opts)
+RenderOutcome renderLabels(
+    const DocumentRenderer& renderer, const QByteArray& data, const Options& opts, const QSize& preview)
 {
     RenderOutcome outcome;
+    int page = 0;
     try {
-        std::vector<MonoBitmap> bitmaps = renderer(data, opts);
-        for (size_t i = 0; i < bitmaps.size(); ++i) {
-            auto bitmap = std::make_shared<const MonoBitmap>(std::move(bitmaps[i]));
+        renderer(data, opts, [&](MonoBitmap bitmap) {
+            ++page;
             // A page without an image is left out; the pages after it keep their numbers.
-            if (std::optional<QImage> image = labelImage(bitmap))
-                outcome.labels.emplace_back(int(i) + 1, std::move(bitmap), std::move(*image));
-        }
+            QImage image = labelPreview(bitmap, preview);
+            if (!image.isNull())
+                outcome.labels.emplace_back(page, std::move(image));
+        });
     } catch (const UserError& error) {
-        outcome.failure = error.title;
+        outcome = { {}, error.title };
     } catch (...) {
-        outcome.failure = UserError::unreadable.title;
+        outcome = { {}, UserError::unreadable.title };
     }
     return outcome;
+}
+
+// The file's bytes for a print, shared with the batch rather than copied.
+DocumentPages documentPages(const QByteArray& data, std::vector<size_t> pages)
+{
+    auto owner = std::make_shared<const QByteArray>(data);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(owner->constData()), size_t(owner->size()));
+    return { std::move(owner), bytes, std::move(pages) };
 }
 
 DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
@@ -62,10 +75,15 @@ DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 
 } // namespace
 
-std::vector<MonoBitmap> renderDocumentBytes(const QByteArray& data, const Options& opts)
+void renderDocumentBytes(const QByteArray& data, const Options& opts, const LabelSink& each)
 {
-    return renderDocument(
-        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+    // The batch's threads render one document after another: each keeps its canvas memory for the next,
+    // since fresh memory for every document costs more in page faults than drawing.
+    thread_local CanvasMemory memory;
+    const Pages pages
+        = loadPages(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())));
+    for (const std::unique_ptr<PageSource>& page : pages)
+        each(renderPage(*page, opts, memory));
 }
 
 BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
@@ -78,6 +96,8 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     // Documents render side by side, one on each thread, which pays where a single document is drawn on
     // one. Below the main thread, so that the window stays responsive while every core renders.
     , m_renderQueue("dotwren.batch", RenderQueue::defaultThreads(), batchRenderNiceness)
+    // One file after another: the disk gains nothing from reads side by side, and the order stays.
+    , m_intake("dotwren.intake", 1, 0)
 {
     relayChanges();
 }
@@ -173,20 +193,18 @@ void BatchModel::add(const QList<QUrl>& urls)
         paths += expandLocation(url.toLocalFile());
     if (paths.isEmpty())
         return;
-    std::vector<Uuid> read;
+    // The settings are read once for them all: a large folder would otherwise read them thousands of times
+    // on the main thread.
+    const Options settings = Options::fromSettings();
+    std::vector<RenderTask> reads;
     for (const QString& path : paths) {
-        std::string name = QFileInfo(path).completeBaseName().toStdString();
-        std::optional<QByteArray> data = readIntakeFile(path);
-        m_files.emplace_back(std::move(name), data ? std::move(*data) : QByteArray(),
-            data ? BatchFile::State::rendering() : BatchFile::State::failed(unreadableFileText));
-        if (data)
-            read.push_back(m_files.back().id);
-        emit filesChanged();
+        // Shown as preparing, in the order given, while it is read.
+        m_files.emplace_back(QFileInfo(path).completeBaseName().toStdString(), QByteArray());
+        m_tickets->issue(m_files.back().id, m_files.back().renderID);
+        reads.push_back(readTask(m_files.back().id, path, settings));
     }
-    // Rendered once every file is read, so that the renders do not take the cores from the reading. The
-    // settings are read once for them all: a large folder would otherwise read them thousands of times on
-    // the main thread.
-    render(read, renderOptions());
+    emit filesChanged();
+    m_intake.async(std::move(reads));
 }
 
 void BatchModel::add(std::string name, QByteArray data) { append(std::move(name), std::move(data), renderOptions()); }
@@ -207,23 +225,24 @@ void BatchModel::remove(Uuid file)
     emit filesChanged();
 }
 
-void BatchModel::remove(const BatchLabel& label, Uuid file)
+void BatchModel::remove(Uuid file, int page)
 {
     const BatchFile* found = find(file);
     if (!found)
         return;
-    const int page = label.page;
+    const bool ready = found->state.kind() == BatchFile::State::Kind::ready;
     std::vector<BatchLabel> remaining;
     for (const BatchLabel& candidate : found->labels()) {
-        if (candidate.id != label.id)
+        if (candidate.page != page)
             remaining.push_back(candidate);
     }
-    if (remaining.empty()) {
+    if (ready && remaining.empty()) {
         remove(file);
         return;
     }
     changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(page); });
-    changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
+    if (ready)
+        changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
 }
 
 void BatchModel::toggle(const BatchLabel& label, Uuid file)
@@ -265,9 +284,10 @@ void BatchModel::syncFromSettings()
     }
 }
 
-Options BatchModel::renderOptions() const
+Options BatchModel::renderOptions() const { return renderOptions(Options::fromSettings()); }
+
+Options BatchModel::renderOptions(Options opts) const
 {
-    Options opts = Options::fromSettings();
     opts.label = m_label;
     opts.fallbackLabel = m_label;
     // Files added to the window are always cropped; the stored setting serves prints from other applications.
@@ -280,8 +300,9 @@ Options BatchModel::renderOptions() const
 
 void BatchModel::printLabels()
 {
-    // The labels' own bitmaps, shared: the copies the job needs are made on the job queue, off the main thread.
-    std::vector<std::shared_ptr<const MonoBitmap>> bitmaps;
+    // The included pages of each file, rendered again from its bytes on the job queue, a few labels at a time.
+    std::vector<DocumentPages> documents;
+    size_t labels = 0;
     int filesWithLabels = 0;
     std::string title;
     for (const BatchFile& file : m_files) {
@@ -289,12 +310,16 @@ void BatchModel::printLabels()
             continue;
         ++filesWithLabels;
         title = file.name;
+        std::vector<size_t> pages;
         for (const BatchLabel& label : file.labels()) {
             if (isIncluded(label, file))
-                bitmaps.push_back(label.bitmap);
+                pages.push_back(size_t(label.page - 1));
         }
+        labels += pages.size();
+        if (!pages.empty())
+            documents.push_back(documentPages(file.data, std::move(pages)));
     }
-    if (bitmaps.empty())
+    if (labels == 0)
         return;
     Options opts = renderOptions();
     opts.copies = m_copies;
@@ -303,21 +328,17 @@ void BatchModel::printLabels()
         opts.dryRun = folder.filePath(QStringLiteral("batch.tspl")).toStdString();
         opts.preview = folder.filePath(QStringLiteral("batch.png")).toStdString();
     }
-    const std::string count = std::to_string(bitmaps.size());
+    const std::string count = std::to_string(labels);
     if (filesWithLabels != 1)
         title = count + " labels";
     say("Print: " + count + " label(s) from " + std::to_string(filesWithLabels) + " file(s), "
         + std::to_string(m_copies) + " cop" + (m_copies == 1 ? "y" : "ies"));
     setInterrupted(false);
     m_failedJob.reset();
-    jobQueue().async([model = QPointer<BatchModel>(this), bitmaps = std::move(bitmaps), opts, title] {
-        std::vector<MonoBitmap> labels;
-        labels.reserve(bitmaps.size());
-        for (const std::shared_ptr<const MonoBitmap>& bitmap : bitmaps)
-            labels.push_back(*bitmap);
+    jobQueue().async([model = QPointer<BatchModel>(this), documents = std::move(documents), opts, title] {
         // The job queue runs one job at a time: a job stored meanwhile is this one.
         const std::optional<std::uint64_t> before = lastFailedJobNumber();
-        const bool printed = runJobReporting(PrintContent::labels(std::move(labels)), opts, title);
+        const bool printed = runJobReporting(PrintContent::pages(documents), opts, title);
         const std::optional<std::uint64_t> after = lastFailedJobNumber();
         const std::optional<std::uint64_t> stored = after != before ? after : std::nullopt;
         runOnMain([model, printed, stored] {
@@ -376,10 +397,10 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
     RenderTask task;
     // A render superseded before its turn came is not worth its time.
     task.wanted = [tickets = m_tickets, id, ticket] { return tickets->isCurrent(id, ticket); };
-    task.render = [model = QPointer<BatchModel>(this), renderer = m_renderer, id, ticket, data = file->data,
-                      opts]() -> std::function<void()> {
+    task.render = [model = QPointer<BatchModel>(this), renderer = m_renderer, id, ticket, data = file->data, opts,
+                      preview = previewPixels()]() -> std::function<void()> {
         const auto start = std::chrono::steady_clock::now();
-        RenderOutcome outcome = renderLabels(renderer, data, opts);
+        RenderOutcome outcome = renderLabels(renderer, data, opts, preview);
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
@@ -390,6 +411,43 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
         };
     };
     return task;
+}
+
+QSize BatchModel::previewPixels() const
+{
+    const QSizeF paper = LabelTile::paper(m_label.w / m_label.h).size();
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return (paper * ratio).toSize().expandedTo(QSize(1, 1));
+}
+
+RenderTask BatchModel::readTask(const Uuid& id, const QString& path, const Options& settings)
+{
+    RenderTask task;
+    // A file removed before its turn is not read.
+    task.wanted = [tickets = m_tickets, id] { return tickets->isCurrent(id, 0); };
+    task.render = [model = QPointer<BatchModel>(this), id, path, settings]() -> std::function<void()> {
+        std::optional<QByteArray> data = readIntakeFile(path);
+        return [model, id, settings, data = std::move(data)]() mutable {
+            if (model)
+                model->takeRead(id, std::move(data), settings);
+        };
+    };
+    return task;
+}
+
+void BatchModel::takeRead(const Uuid& id, std::optional<QByteArray> data, const Options& settings)
+{
+    BatchFile* file = find(id);
+    if (!file)
+        return;
+    if (!data) {
+        changeFile(id, [](BatchFile& changed) { changed.state = BatchFile::State::failed(unreadableFileText); });
+        printIfReady();
+        return;
+    }
+    // Rendered at the batch's label, photos and printer as they are now, which may have changed meanwhile.
+    file->data = std::move(*data);
+    render({ id }, renderOptions(settings));
 }
 
 void BatchModel::renderAll()
@@ -408,8 +466,14 @@ void BatchModel::takeResult(
     const BatchFile* file = find(id);
     if (!file || file->renderID != ticket)
         return;
+    const bool allDeleted = !labels.empty() && std::ranges::all_of(labels, [&](const BatchLabel& label) {
+        return file->removedPages.contains(label.page);
+    });
     if (failure) {
         changeFile(id, [&](BatchFile& changed) { changed.state = BatchFile::State::failed(std::move(*failure)); });
+    } else if (allDeleted) {
+        // Its last pages were deleted while it rendered again.
+        remove(id);
     } else {
         changeFile(id, [&](BatchFile& changed) { changed.pageCount = int(labels.size()); });
         changeFile(id, [&](BatchFile& changed) {
@@ -417,6 +481,11 @@ void BatchModel::takeResult(
             changed.state = BatchFile::State::ready(std::move(labels));
         });
     }
+    printIfReady();
+}
+
+void BatchModel::printIfReady()
+{
     if (m_printWhenReady && !isRendering())
         printLabels();
 }

@@ -16,6 +16,13 @@ PrintContent PrintContent::documents(std::vector<std::vector<std::uint8_t>> file
     return content;
 }
 
+PrintContent PrintContent::pages(std::vector<DocumentPages> documents)
+{
+    PrintContent content(Kind::pages);
+    content.m_pages = std::move(documents);
+    return content;
+}
+
 PrintContent PrintContent::labels(std::vector<MonoBitmap> labels)
 {
     PrintContent content(Kind::labels);
