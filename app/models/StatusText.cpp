@@ -83,7 +83,7 @@ StatusText StatusText::current()
     case Activity::Kind::printing:
         return printingText(activity, printer);
     case Activity::Kind::connecting:
-        return { "Connecting to " + printer + "…", "Keep the printer on and near your Mac." };
+        return { "Connecting to " + printer + "…", "Keep the printer on and near your computer." };
     case Activity::Kind::checking:
         return { "Checking the connection…", printer };
     case Activity::Kind::idle:

@@ -213,8 +213,8 @@ void MenuBarController::addHelpMenu()
     help->setToolTipsVisible(true);
     addItem(*help, QStringLiteral("Setup Assistant…"), &MenuBarController::openSetup);
     if (!Setup::printerInstalledCached())
-        addItem(*help, QStringLiteral("Add Printer to Printers & Scanners…"), &MenuBarController::openAddStep);
-    addItem(*help, QStringLiteral("Open Printers & Scanners"), &MenuBarController::openPrinters);
+        addItem(*help, QStringLiteral("Add Printer to System Printers…"), &MenuBarController::openAddStep);
+    addItem(*help, QStringLiteral("Open Printer Settings"), &MenuBarController::openPrinters);
     addItem(*help, QStringLiteral("Show Log"), &MenuBarController::openLog);
     help->addSeparator();
     addItem(*help, QStringLiteral("Dotwren Website"), &MenuBarController::openWebsite)

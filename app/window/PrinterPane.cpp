@@ -146,8 +146,8 @@ void PrinterPane::buildModelSection()
 void PrinterPane::buildAppsSection()
 {
     m_apps = new FormSection(QStringLiteral("Print from any app"));
-    m_apps->setFooter(QStringLiteral("Choose it with ⌘P. Pages on A4 or Letter are fitted to your labels."));
-    m_queueLabel = new RowLabel(QStringLiteral("Printers & Scanners"), QStringLiteral(" "));
+    m_apps->setFooter(QStringLiteral("Choose it with Ctrl+P. Pages on A4 or Letter are fitted to your labels."));
+    m_queueLabel = new RowLabel(QStringLiteral("System printers"), QStringLiteral(" "));
     auto* queue = new FormRow(m_queueLabel);
     m_queueAdded = new QLabel(QStringLiteral("Added"));
     m_queueAdded->setFont(uiFont(13));
@@ -198,11 +198,11 @@ void PrinterPane::redraw()
                 "Experimental: this profile still needs a test on a real printer. Start with one test label.")
             : QStringLiteral("Choose the exact model shown on the printer’s label."));
     m_connection->setFooter(classic
-            ? QStringLiteral(
-                "Pair the printer in System Settings › Bluetooth first, then search here. Close Labelife on "
-                "your other devices.")
-            : QStringLiteral("Turn on the printer and keep it near your Mac. You don’t need to pair it in Bluetooth "
-                             "settings. Close other printing apps."));
+            ? QStringLiteral("Pair the printer in Settings › Bluetooth first, then search here. Close Labelife on "
+                             "your other devices.")
+            : QStringLiteral(
+                "Turn on the printer and keep it near your computer. You don’t need to pair it in Bluetooth "
+                "settings. Close other printing apps."));
     redrawConnection();
     redrawNearby();
 

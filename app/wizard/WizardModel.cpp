@@ -385,7 +385,7 @@ void WizardModel::addPrinter()
         post(model, [result](WizardModel& m) {
             m.setAdd(result);
             if (as<AddState::Added>(result))
-                announce("Printer added to your Mac.");
+                announce("Printer added to your computer.");
             emit m.activationRequested();
         });
     });

@@ -241,12 +241,12 @@ QString WizardView::heading(const WizardModel& model)
     case WizardStep::add: {
         const auto& state = model.add().value;
         if (std::holds_alternative<AddState::Added>(state))
-            return "Added to your Mac";
+            return "Added to your computer";
         if (std::holds_alternative<AddState::Cancelled>(state))
             return "The printer wasn’t added";
         if (std::holds_alternative<AddState::Failed>(state))
             return "The printer couldn’t be added";
-        return "Add the printer to your Mac";
+        return "Add the printer to your computer";
     }
     case WizardStep::test: {
         const auto& state = model.test().value;

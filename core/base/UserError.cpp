@@ -34,25 +34,26 @@ const char* UserError::what() const noexcept
 
 UserError UserError::pairedInSettings(const std::string& deviceName)
 {
-    return UserError("Your Mac is paired with the printer",
+    return UserError("Your computer is paired with the printer",
         "Pairing in Bluetooth settings blocks Dotwren. Remove “" + deviceName
-            + "” in System Settings › Bluetooth, then try again.",
+            + "” in Settings › Bluetooth, then try again.",
         Recovery::openBluetoothSettings);
 }
 
 const UserError UserError::bluetoothOff(
-    "Bluetooth is off", "Turn on Bluetooth in Control Center, then try again.", Recovery::openBluetoothSettings);
+    "Bluetooth is off", "Turn on Bluetooth in Settings, then try again.", Recovery::openBluetoothSettings);
 const UserError UserError::bluetoothDenied("Dotwren can’t use Bluetooth",
-    "Allow Dotwren in System Settings › Privacy & Security › Bluetooth.", Recovery::openPrivacySettings);
-const UserError UserError::bluetoothUnsupported("This Mac can’t reach the printer",
+    "Your user may not use Bluetooth here. Ask an administrator to allow it.", Recovery::openPrivacySettings);
+const UserError UserError::bluetoothUnsupported("This computer can’t reach the printer",
     "It doesn’t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN’s driver instead.",
     Recovery::none);
 const UserError UserError::bluetoothNotReady(
-    "Bluetooth isn’t responding", "Turn Bluetooth off and on in Control Center, then try again.", Recovery::tryAgain);
+    "Bluetooth isn’t responding", "Turn Bluetooth off and on in Settings, then try again.", Recovery::tryAgain);
 const UserError UserError::printerNotFound("Printer not found",
-    "Turn it on and keep it near your Mac. If the printer’s app is open on your phone, close it.", Recovery::tryAgain);
-const UserError UserError::phomemoNeedsPairing("Pair your Phomemo with this Mac",
-    "Pair it in System Settings › Bluetooth, then search again. Check the Bluetooth name on the printer’s "
+    "Turn it on and keep it near your computer. If the printer’s app is open on your phone, close it.",
+    Recovery::tryAgain);
+const UserError UserError::phomemoNeedsPairing("Pair your Phomemo with this computer",
+    "Pair it in Settings › Bluetooth, then search again. Check the Bluetooth name on the printer’s "
     "self-test label.",
     Recovery::openBluetoothSettings);
 const UserError UserError::choosePhomemo("Choose your Phomemo",
@@ -84,6 +85,6 @@ const UserError UserError::needsSetup(
     "The printer needs to be set up again", "Open the Setup Assistant to fix it.", Recovery::runSetup);
 const UserError UserError::cancelled("Printing cancelled", "The rest of the label wasn’t sent.", Recovery::none);
 const UserError UserError::printerNotAdded("The printer couldn’t be added",
-    "macOS didn’t accept it. Try again, or restart your Mac if it keeps failing.", Recovery::tryAgain);
+    "The system didn’t accept it. Try again, or restart your computer if it keeps failing.", Recovery::tryAgain);
 
 } // namespace dotwren

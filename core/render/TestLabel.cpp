@@ -227,7 +227,7 @@ std::vector<std::string> testLabelFooter(const Options& options)
     return {
         "Darkness " + std::to_string(options.density) + " · Speed " + std::to_string(options.speed) + " · Crop and Fit "
             + (options.trim ? "on" : "off"),
-        "Print from any app: ⌘P › " + options.profile.name() + " (Bluetooth)",
+        "Print from any app: Ctrl+P › " + options.profile.name() + " (Bluetooth)",
     };
 }
 

@@ -11,7 +11,7 @@ std::string helpText()
     static constexpr std::array<const char*, 19> lines {
         " · Bluetooth label printing for MUNBYN and Phomemo",
         "",
-        "  dotwren                  start the menu bar app (done automatically at login)",
+        "  dotwren                  start the tray app (done automatically at login)",
         "  dotwren print FILE...    print PDFs or images, one label per page",
         "  dotwren test             print a test label",
         "  dotwren selftest         make the printer print its self-test page",
@@ -19,7 +19,7 @@ std::string helpText()
         "",
         "Print options:",
         "  --profile NAME     munbyn-itpp130b, phomemo-pm241bt, phomemo-d520bt",
-        "                     Phomemo support is experimental; pair in macOS first.",
+        "                     Phomemo support is experimental; pair in Settings first.",
         "  --label 100x150    label size in mm (or 4x6in)",
         "  --density N        print density 1-15",
         "  --speed N          print speed 1-6",

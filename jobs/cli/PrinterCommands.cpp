@@ -69,9 +69,8 @@ void scanDevices(const CommandLine& line)
 {
     const std::vector<NearbyDevice> devices = sharedPrinter(line.opts)->scanAll(10);
     if (devices.empty())
-        say(line.opts.profile.usesClassic()
-                ? "No paired Phomemo printers found. Pair in System Settings > Bluetooth first."
-                : "No Bluetooth LE devices found");
+        say(line.opts.profile.usesClassic() ? "No paired Phomemo printers found. Pair in Settings > Bluetooth first."
+                                            : "No Bluetooth LE devices found");
     for (const NearbyDevice& device : devices)
         printLine(deviceLine(device));
 }

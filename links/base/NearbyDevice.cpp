@@ -5,7 +5,7 @@ namespace dotwren {
 std::string NearbyDevice::signal() const
 {
     if (isPairedClassic)
-        return "Paired with your Mac";
+        return "Paired with your computer";
     if (rssi >= -60)
         return "Very close";
     if (rssi >= -75)

@@ -44,11 +44,11 @@ QString AddStep::paragraphText() const
     const auto& state = m_model.add().value;
     if (std::holds_alternative<AddState::Idle>(state) || std::holds_alternative<AddState::Waiting>(state))
         return "This puts “" + title
-            + "” in the print dialog of every app. macOS will ask for your password once. Dotwren never sees it.";
+            + "” in the print dialog of every app. The system will ask for your password once. Dotwren never sees it.";
     if (std::holds_alternative<AddState::Added>(state))
         return "You’ll find “" + title + "” in every print dialog.";
     if (std::holds_alternative<AddState::Cancelled>(state))
-        return "Adding a printer needs your Mac password. You can also do it later in Dotwren › Printer.";
+        return "Adding a printer needs your computer password. You can also do it later in Dotwren › Printer.";
     return QString::fromStdString(UserError::printerNotAdded.message);
 }
 

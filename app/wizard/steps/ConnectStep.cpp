@@ -123,7 +123,7 @@ void ConnectStep::buildClassicRows(QVBoxLayout* stack)
     m_classicRows = new QWidget;
     auto* rows = stepLayout(m_classicRows, 12);
     rows->addWidget(new Hint("info.circle",
-        "Experimental: print a test label to check compatibility. Pair this printer in your Mac’s Bluetooth "
+        "Experimental: print a test label to check compatibility. Pair this printer in your computer’s Bluetooth "
         "settings first."));
     auto* open = new QPushButton("Open Bluetooth Settings…");
     open->setFont(uiFont(13));
@@ -173,11 +173,11 @@ void ConnectStep::rebuildContent()
     const bool classic = m_model.profile().usesClassic();
     const auto& state = m_model.connect().value;
     if (std::holds_alternative<ConnectState::Idle>(state)) {
-        stack->addWidget(new Paragraph(classic
-                ? "Switch it on, pair it with your Mac, then click Find My Printer."
-                : "Switch it on and keep it within a few meters of your Mac. You don’t need to pair it in Bluetooth "
-                  "settings."));
-        stack->addWidget(new Hint("info.circle", "macOS will ask whether Dotwren may use Bluetooth. Click Allow."));
+        stack->addWidget(new Paragraph(classic ? "Switch it on, pair it with your computer, then click Find My Printer."
+                                               : "Switch it on and keep it within a few meters of your computer. You "
+                                                 "don’t need to pair it in Bluetooth "
+                                                 "settings."));
+        stack->addWidget(new Hint("info.circle", "Bluetooth must be on. Dotwren finds the printer by itself."));
     } else if (std::holds_alternative<ConnectState::Searching>(state)) {
         QWidget* row = busyRow("This usually takes a few seconds.");
         row->setAccessibleName("Searching for printers");
@@ -200,9 +200,9 @@ void ConnectStep::rebuildContent()
         auto* checklist = new QVBoxLayout;
         checklist->setSpacing(6);
         checklist->addWidget(new Hint("power", "Is it on? The light should be lit."));
-        checklist->addWidget(new Hint("dot.radiowaves.left.and.right", "Is it within a few meters of your Mac?"));
+        checklist->addWidget(new Hint("dot.radiowaves.left.and.right", "Is it within a few meters of your computer?"));
         checklist->addWidget(new Hint("iphone", "Is the printer’s app open on your phone? Close it."));
-        checklist->addWidget(new Hint("gearshape", "Paired in System Settings › Bluetooth? Remove it there."));
+        checklist->addWidget(new Hint("gearshape", "Paired in Settings › Bluetooth? Remove it there."));
         stack->addLayout(checklist);
     }
 }

@@ -22,8 +22,8 @@ DoneStep::DoneStep(WizardModel& model, QWidget* parent)
     stack->addWidget(m_paragraph);
     stack->addWidget(new Hint("doc.richtext",
         "Label on an A4 or Letter page? Pick A4 or Letter as the paper size and it’s fitted to your label."));
-    stack->addWidget(new Hint(
-        "macwindow", "Print files and change settings in the Dotwren window. The status stays in the menu bar."));
+    stack->addWidget(
+        new Hint("macwindow", "Print files and change settings in the Dotwren window. The status stays in the panel."));
     auto* choices = new QVBoxLayout;
     choices->setSpacing(8);
     choices->setContentsMargins(0, 4, 0, 0);
@@ -39,7 +39,7 @@ DoneStep::DoneStep(WizardModel& model, QWidget* parent)
 
 void DoneStep::refresh()
 {
-    const QString text = "Print from any app with ⌘P and choose “"
+    const QString text = "Print from any app with Ctrl+P and choose “"
         + QString::fromStdString(Setup::queueTitle(m_model.profile())) + "”.";
     if (m_paragraph->text() != text)
         m_paragraph->setText(text);

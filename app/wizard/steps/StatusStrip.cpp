@@ -200,7 +200,7 @@ StatusStrip::StatusStrip(WizardModel& model, QWidget* parent)
     , m_model(model)
     , m_printer(new Node("printer", "Printer"))
     , m_link(new Link)
-    , m_mac(new Node("laptopcomputer", "Mac"))
+    , m_mac(new Node("laptopcomputer", "Computer"))
 {
     m_printer->setObjectName("printerNode");
     m_link->setObjectName("link");
@@ -248,7 +248,7 @@ StatusStrip::NodeState StatusStrip::macState(const AddState& add, bool installed
     if (std::holds_alternative<AddState::Waiting>(state))
         return { Kind::busy, "Adding…" };
     if (idle || std::holds_alternative<AddState::Added>(state))
-        return { Kind::ok, "In Printers & Scanners" };
+        return { Kind::ok, "In system printers" };
     return { Kind::problem, "Not added" };
 }
 

@@ -13,7 +13,7 @@ namespace dotwren {
 
 class WizardModel;
 
-// The band on top of the assistant: the printer, the Bluetooth link and the Mac, each with its state,
+// The band on top of the assistant: the printer, the Bluetooth link and the computer, each with its state,
 // on every step.
 class StatusStrip : public QWidget {
 public:
@@ -32,7 +32,7 @@ public:
 
     // The Printer node, from the connect state and the printer name stored in the settings.
     static NodeState printerState(const ConnectState& connect, const std::optional<std::string>& storedName);
-    // The Mac node, from the queue installation's state; before the add step has run, an installed
+    // The computer node, from the queue installation's state; before the add step has run, an installed
     // queue counts as added.
     static NodeState macState(const AddState& add, bool installed);
 

@@ -105,7 +105,7 @@ TEST_F(StatusTextTest, EveryStateHasItsWording)
         { "preparing the test label", withActivity(Activity::preparing("test label")), true, true, true, true,
             { "Preparing test label…", printerName } },
         { "connecting, no name", withActivity(Activity::connecting()), true, true, true, false,
-            { "Connecting to the printer…", "Keep the printer on and near your Mac." } },
+            { "Connecting to the printer…", "Keep the printer on and near your computer." } },
         { "checking", withActivity(Activity::checking()), true, true, true, true,
             { "Checking the connection…", printerName } },
         { "queue missing after setup, before the error row", withError(UserError::printerNotFound), false, true, true,

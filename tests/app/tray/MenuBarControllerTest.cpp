@@ -182,13 +182,13 @@ TEST_F(MenuBarControllerTest, TheMenuFollowsTheStatus)
         ASSERT_GT(lines.size(), row.top.size() + 1) << row.name;
         EXPECT_EQ(lines.first(), "[header]") << row.name;
         EXPECT_EQ(lines.mid(1, row.top.size()), row.top) << row.name;
-        EXPECT_EQ(lines.contains(" > Add Printer to Printers & Scanners…"), row.addPrinterItem) << row.name;
+        EXPECT_EQ(lines.contains(" > Add Printer to System Printers…"), row.addPrinterItem) << row.name;
     }
     // The rest of the menu, below the label size's submenu.
     const QStringList lines = menuLines(controller->menu());
     const QStringList rest = lines.mid(lines.indexOf(" > 40 × 30 mm") + 1);
     const QStringList expected = { "---", "Settings…", "Help", " > Setup Assistant…",
-        " > Add Printer to Printers & Scanners…", " > Open Printers & Scanners", " > Show Log", " > ---",
+        " > Add Printer to System Printers…", " > Open Printer Settings", " > Show Log", " > ---",
         " > Dotwren Website (disabled)", " > Contact Support (disabled)", " > About Dotwren", "Quit Dotwren" };
     EXPECT_EQ(rest, expected);
     EXPECT_EQ(menuItem(controller->menu(), "Open Dotwren")->shortcut(), QKeySequence("Ctrl+O"));

@@ -75,7 +75,7 @@ TEST_F(StatusMenuCupsTest, OpeningTheMenuChecksTheQueueOnTheProcesssPort)
     EXPECT_EQ(controller.header().status().title, "Not set up yet");
     EXPECT_TRUE(controller.iconState()->badge);
     openMenu(controller.menu());
-    EXPECT_NE(menuItem(controller.menu(), "Add Printer to Printers & Scanners…"), nullptr);
+    EXPECT_NE(menuItem(controller.menu(), "Add Printer to System Printers…"), nullptr);
     EXPECT_NE(menuItem(controller.menu(), "Finish Setup…"), nullptr);
 }
 

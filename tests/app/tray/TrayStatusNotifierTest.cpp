@@ -58,7 +58,7 @@ TEST(TrayStatusNotifierTest, ThePanelGetsTheIconTheTooltipAndAWorkingMenu)
 
     // Menus mark mnemonics with "&": the panel shows the plain one of the item as it is.
     const DBusMenuEntry& help = menu.children.at(expected.indexOf("Help"));
-    EXPECT_TRUE(labels(help).contains("Open Printers & Scanners")) << labels(help).join('|').toStdString();
+    EXPECT_TRUE(labels(help).contains("Open Printer Settings")) << labels(help).join('|').toStdString();
 
     const auto printTest = std::find_if(menu.children.begin(), menu.children.end(),
         [](const DBusMenuEntry& entry) { return entry.label == "Print Test Label"; });

@@ -41,8 +41,8 @@ TEST(ConnectStepTest, OnlyTheFirstOfSeveralUnpairedPrintersIsClosest)
         { near, 0, 2, "Very close · closest" },
         { near, 1, 2, "Very close" },
         { test::nearbyPrinter("ITPP130B-A1B2", -90), 0, 5, "Far, move closer · closest" },
-        { paired, 0, 2, "Paired with your Mac" },
-        { paired, 1, 2, "Paired with your Mac" },
+        { paired, 0, 2, "Paired with your computer" },
+        { paired, 1, 2, "Paired with your computer" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConnectStep::proximity(c.device, c.index, c.count), c.text) << c.index << " of " << c.count;
@@ -175,7 +175,7 @@ TEST_F(ConnectStepViewTest, PickerIsDisabledWhileBusyAndSnapsBackWhenAChoiceIsRe
     EXPECT_EQ(model.profile(), PrinterProfile::phomemo520);
     EXPECT_EQ(picker()->currentIndex(), 2);
     EXPECT_TRUE(shownParagraphs().contains(
-        "Experimental: print a test label to check compatibility. Pair this printer in your Mac’s Bluetooth "
+        "Experimental: print a test label to check compatibility. Pair this printer in your computer’s Bluetooth "
         "settings first."));
 }
 

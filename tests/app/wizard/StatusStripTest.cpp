@@ -57,7 +57,7 @@ TEST(StatusStripTest, PrinterNodeFollowsTheConnectState)
     }
 }
 
-TEST(StatusStripTest, MacNodeFollowsTheQueueInstallation)
+TEST(StatusStripTest, ComputerNodeFollowsTheQueueInstallation)
 {
     struct Case {
         AddState add;
@@ -68,10 +68,10 @@ TEST(StatusStripTest, MacNodeFollowsTheQueueInstallation)
     const Case cases[] = {
         { {}, false, Kind::neutral, "Not added yet" },
         // Reopened after setup: the queue is there before the add step has looked.
-        { {}, true, Kind::ok, "In Printers & Scanners" },
+        { {}, true, Kind::ok, "In system printers" },
         { { AddState::Waiting {} }, false, Kind::busy, "Adding…" },
         { { AddState::Waiting {} }, true, Kind::busy, "Adding…" },
-        { { AddState::Added {} }, true, Kind::ok, "In Printers & Scanners" },
+        { { AddState::Added {} }, true, Kind::ok, "In system printers" },
         { { AddState::Cancelled {} }, false, Kind::problem, "Not added" },
         { { AddState::Failed { "lpadmin failed" } }, false, Kind::problem, "Not added" },
         { { AddState::Failed { "lpadmin failed" } }, true, Kind::problem, "Not added" },
@@ -95,12 +95,12 @@ TEST(StatusStripTest, AnInstalledQueueShowsAsAddedOnEveryStep)
         StatusStrip strip(model);
         test::saveScreenshot(strip, "wizard", "strip-installed", look);
         auto* mac = strip.findChild<QWidget*>("macNode");
-        EXPECT_EQ(mac->accessibleName(), "Mac: In Printers & Scanners");
+        EXPECT_EQ(mac->accessibleName(), "Computer: In system printers");
         EXPECT_EQ(mac->findChild<SymbolView*>("badge")->color(), Colors::green(strip.palette()));
 
         Setup::overrideInstalled(false);
         strip.refresh();
-        EXPECT_EQ(mac->accessibleName(), "Mac: Not added yet");
+        EXPECT_EQ(mac->accessibleName(), "Computer: Not added yet");
     }
 }
 
@@ -136,19 +136,19 @@ TEST(StatusStripTest, NodesReadAsTitleAndDetailAndTheLinkLightsUpOnlyWhileConnec
     strip.refresh();
     auto now = shown(strip);
     EXPECT_EQ(now.printerName, "Printer: ITPP130B-5C2E");
-    EXPECT_EQ(now.macName, "Mac: Not added yet");
+    EXPECT_EQ(now.macName, "Computer: Not added yet");
     EXPECT_EQ(now.badge, "checkmark.circle.fill");
     EXPECT_EQ(now.badgeColor, Colors::green(palette));
     EXPECT_EQ(now.caption, "Bluetooth");
     EXPECT_EQ(now.linkColor, Colors::secondary(palette));
-    EXPECT_EQ(strip.accessibleName(), "Printer: ITPP130B-5C2E, Mac: Not added yet");
+    EXPECT_EQ(strip.accessibleName(), "Printer: ITPP130B-5C2E, Computer: Not added yet");
 
     model.setConnect({ ConnectState::Searching {} });
     model.setAdd({ AddState::Cancelled {} });
     strip.refresh();
     now = shown(strip);
     EXPECT_EQ(now.printerName, "Printer: Looking…");
-    EXPECT_EQ(now.macName, "Mac: Not added");
+    EXPECT_EQ(now.macName, "Computer: Not added");
     EXPECT_EQ(now.badgeColor, Colors::secondary(palette));
 
     model.setConnect({ ConnectState::Connected { "ITPP130B-5C2E" } });

@@ -13,7 +13,7 @@
 namespace dotwren::test {
 namespace {
 
-const std::string addedText = "Printer added to your Mac.";
+const std::string addedText = "Printer added to your computer.";
 
 // The assistant's queue steps against a cupsd of the test's own.
 class WizardQueueTest : public AssistantTest {

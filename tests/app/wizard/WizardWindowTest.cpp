@@ -137,7 +137,7 @@ TEST_F(WizardWindowTest, ReopensWhereItWasAndMovesToARequestedStep)
     test::settle();
     EXPECT_EQ(controller().window(), window);
     EXPECT_EQ(model().step(), WizardStep::add);
-    EXPECT_EQ(heading(), "Add the printer to your Mac");
+    EXPECT_EQ(heading(), "Add the printer to your computer");
 }
 
 TEST_F(WizardWindowTest, ThePhomemoModelsMakeTheWindowTaller)

@@ -22,10 +22,10 @@ TEST(UserErrorTest, DescriptionAddsDetailsOnlyToTheLogForm)
 TEST(UserErrorTest, PairedInSettingsQuotesTheNameWithCurlyMarks)
 {
     const UserError error = UserError::pairedInSettings("D520BT");
-    EXPECT_EQ(error.title, "Your Mac is paired with the printer");
+    EXPECT_EQ(error.title, "Your computer is paired with the printer");
     EXPECT_EQ(error.message,
-        "Pairing in Bluetooth settings blocks Dotwren. Remove \u201CD520BT\u201D in System "
-        "Settings \u203A Bluetooth, then try again.");
+        "Pairing in Bluetooth settings blocks Dotwren. Remove \u201CD520BT\u201D in Settings \u203A "
+        "Bluetooth, then try again.");
     EXPECT_EQ(error.recovery, Recovery::openBluetoothSettings);
     EXPECT_EQ(UserError::pairedInSettings(" a ").message.find("\u201C a \u201D") != std::string::npos, true);
 }
@@ -39,23 +39,22 @@ TEST(UserErrorTest, CatalogueTextsAndRecoveries)
         Recovery recovery;
     };
     const Row rows[] = {
-        { UserError::bluetoothOff, "Bluetooth is off", "Turn on Bluetooth in Control Center, then try again.",
+        { UserError::bluetoothOff, "Bluetooth is off", "Turn on Bluetooth in Settings, then try again.",
             Recovery::openBluetoothSettings },
         { UserError::bluetoothDenied, "Dotwren can\u2019t use Bluetooth",
-            "Allow Dotwren in System Settings \u203A Privacy & Security \u203A Bluetooth.",
-            Recovery::openPrivacySettings },
-        { UserError::bluetoothUnsupported, "This Mac can\u2019t reach the printer",
+            "Your user may not use Bluetooth here. Ask an administrator to allow it.", Recovery::openPrivacySettings },
+        { UserError::bluetoothUnsupported, "This computer can\u2019t reach the printer",
             "It doesn\u2019t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN\u2019s "
             "driver "
             "instead.",
             Recovery::none },
         { UserError::bluetoothNotReady, "Bluetooth isn\u2019t responding",
-            "Turn Bluetooth off and on in Control Center, then try again.", Recovery::tryAgain },
+            "Turn Bluetooth off and on in Settings, then try again.", Recovery::tryAgain },
         { UserError::printerNotFound, "Printer not found",
-            "Turn it on and keep it near your Mac. If the printer\u2019s app is open on your phone, close it.",
+            "Turn it on and keep it near your computer. If the printer\u2019s app is open on your phone, close it.",
             Recovery::tryAgain },
-        { UserError::phomemoNeedsPairing, "Pair your Phomemo with this Mac",
-            "Pair it in System Settings \u203A Bluetooth, then search again. Check the Bluetooth name on the "
+        { UserError::phomemoNeedsPairing, "Pair your Phomemo with this computer",
+            "Pair it in Settings \u203A Bluetooth, then search again. Check the Bluetooth name on the "
             "printer\u2019s self-test label.",
             Recovery::openBluetoothSettings },
         { UserError::choosePhomemo, "Choose your Phomemo",
@@ -87,7 +86,8 @@ TEST(UserErrorTest, CatalogueTextsAndRecoveries)
             Recovery::runSetup },
         { UserError::cancelled, "Printing cancelled", "The rest of the label wasn\u2019t sent.", Recovery::none },
         { UserError::printerNotAdded, "The printer couldn\u2019t be added",
-            "macOS didn\u2019t accept it. Try again, or restart your Mac if it keeps failing.", Recovery::tryAgain },
+            "The system didn\u2019t accept it. Try again, or restart your computer if it keeps failing.",
+            Recovery::tryAgain },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);

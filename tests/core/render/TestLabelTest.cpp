@@ -403,10 +403,12 @@ TEST(TestLabelTest, TextIsSetInTheEmbeddedUrwHelveticas)
     EXPECT_EQ(pdf.embeddedFonts(), (std::set<std::string> { "NimbusSans-Regular", "NimbusSans-Bold" }));
 }
 
-// Nimbus Sans has no ⌘: the footer takes that one glyph from a font that has it, so it reads right.
+// Nimbus Sans has no ⌘: a footer line takes that one glyph from a font that has it, so it reads right.
 TEST(TestLabelTest, ACharacterTheFontLacksComesFromAnotherFont)
 {
-    const ReadPdf pdf(makeTestPDF(LabelSize { 100, 150 }, false, standardFooter()));
+    const std::vector<std::string> footer { standardFooter()[0],
+        "Print from any app: ⌘P › MUNBYN ITPP130B (Bluetooth)" };
+    const ReadPdf pdf(makeTestPDF(LabelSize { 100, 150 }, false, footer));
     const std::set<std::string> fonts = pdf.embeddedFonts();
     EXPECT_TRUE(fonts.contains("NimbusSans-Regular"));
     EXPECT_TRUE(fonts.contains("NimbusSans-Bold"));
@@ -479,7 +481,7 @@ TEST(TestLabelTest, FooterFromOptions)
 {
     EXPECT_EQ(testLabelFooter(Options()),
         (std::vector<std::string> {
-            "Darkness 8 · Speed 4 · Crop and Fit on", "Print from any app: ⌘P › MUNBYN ITPP130B (Bluetooth)" }));
+            "Darkness 8 · Speed 4 · Crop and Fit on", "Print from any app: Ctrl+P › MUNBYN ITPP130B (Bluetooth)" }));
     Options options;
     options.density = 15;
     options.speed = 2;
@@ -487,7 +489,7 @@ TEST(TestLabelTest, FooterFromOptions)
     options.profile = PrinterProfile::phomemo520;
     EXPECT_EQ(testLabelFooter(options),
         (std::vector<std::string> {
-            "Darkness 15 · Speed 2 · Crop and Fit off", "Print from any app: ⌘P › Phomemo D520-BT (Bluetooth)" }));
+            "Darkness 15 · Speed 2 · Crop and Fit off", "Print from any app: Ctrl+P › Phomemo D520-BT (Bluetooth)" }));
 }
 
 TEST(TestLabelTest, NoPdfForALabelNoPageCanHold)

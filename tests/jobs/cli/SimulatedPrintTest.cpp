@@ -154,7 +154,7 @@ TEST(SimulatedPrintTest, ScanListsTheDevicesOnStandardOutput)
         { { "scan" }, { "→ ITPP130B-5C2E  Very close  ", "  Kitchen Speaker  Far, move closer  " } },
         { { "scan", "--name", "Kitchen" },
             { "→ Kitchen Speaker  Far, move closer  ", "  ITPP130B-5C2E  Very close  " } },
-        { { "scan", "--profile", "phomemo-pm241bt" }, { "→ PM-241-BT_7D1A  Paired with your Mac  " } },
+        { { "scan", "--profile", "phomemo-pm241bt" }, { "→ PM-241-BT_7D1A  Paired with your computer  " } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.args));
@@ -179,8 +179,7 @@ TEST(SimulatedPrintTest, ScanWithoutPairedPhomemoSaysHowToPair)
     const SimulatedRun sim({ "scan", "--profile", "phomemo-d520bt" });
     EXPECT_EQ(sim.run.status, 0);
     EXPECT_EQ(sim.run.out, "");
-    EXPECT_TRUE(
-        isOneLogLine(sim.run.err, "No paired Phomemo printers found. Pair in System Settings > Bluetooth first."))
+    EXPECT_TRUE(isOneLogLine(sim.run.err, "No paired Phomemo printers found. Pair in Settings > Bluetooth first."))
         << sim.run.err;
 }
 

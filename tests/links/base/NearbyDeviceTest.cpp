@@ -17,8 +17,8 @@ TEST(NearbyDeviceTest, SignalText)
     };
     for (const auto& [rssi, text] : rows)
         EXPECT_EQ((NearbyDevice { Uuid {}, "ITPP130B", rssi, true, false }.signal()), text) << rssi;
-    EXPECT_EQ((NearbyDevice { Uuid {}, "D520BT", -20, true, true }.signal()), "Paired with your Mac");
-    EXPECT_EQ((NearbyDevice { Uuid {}, "D520BT", -90, true, true }.signal()), "Paired with your Mac");
+    EXPECT_EQ((NearbyDevice { Uuid {}, "D520BT", -20, true, true }.signal()), "Paired with your computer");
+    EXPECT_EQ((NearbyDevice { Uuid {}, "D520BT", -90, true, true }.signal()), "Paired with your computer");
 }
 
 TEST(NearbyDeviceTest, EqualityComparesAllFields)

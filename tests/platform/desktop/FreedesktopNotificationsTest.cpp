@@ -159,12 +159,13 @@ TEST_F(FreedesktopNotificationsTest, AClosedNoticeIsNotReplacedAndAnswersNoMore)
 
 TEST_F(FreedesktopNotificationsTest, BodiesAreEscapedForServersThatReadMarkup)
 {
-    // "Privacy & Security" would end a markup body at the ampersand.
-    Notifier::shared().postFailure(UserError::bluetoothDenied, "Invoice");
-    EXPECT_EQ(nextNotice().body, QString::fromStdString(UserError::bluetoothDenied.message));
+    // "Labels & Tags" would end a markup body at the ampersand.
+    const UserError failure("Can’t print this file", "Print it from Labels & Tags.", Recovery::none);
+    Notifier::shared().postFailure(failure, "Invoice");
+    EXPECT_EQ(nextNotice().body, QString::fromStdString(failure.message));
     m_server.setCapabilities({ "actions", "body", "body-markup" });
-    Notifier::shared().postFailure(UserError::bluetoothDenied, "Invoice");
-    EXPECT_EQ(nextNotice().body, "Allow Dotwren in System Settings › Privacy &amp; Security › Bluetooth.");
+    Notifier::shared().postFailure(failure, "Invoice");
+    EXPECT_EQ(nextNotice().body, "Print it from Labels &amp; Tags.");
     Notifier::shared().postInfo("Printer connected", "<b>D520BT</b> answered.");
     EXPECT_EQ(nextNotice().body, "&lt;b&gt;D520BT&lt;/b&gt; answered.");
 }
