@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <span>
+#include <utility>
 
 namespace dotwren {
 
@@ -96,8 +98,9 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     // Documents render side by side, one on each thread, which pays where a single document is drawn on
     // one. Below the main thread, so that the window stays responsive while every core renders.
     , m_renderQueue("dotwren.batch", RenderQueue::defaultThreads(), batchRenderNiceness)
-    // One file after another: the disk gains nothing from reads side by side, and the order stays.
-    , m_intake("dotwren.intake", 1, 0)
+    // One file after another: the disk gains nothing from reads side by side, and the order stays. Below the
+    // main thread too, which takes each file over as it comes.
+    , m_intake("dotwren.intake", 1, batchRenderNiceness)
 {
     relayChanges();
 }
@@ -193,15 +196,12 @@ void BatchModel::add(const QList<QUrl>& urls)
         paths += expandLocation(url.toLocalFile());
     if (paths.isEmpty())
         return;
-    // The settings are read once for them all: a large folder would otherwise read them thousands of times
-    // on the main thread.
-    const Options settings = Options::fromSettings();
     std::vector<RenderTask> reads;
     for (const QString& path : paths) {
         // Shown as preparing, in the order given, while it is read.
         m_files.emplace_back(QFileInfo(path).completeBaseName().toStdString(), QByteArray());
         m_tickets->issue(m_files.back().id, m_files.back().renderID);
-        reads.push_back(readTask(m_files.back().id, path, settings));
+        reads.push_back(readTask(m_files.back().id, path));
     }
     emit filesChanged();
     m_intake.async(std::move(reads));
@@ -284,10 +284,9 @@ void BatchModel::syncFromSettings()
     }
 }
 
-Options BatchModel::renderOptions() const { return renderOptions(Options::fromSettings()); }
-
-Options BatchModel::renderOptions(Options opts) const
+Options BatchModel::renderOptions() const
 {
+    Options opts = Options::fromSettings();
     opts.label = m_label;
     opts.fallbackLabel = m_label;
     // Files added to the window are always cropped; the stored setting serves prints from other applications.
@@ -359,11 +358,20 @@ BatchFile* BatchModel::find(const Uuid& id)
 
 void BatchModel::changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change)
 {
-    BatchFile* file = find(id);
-    if (!file)
-        return;
-    change(*file);
-    emit filesChanged();
+    changeFiles({ id }, change);
+}
+
+void BatchModel::changeFiles(const std::vector<Uuid>& ids, const std::function<void(BatchFile&)>& change)
+{
+    bool changed = false;
+    for (const Uuid& id : ids) {
+        if (BatchFile* file = find(id)) {
+            change(*file);
+            changed = true;
+        }
+    }
+    if (changed)
+        emit filesChanged();
 }
 
 void BatchModel::append(std::string name, QByteArray data, const Options& opts)
@@ -376,6 +384,14 @@ void BatchModel::append(std::string name, QByteArray data, const Options& opts)
 
 void BatchModel::render(const std::vector<Uuid>& ids, const Options& opts)
 {
+    // Each step once for all the files: a large batch is not rebuilt file by file.
+    changeFiles(ids, [](BatchFile& file) { ++file.renderID; });
+    std::vector<Uuid> shown;
+    std::ranges::copy_if(ids, std::back_inserter(shown), [this](const Uuid& id) {
+        const BatchFile* file = find(id);
+        return file && !file->isRendering();
+    });
+    changeFiles(shown, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
     std::vector<RenderTask> tasks;
     for (const Uuid& id : ids) {
         if (std::optional<RenderTask> task = renderTask(id, opts))
@@ -386,8 +402,6 @@ void BatchModel::render(const std::vector<Uuid>& ids, const Options& opts)
 
 std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& opts)
 {
-    changeFile(id, [](BatchFile& file) { ++file.renderID; });
-    changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
     // Looked up again: a change signal's receiver may have changed the batch.
     const BatchFile* file = find(id);
     if (!file)
@@ -420,34 +434,39 @@ QSize BatchModel::previewPixels() const
     return (paper * ratio).toSize().expandedTo(QSize(1, 1));
 }
 
-RenderTask BatchModel::readTask(const Uuid& id, const QString& path, const Options& settings)
+RenderTask BatchModel::readTask(const Uuid& id, const QString& path)
 {
     RenderTask task;
     // A file removed before its turn is not read.
     task.wanted = [tickets = m_tickets, id] { return tickets->isCurrent(id, 0); };
-    task.render = [model = QPointer<BatchModel>(this), id, path, settings]() -> std::function<void()> {
+    task.render = [model = QPointer<BatchModel>(this), id, path]() -> std::function<void()> {
         std::optional<QByteArray> data = readIntakeFile(path);
-        return [model, id, settings, data = std::move(data)]() mutable {
+        return [model, id, data = std::move(data)]() mutable {
             if (model)
-                model->takeRead(id, std::move(data), settings);
+                model->takeRead(id, std::move(data));
         };
     };
     return task;
 }
 
-void BatchModel::takeRead(const Uuid& id, std::optional<QByteArray> data, const Options& settings)
+void BatchModel::takeRead(const Uuid& id, std::optional<QByteArray> data)
 {
-    BatchFile* file = find(id);
-    if (!file)
+    if (!find(id))
         return;
     if (!data) {
         changeFile(id, [](BatchFile& changed) { changed.state = BatchFile::State::failed(unreadableFileText); });
         printIfReady();
         return;
     }
-    // Rendered at the batch's label, photos and printer as they are now, which may have changed meanwhile.
-    file->data = std::move(*data);
-    render({ id }, renderOptions(settings));
+    // The files read in one turn of the event loop start rendering together in the next: a large folder
+    // would otherwise rebuild the batch and read the settings file by file.
+    find(id)->data = std::move(*data);
+    if (m_read.empty())
+        runOnMain([model = QPointer<BatchModel>(this)] {
+            if (model)
+                model->render(std::exchange(model->m_read, {}), model->renderOptions());
+        });
+    m_read.push_back(id);
 }
 
 void BatchModel::renderAll()
@@ -469,19 +488,37 @@ void BatchModel::takeResult(
     const bool allDeleted = !labels.empty() && std::ranges::all_of(labels, [&](const BatchLabel& label) {
         return file->removedPages.contains(label.page);
     });
-    if (failure) {
-        changeFile(id, [&](BatchFile& changed) { changed.state = BatchFile::State::failed(std::move(*failure)); });
-    } else if (allDeleted) {
+    if (allDeleted) {
         // Its last pages were deleted while it rendered again.
         remove(id);
-    } else {
-        changeFile(id, [&](BatchFile& changed) { changed.pageCount = int(labels.size()); });
-        changeFile(id, [&](BatchFile& changed) {
-            std::erase_if(labels, [&](const BatchLabel& label) { return changed.removedPages.contains(label.page); });
-            changed.state = BatchFile::State::ready(std::move(labels));
-        });
+        printIfReady();
+        return;
     }
+    BatchFile& changed = *find(id);
+    if (failure) {
+        changed.state = BatchFile::State::failed(std::move(*failure));
+    } else {
+        changed.pageCount = int(labels.size());
+        std::erase_if(labels, [&](const BatchLabel& label) { return changed.removedPages.contains(label.page); });
+        changed.state = BatchFile::State::ready(std::move(labels));
+    }
+    announceResults();
     printIfReady();
+}
+
+// The results taken in one turn of the event loop are announced together in the next: a large batch is
+// then rebuilt once a turn, not once a file.
+void BatchModel::announceResults()
+{
+    if (m_resultsAnnounced)
+        return;
+    m_resultsAnnounced = true;
+    runOnMain([model = QPointer<BatchModel>(this)] {
+        if (!model)
+            return;
+        model->m_resultsAnnounced = false;
+        emit model->filesChanged();
+    });
 }
 
 void BatchModel::printIfReady()

@@ -39,7 +39,8 @@ void renderDocumentBytes(const QByteArray& data, const Options& opts, const Labe
 // The print window's batch: the documents dropped on it or chosen, each rendered into tile previews off the
 // main thread, the pages left out or deleted, and the print of every included page as one job that renders
 // them again from their files.
-// Lives on the main thread; every change of a field emits its signal and then changed().
+// Lives on the main thread; every change of a field emits its signal and then changed(), but the render
+// results taken in one turn of the event loop are announced together in the next.
 class BatchModel : public QObject {
     Q_OBJECT
 
@@ -87,8 +88,6 @@ public:
     void clear();
     void syncFromSettings();
     Options renderOptions() const;
-    // The settings' options with the batch's own label, photos and printer.
-    Options renderOptions(Options settings) const;
     void printLabels();
 
 signals:
@@ -104,19 +103,25 @@ private:
     void relayChanges();
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
+    // One change signal for them all; files no longer in the batch are passed over.
+    void changeFiles(const std::vector<Uuid>& ids, const std::function<void(BatchFile&)>& change);
     void append(std::string name, QByteArray data, const Options& opts);
     // Renders the files in their order; the queue hears of them all at once.
     void render(const std::vector<Uuid>& ids, const Options& opts);
     std::optional<RenderTask> renderTask(const Uuid& id, const Options& opts);
     void renderAll();
-    RenderTask readTask(const Uuid& id, const QString& path, const Options& settings);
-    void takeRead(const Uuid& id, std::optional<QByteArray> data, const Options& settings);
+    RenderTask readTask(const Uuid& id, const QString& path);
+    void takeRead(const Uuid& id, std::optional<QByteArray> data);
     void printIfReady();
+    void announceResults();
     // A tile's preview in pixels, as sharp as the sharpest screen shows it.
     QSize previewPixels() const;
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
 
     std::vector<BatchFile> m_files;
+    // Files read since the last turn of the event loop, waiting to render.
+    std::vector<Uuid> m_read;
+    bool m_resultsAnnounced = false;
     LabelSize m_label;
     bool m_photos;
     int m_copies = 1;
