@@ -494,31 +494,17 @@ void BatchModel::takeResult(
         printIfReady();
         return;
     }
-    BatchFile& changed = *find(id);
-    if (failure) {
-        changed.state = BatchFile::State::failed(std::move(*failure));
-    } else {
+    // One change for the whole result, so that a large batch is rebuilt once a file.
+    changeFile(id, [&](BatchFile& changed) {
+        if (failure) {
+            changed.state = BatchFile::State::failed(std::move(*failure));
+            return;
+        }
         changed.pageCount = int(labels.size());
         std::erase_if(labels, [&](const BatchLabel& label) { return changed.removedPages.contains(label.page); });
         changed.state = BatchFile::State::ready(std::move(labels));
-    }
-    announceResults();
-    printIfReady();
-}
-
-// The results taken in one turn of the event loop are announced together in the next: a large batch is
-// then rebuilt once a turn, not once a file.
-void BatchModel::announceResults()
-{
-    if (m_resultsAnnounced)
-        return;
-    m_resultsAnnounced = true;
-    runOnMain([model = QPointer<BatchModel>(this)] {
-        if (!model)
-            return;
-        model->m_resultsAnnounced = false;
-        emit model->filesChanged();
     });
+    printIfReady();
 }
 
 void BatchModel::printIfReady()

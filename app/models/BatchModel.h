@@ -39,8 +39,7 @@ void renderDocumentBytes(const QByteArray& data, const Options& opts, const Labe
 // The print window's batch: the documents dropped on it or chosen, each rendered into tile previews off the
 // main thread, the pages left out or deleted, and the print of every included page as one job that renders
 // them again from their files.
-// Lives on the main thread; every change of a field emits its signal and then changed(), but the render
-// results taken in one turn of the event loop are announced together in the next.
+// Lives on the main thread; every change of a field emits its signal and then changed().
 class BatchModel : public QObject {
     Q_OBJECT
 
@@ -113,7 +112,6 @@ private:
     RenderTask readTask(const Uuid& id, const QString& path);
     void takeRead(const Uuid& id, std::optional<QByteArray> data);
     void printIfReady();
-    void announceResults();
     // A tile's preview in pixels, as sharp as the sharpest screen shows it.
     QSize previewPixels() const;
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure);
@@ -121,7 +119,6 @@ private:
     std::vector<BatchFile> m_files;
     // Files read since the last turn of the event loop, waiting to render.
     std::vector<Uuid> m_read;
-    bool m_resultsAnnounced = false;
     LabelSize m_label;
     bool m_photos;
     int m_copies = 1;
