@@ -2,10 +2,11 @@
 // runs while (a) a folder of 2,000 small PDFs and images is added and rendered, (b) a 300-page PDF renders,
 // (c) a 200-label batch renders again after label-size changes, (d) a 50-label batch prints to the simulated
 // MUNBYN with its pauses shortened a thousandfold, so that progress floods the status hub and the app model.
-// Goals: p99 lateness under 10 ms and no stall over 100 ms, apart from the one add of the folder, which reads
-// the files on the main thread (goal under 250 ms with a warm cache). Also the labels per second through the
-// batch against rendering the same files directly (goal: under 5 % slower), and the peak resident memory of
-// a 500-label batch of 4x6 labels (goal: under 1.25 times the bitmaps' bytes above the baseline).
+// Goals: p99 lateness under 10 ms and no stall over 100 ms, apart from the one add of the folder, which lists
+// it on the main thread and leaves the reading to a thread of its own (goal under 250 ms with a warm cache).
+// Also the labels per second through the batch against rendering the same files directly (goal: under 5 %
+// slower), and the peak resident memory of a 500-label batch of 4x6 labels (goal: under 1.25 times the bytes
+// of its labels at one byte per dot above the baseline; the batch keeps tile previews only).
 // Last, the labels per second and the CPU time of a folder of 64 one-label PDFs, as bars and as text.
 #include "app/models/AppModel.h"
 #include "app/models/BatchModel.h"
@@ -151,13 +152,10 @@ void memory()
     BatchModel batch;
     addPdfs(batch, 50, 10);
     waitRendered(batch);
-    size_t bytes = 0;
-    for (const BatchFile& file : batch.files()) {
-        for (const BatchLabel& label : file.labels())
-            bytes += label.bitmap->pixels.size();
-    }
-    const double bitmapsMiB = double(bytes) / (1 << 20);
     const double peakMiB = double(statusKiB("VmHWM") - baseline) / 1024;
+    const std::vector<std::uint8_t> page = test::labelPdf(1);
+    const size_t labelBytes = renderDocument(std::span(page), batch.renderOptions()).front().pixels.size();
+    const double bitmapsMiB = double(labelBytes) * batch.labelCount() / (1 << 20);
     std::printf("  %d labels, bitmaps %.1f MiB; peak above the baseline %.1f MiB = %.2f of the bitmaps (goal 1.25)\n",
         batch.labelCount(), bitmapsMiB, peakMiB, peakMiB / bitmapsMiB);
     std::printf("  held after rendering: %.1f MiB above the baseline\n", double(statusKiB("VmRSS") - baseline) / 1024);
@@ -296,9 +294,9 @@ void labelChanges()
 {
     std::printf("(c) a batch of 200 labels (20 files of 10 pages) after label-size changes\n");
     std::atomic<int> renders = 0;
-    BatchModel batch(nullptr, [&renders](const QByteArray& data, const Options& opts) {
+    BatchModel batch(nullptr, [&renders](const QByteArray& data, const Options& opts, const LabelSink& each) {
         ++renders;
-        return renderDocumentBytes(data, opts);
+        renderDocumentBytes(data, opts, each);
     });
     batch.setLabel({ 100, 150 });
     addPdfs(batch, 20, 10);

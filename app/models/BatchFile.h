@@ -51,7 +51,8 @@ struct BatchFile {
     Uuid id = Uuid::random();
     // The file's name without its extension.
     std::string name;
-    // The whole file as read; empty when reading failed. Shared, not copied, between copies of the file.
+    // The whole file as read; empty while it is read and when reading failed. Shared, not copied, between
+    // copies of the file and with the prints that render its pages again.
     QByteArray data;
     State state;
     // Pages the user deleted; they stay deleted when the file renders again.

@@ -1,20 +1,16 @@
 #pragma once
 
 #include "core/base/Uuid.h"
-#include "core/render/MonoBitmap.h"
 
 #include <QImage>
 
-#include <memory>
-
 namespace dotwren {
 
-// One rendered page of a batch file: the bitmap that prints and the image that shows it, which share
-// their pixels.
+// One rendered page of a batch file as its tile shows it: a preview the size of the tile, drawn from the
+// label as it prints. The label itself is not kept; a print renders the page again from its file.
 struct BatchLabel {
-    BatchLabel(int page, std::shared_ptr<const MonoBitmap> bitmap, QImage image)
+    BatchLabel(int page, QImage image)
         : page(page)
-        , bitmap(std::move(bitmap))
         , image(std::move(image))
     {
     }
@@ -23,7 +19,6 @@ struct BatchLabel {
     Uuid id = Uuid::random();
     // The page's number within its file, from 1.
     int page;
-    std::shared_ptr<const MonoBitmap> bitmap;
     QImage image;
 };
 

@@ -1,11 +1,13 @@
 #include "app/models/BatchModel.h"
 
 #include "app/models/FileIntake.h"
-#include "app/models/LabelImage.h"
+#include "app/models/LabelPreview.h"
 #include "app/models/RenderTickets.h"
+#include "app/window/batch/LabelTile.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
+#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
@@ -17,11 +19,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <span>
+#include <utility>
 
 namespace dotwren {
 
@@ -36,36 +41,43 @@ struct RenderOutcome {
     std::string reason;
 };
 
-RenderOutcome renderLabels(const DocumentRenderer& renderer, const QByteArray& data, const Options& opts)
+RenderOutcome renderLabels(
+    const DocumentRenderer& renderer, const QByteArray& data, const Options& opts, const QSize& preview)
 {
     RenderOutcome outcome;
+    int page = 0;
     try {
-        std::vector<MonoBitmap> bitmaps = renderer(data, opts);
-        for (size_t i = 0; i < bitmaps.size(); ++i) {
-            auto bitmap = std::make_shared<const MonoBitmap>(std::move(bitmaps[i]));
+        renderer(data, opts, [&](MonoBitmap bitmap) {
+            ++page;
             // A page without an image is left out; the pages after it keep their numbers.
-            if (std::optional<QImage> image = labelImage(bitmap))
-                outcome.labels.emplace_back(int(i) + 1, std::move(bitmap), std::move(*image));
-        }
+            QImage image = labelPreview(bitmap, preview);
+            if (!image.isNull())
+                outcome.labels.emplace_back(page, std::move(image));
+        });
     } catch (const UserError& error) {
-        outcome.failure = error.title;
-        outcome.reason = error.details.value_or(error.message);
+        outcome = { {}, error.title, error.details.value_or(error.message) };
     } catch (const std::exception& error) {
-        outcome.failure = UserError::unreadable.title;
-        outcome.reason = std::string("It couldn’t be rendered (") + error.what() + ").";
+        outcome = { {}, UserError::unreadable.title, std::string("It couldn’t be rendered (") + error.what() + ")." };
     } catch (...) {
-        outcome.failure = UserError::unreadable.title;
-        outcome.reason = UserError::unreadable.message;
+        outcome = { {}, UserError::unreadable.title, UserError::unreadable.message };
     }
     return outcome;
 }
 
-// A file that could not be read shows why; the log keeps it too.
-BatchFile::State unreadableFile(const QString& path)
+// Why a file could not be read; the log keeps it too.
+std::string unreadableReason(const QString& path)
 {
     std::string reason = intakeFailure(path);
     say("Print: cannot open " + path.toStdString() + ": " + reason);
-    return BatchFile::State::failed(unreadableFileText, std::move(reason));
+    return reason;
+}
+
+// The file's bytes for a print, shared with the batch rather than copied.
+DocumentPages documentPages(const QByteArray& data, std::vector<size_t> pages)
+{
+    auto owner = std::make_shared<const QByteArray>(data);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(owner->constData()), size_t(owner->size()));
+    return { std::move(owner), bytes, std::move(pages) };
 }
 
 DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
@@ -77,10 +89,15 @@ DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 
 } // namespace
 
-std::vector<MonoBitmap> renderDocumentBytes(const QByteArray& data, const Options& opts)
+void renderDocumentBytes(const QByteArray& data, const Options& opts, const LabelSink& each)
 {
-    return renderDocument(
-        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+    // The batch's threads render one document after another: each keeps its canvas memory for the next,
+    // since fresh memory for every document costs more in page faults than drawing.
+    thread_local CanvasMemory memory;
+    const Pages pages
+        = loadPages(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())));
+    for (const std::unique_ptr<PageSource>& page : pages)
+        each(renderPage(*page, opts, memory));
 }
 
 BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
@@ -93,6 +110,9 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     // Documents render side by side, one on each thread, which pays where a single document is drawn on
     // one. Below the main thread, so that the window stays responsive while every core renders.
     , m_renderQueue("dotwren.batch", RenderQueue::defaultThreads(), batchRenderNiceness)
+    // One file after another: the disk gains nothing from reads side by side, and the order stays. Below the
+    // main thread too, which takes each file over as it comes.
+    , m_intake("dotwren.intake", 1, batchRenderNiceness)
 {
     relayChanges();
 }
@@ -188,20 +208,15 @@ void BatchModel::add(const QList<QUrl>& urls)
         paths += expandLocation(url.toLocalFile());
     if (paths.isEmpty())
         return;
-    std::vector<Uuid> read;
+    std::vector<RenderTask> reads;
     for (const QString& path : paths) {
-        std::string name = QFileInfo(path).completeBaseName().toStdString();
-        std::optional<QByteArray> data = readIntakeFile(path);
-        m_files.emplace_back(std::move(name), data ? std::move(*data) : QByteArray(),
-            data ? BatchFile::State::rendering() : unreadableFile(path));
-        if (data)
-            read.push_back(m_files.back().id);
-        emit filesChanged();
+        // Shown as preparing, in the order given, while it is read.
+        m_files.emplace_back(QFileInfo(path).completeBaseName().toStdString(), QByteArray());
+        m_tickets->issue(m_files.back().id, m_files.back().renderID);
+        reads.push_back(readTask(m_files.back().id, path));
     }
-    // Rendered once every file is read, so that the renders do not take the cores from the reading. The
-    // settings are read once for them all: a large folder would otherwise read them thousands of times on
-    // the main thread.
-    render(read, renderOptions());
+    emit filesChanged();
+    m_intake.async(std::move(reads));
 }
 
 void BatchModel::add(std::string name, QByteArray data) { append(std::move(name), std::move(data), renderOptions()); }
@@ -222,23 +237,24 @@ void BatchModel::remove(Uuid file)
     emit filesChanged();
 }
 
-void BatchModel::remove(const BatchLabel& label, Uuid file)
+void BatchModel::remove(Uuid file, int page)
 {
     const BatchFile* found = find(file);
     if (!found)
         return;
-    const int page = label.page;
+    const bool ready = found->state.kind() == BatchFile::State::Kind::ready;
     std::vector<BatchLabel> remaining;
     for (const BatchLabel& candidate : found->labels()) {
-        if (candidate.id != label.id)
+        if (candidate.page != page)
             remaining.push_back(candidate);
     }
-    if (remaining.empty()) {
+    if (ready && remaining.empty()) {
         remove(file);
         return;
     }
     changeFile(file, [&](BatchFile& changed) { changed.removedPages.insert(page); });
-    changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
+    if (ready)
+        changeFile(file, [&](BatchFile& changed) { changed.state = BatchFile::State::ready(std::move(remaining)); });
 }
 
 void BatchModel::toggle(const BatchLabel& label, Uuid file)
@@ -295,8 +311,9 @@ Options BatchModel::renderOptions() const
 
 void BatchModel::printLabels()
 {
-    // The labels' own bitmaps, shared: the copies the job needs are made on the job queue, off the main thread.
-    std::vector<std::shared_ptr<const MonoBitmap>> bitmaps;
+    // The included pages of each file, rendered again from its bytes on the job queue, a few labels at a time.
+    std::vector<DocumentPages> documents;
+    size_t labels = 0;
     int filesWithLabels = 0;
     std::string title;
     for (const BatchFile& file : m_files) {
@@ -304,12 +321,16 @@ void BatchModel::printLabels()
             continue;
         ++filesWithLabels;
         title = file.name;
+        std::vector<size_t> pages;
         for (const BatchLabel& label : file.labels()) {
             if (isIncluded(label, file))
-                bitmaps.push_back(label.bitmap);
+                pages.push_back(size_t(label.page - 1));
         }
+        labels += pages.size();
+        if (!pages.empty())
+            documents.push_back(documentPages(file.data, std::move(pages)));
     }
-    if (bitmaps.empty())
+    if (labels == 0)
         return;
     Options opts = renderOptions();
     opts.copies = m_copies;
@@ -318,21 +339,17 @@ void BatchModel::printLabels()
         opts.dryRun = folder.filePath(QStringLiteral("batch.tspl")).toStdString();
         opts.preview = folder.filePath(QStringLiteral("batch.png")).toStdString();
     }
-    const std::string count = std::to_string(bitmaps.size());
+    const std::string count = std::to_string(labels);
     if (filesWithLabels != 1)
         title = count + " labels";
     say("Print: " + count + " label(s) from " + std::to_string(filesWithLabels) + " file(s), "
         + std::to_string(m_copies) + " cop" + (m_copies == 1 ? "y" : "ies"));
     setInterrupted(false);
     m_failedJob.reset();
-    jobQueue().async([model = QPointer<BatchModel>(this), bitmaps = std::move(bitmaps), opts, title] {
-        std::vector<MonoBitmap> labels;
-        labels.reserve(bitmaps.size());
-        for (const std::shared_ptr<const MonoBitmap>& bitmap : bitmaps)
-            labels.push_back(*bitmap);
+    jobQueue().async([model = QPointer<BatchModel>(this), documents = std::move(documents), opts, title] {
         // The job queue runs one job at a time: a job stored meanwhile is this one.
         const std::optional<std::uint64_t> before = lastFailedJobNumber();
-        const bool printed = runJobReporting(PrintContent::labels(std::move(labels)), opts, title);
+        const bool printed = runJobReporting(PrintContent::pages(documents), opts, title);
         const std::optional<std::uint64_t> after = lastFailedJobNumber();
         const std::optional<std::uint64_t> stored = after != before ? after : std::nullopt;
         runOnMain([model, printed, stored] {
@@ -353,11 +370,20 @@ BatchFile* BatchModel::find(const Uuid& id)
 
 void BatchModel::changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change)
 {
-    BatchFile* file = find(id);
-    if (!file)
-        return;
-    change(*file);
-    emit filesChanged();
+    changeFiles({ id }, change);
+}
+
+void BatchModel::changeFiles(const std::vector<Uuid>& ids, const std::function<void(BatchFile&)>& change)
+{
+    bool changed = false;
+    for (const Uuid& id : ids) {
+        if (BatchFile* file = find(id)) {
+            change(*file);
+            changed = true;
+        }
+    }
+    if (changed)
+        emit filesChanged();
 }
 
 void BatchModel::append(std::string name, QByteArray data, const Options& opts)
@@ -370,6 +396,14 @@ void BatchModel::append(std::string name, QByteArray data, const Options& opts)
 
 void BatchModel::render(const std::vector<Uuid>& ids, const Options& opts)
 {
+    // Each step once for all the files: a large batch is not rebuilt file by file.
+    changeFiles(ids, [](BatchFile& file) { ++file.renderID; });
+    std::vector<Uuid> shown;
+    std::ranges::copy_if(ids, std::back_inserter(shown), [this](const Uuid& id) {
+        const BatchFile* file = find(id);
+        return file && !file->isRendering();
+    });
+    changeFiles(shown, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
     std::vector<RenderTask> tasks;
     for (const Uuid& id : ids) {
         if (std::optional<RenderTask> task = renderTask(id, opts))
@@ -380,8 +414,6 @@ void BatchModel::render(const std::vector<Uuid>& ids, const Options& opts)
 
 std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& opts)
 {
-    changeFile(id, [](BatchFile& file) { ++file.renderID; });
-    changeFile(id, [](BatchFile& file) { file.state = BatchFile::State::rendering(); });
     // Looked up again: a change signal's receiver may have changed the batch.
     const BatchFile* file = find(id);
     if (!file)
@@ -392,9 +424,9 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
     // A render superseded before its turn came is not worth its time.
     task.wanted = [tickets = m_tickets, id, ticket] { return tickets->isCurrent(id, ticket); };
     task.render = [model = QPointer<BatchModel>(this), renderer = m_renderer, id, ticket, data = file->data,
-                      name = file->name, opts]() -> std::function<void()> {
+                      name = file->name, opts, preview = previewPixels()]() -> std::function<void()> {
         const auto start = std::chrono::steady_clock::now();
-        RenderOutcome outcome = renderLabels(renderer, data, opts);
+        RenderOutcome outcome = renderLabels(renderer, data, opts, preview);
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (outcome.failure)
@@ -409,6 +441,51 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
         };
     };
     return task;
+}
+
+QSize BatchModel::previewPixels() const
+{
+    const QSizeF paper = LabelTile::paper(m_label.w / m_label.h).size();
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return (paper * ratio).toSize().expandedTo(QSize(1, 1));
+}
+
+RenderTask BatchModel::readTask(const Uuid& id, const QString& path)
+{
+    RenderTask task;
+    // A file removed before its turn is not read.
+    task.wanted = [tickets = m_tickets, id] { return tickets->isCurrent(id, 0); };
+    task.render = [model = QPointer<BatchModel>(this), id, path]() -> std::function<void()> {
+        std::optional<QByteArray> data = readIntakeFile(path);
+        std::string reason = data ? std::string() : unreadableReason(path);
+        return [model, id, data = std::move(data), reason = std::move(reason)]() mutable {
+            if (model)
+                model->takeRead(id, std::move(data), std::move(reason));
+        };
+    };
+    return task;
+}
+
+void BatchModel::takeRead(const Uuid& id, std::optional<QByteArray> data, std::string reason)
+{
+    if (!find(id))
+        return;
+    if (!data) {
+        changeFile(id, [&](BatchFile& changed) {
+            changed.state = BatchFile::State::failed(unreadableFileText, std::move(reason));
+        });
+        printIfReady();
+        return;
+    }
+    // The files read in one turn of the event loop start rendering together in the next: a large folder
+    // would otherwise rebuild the batch and read the settings file by file.
+    find(id)->data = std::move(*data);
+    if (m_read.empty())
+        runOnMain([model = QPointer<BatchModel>(this)] {
+            if (model)
+                model->render(std::exchange(model->m_read, {}), model->renderOptions());
+        });
+    m_read.push_back(id);
 }
 
 void BatchModel::renderAll()
@@ -427,17 +504,30 @@ void BatchModel::takeResult(
     const BatchFile* file = find(id);
     if (!file || file->renderID != ticket)
         return;
-    if (failure) {
-        changeFile(id, [&](BatchFile& changed) {
-            changed.state = BatchFile::State::failed(std::move(*failure), std::move(reason));
-        });
-    } else {
-        changeFile(id, [&](BatchFile& changed) { changed.pageCount = int(labels.size()); });
-        changeFile(id, [&](BatchFile& changed) {
-            std::erase_if(labels, [&](const BatchLabel& label) { return changed.removedPages.contains(label.page); });
-            changed.state = BatchFile::State::ready(std::move(labels));
-        });
+    const bool allDeleted = !labels.empty() && std::ranges::all_of(labels, [&](const BatchLabel& label) {
+        return file->removedPages.contains(label.page);
+    });
+    if (allDeleted) {
+        // Its last pages were deleted while it rendered again.
+        remove(id);
+        printIfReady();
+        return;
     }
+    // One change for the whole result, so that a large batch is rebuilt once a file.
+    changeFile(id, [&](BatchFile& changed) {
+        if (failure) {
+            changed.state = BatchFile::State::failed(std::move(*failure), std::move(reason));
+            return;
+        }
+        changed.pageCount = int(labels.size());
+        std::erase_if(labels, [&](const BatchLabel& label) { return changed.removedPages.contains(label.page); });
+        changed.state = BatchFile::State::ready(std::move(labels));
+    });
+    printIfReady();
+}
+
+void BatchModel::printIfReady()
+{
     if (m_printWhenReady && !isRendering())
         printLabels();
 }

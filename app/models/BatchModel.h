@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 
 #include <cstdint>
@@ -25,20 +26,25 @@ class RenderTickets;
 // How much nicer than the main thread the batch's renders run.
 inline constexpr int batchRenderNiceness = 5;
 
-// Turns a document's bytes into its labels, as renderDocument does.
-using DocumentRenderer = std::function<std::vector<MonoBitmap>(const QByteArray&, const Options&)>;
+// Hands on each label, in page order, as it is rendered.
+using LabelSink = std::function<void(MonoBitmap)>;
 
-// The batch's own renderer: renderDocument over the bytes.
-std::vector<MonoBitmap> renderDocumentBytes(const QByteArray& data, const Options& opts);
+// Turns a document's bytes into its labels one at a time, as renderDocumentBytes does.
+using DocumentRenderer = std::function<void(const QByteArray&, const Options&, const LabelSink&)>;
 
-// The print window's batch: the documents dropped on it or chosen, each rendered into labels off the main
-// thread, the pages left out or deleted, and the print of every included label as one job.
+// The batch's own renderer: each page of the bytes rendered as renderDocument does, one label held at a
+// time. Throws what loadPages throws.
+void renderDocumentBytes(const QByteArray& data, const Options& opts, const LabelSink& each);
+
+// The print window's batch: the documents dropped on it or chosen, each rendered into tile previews off the
+// main thread, the pages left out or deleted, and the print of every included page as one job that renders
+// them again from their files.
 // Lives on the main thread; every change of a field emits its signal and then changed().
 class BatchModel : public QObject {
     Q_OBJECT
 
 public:
-    // Renders with renderDocument unless given another renderer (tests pause or fail renders with it).
+    // Renders with renderDocumentBytes unless given another renderer (tests pause or fail renders with it).
     explicit BatchModel(QObject* parent = nullptr, DocumentRenderer renderer = {});
     ~BatchModel() override;
 
@@ -66,14 +72,16 @@ public:
     // The window's subtitle: none for an empty batch.
     std::optional<std::string> selectionSummary() const;
 
-    // Files and folders (their PDFs and images, one level deep); the files are read here.
+    // Files and folders (their PDFs and images, one level deep). The files show at once, as preparing, and
+    // are read off the main thread one after another; each renders once read.
     void add(const QList<QUrl>& urls);
     void add(std::string name, QByteArray data);
     void addTestLabel();
     // Ids and labels may be the batch's own: they are copied before the batch changes.
     void remove(Uuid file);
-    // Deletes the page from the batch; deleting a file's last page removes the file.
-    void remove(const BatchLabel& label, Uuid file);
+    // Deletes the page (from 1) from the batch, also while its file renders again; deleting a file's last
+    // page removes the file.
+    void remove(Uuid file, int page);
     void toggle(const BatchLabel& label, Uuid file);
     bool isIncluded(const BatchLabel& label, const BatchFile& file) const;
     void clear();
@@ -94,15 +102,24 @@ private:
     void relayChanges();
     BatchFile* find(const Uuid& id);
     void changeFile(const Uuid& id, const std::function<void(BatchFile&)>& change);
+    // One change signal for them all; files no longer in the batch are passed over.
+    void changeFiles(const std::vector<Uuid>& ids, const std::function<void(BatchFile&)>& change);
     void append(std::string name, QByteArray data, const Options& opts);
     // Renders the files in their order; the queue hears of them all at once.
     void render(const std::vector<Uuid>& ids, const Options& opts);
     std::optional<RenderTask> renderTask(const Uuid& id, const Options& opts);
     void renderAll();
+    RenderTask readTask(const Uuid& id, const QString& path);
+    void takeRead(const Uuid& id, std::optional<QByteArray> data, std::string reason);
+    void printIfReady();
+    // A tile's preview in pixels, as sharp as the sharpest screen shows it.
+    QSize previewPixels() const;
     void takeResult(const Uuid& id, int ticket, std::vector<BatchLabel> labels, std::optional<std::string> failure,
         std::string reason);
 
     std::vector<BatchFile> m_files;
+    // Files read since the last turn of the event loop, waiting to render.
+    std::vector<Uuid> m_read;
     LabelSize m_label;
     bool m_photos;
     int m_copies = 1;
@@ -114,6 +131,7 @@ private:
     DocumentRenderer m_renderer;
     std::shared_ptr<RenderTickets> m_tickets;
     RenderQueue m_renderQueue;
+    RenderQueue m_intake;
 };
 
 } // namespace dotwren

@@ -1,6 +1,10 @@
 #include "core/render/LabelStream.h"
 
+#include "core/base/UserError.h"
 #include "core/render/Renderer.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace dotwren {
 
@@ -9,11 +13,34 @@ namespace {
 // Labels rendered before they are asked for: the next one is ready while one is being sent.
 constexpr size_t labelsAhead = 2;
 
+std::vector<size_t> allOf(const Pages& pages)
+{
+    std::vector<size_t> order(pages.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    return order;
+}
+
+std::vector<size_t> checked(std::vector<size_t> order, const Pages& pages)
+{
+    if (std::ranges::any_of(order, [&](size_t page) { return page >= pages.size(); }))
+        throw UserError::unreadable;
+    return order;
+}
+
 } // namespace
 
 LabelStream::LabelStream(std::span<const std::uint8_t> bytes, const Options& opts)
     : m_opts(opts)
     , m_pages(loadPages(bytes))
+    , m_order(allOf(m_pages))
+    , m_thread([this] { work(); })
+{
+}
+
+LabelStream::LabelStream(std::span<const std::uint8_t> bytes, const Options& opts, std::vector<size_t> pages)
+    : m_opts(opts)
+    , m_pages(loadPages(bytes))
+    , m_order(checked(std::move(pages), m_pages))
     , m_thread([this] { work(); })
 {
 }
@@ -42,7 +69,7 @@ MonoBitmap LabelStream::next()
     return std::move(std::get<MonoBitmap>(outcome));
 }
 
-bool LabelStream::mayStart() const { return m_started < m_pages.size() && m_started < m_taken + labelsAhead; }
+bool LabelStream::mayStart() const { return m_started < m_order.size() && m_started < m_taken + labelsAhead; }
 
 void LabelStream::work()
 {
@@ -50,19 +77,19 @@ void LabelStream::work()
     CanvasMemory memory;
     std::unique_lock lock(m_lock);
     while (true) {
-        m_changed.wait(lock, [this] { return m_stopping || mayStart() || m_started == m_pages.size(); });
+        m_changed.wait(lock, [this] { return m_stopping || mayStart() || m_started == m_order.size(); });
         if (m_stopping || !mayStart())
             return;
-        const size_t page = m_started++;
+        const size_t label = m_started++;
         lock.unlock();
         Outcome outcome;
         try {
-            outcome = renderPage(*m_pages[page], m_opts, memory);
+            outcome = renderPage(*m_pages[m_order[label]], m_opts, memory);
         } catch (...) {
             outcome = std::current_exception();
         }
         lock.lock();
-        m_done.emplace(page, std::move(outcome));
+        m_done.emplace(label, std::move(outcome));
         m_changed.notify_all();
     }
 }

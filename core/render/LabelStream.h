@@ -12,6 +12,7 @@
 #include <span>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace dotwren {
 
@@ -25,12 +26,15 @@ public:
     // Loads the pages on the calling thread and throws what loadPages throws; the bytes must outlive
     // the stream.
     LabelStream(std::span<const std::uint8_t> bytes, const Options& opts);
+    // Only the pages with these indices from 0, in this order; throws UserError::unreadable when the
+    // document has no such page.
+    LabelStream(std::span<const std::uint8_t> bytes, const Options& opts, std::vector<size_t> pages);
     ~LabelStream();
     LabelStream(const LabelStream&) = delete;
     LabelStream& operator=(const LabelStream&) = delete;
 
-    // How many labels the document gives: one per page.
-    size_t count() const { return m_pages.size(); }
+    // How many labels the stream gives: one per page.
+    size_t count() const { return m_order.size(); }
     // The next page's label, waiting for it when it is not ready; throws what rendering it threw.
     // Call it at most count() times.
     MonoBitmap next();
@@ -43,6 +47,8 @@ private:
 
     const Options m_opts;
     const Pages m_pages;
+    // The indices of the pages to render, in order.
+    const std::vector<size_t> m_order;
 
     std::mutex m_lock;
     std::condition_variable m_changed;

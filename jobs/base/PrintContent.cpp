@@ -16,6 +16,13 @@ PrintContent PrintContent::documents(std::vector<std::vector<std::uint8_t>> file
     return PrintContent(Kind::documents, std::move(parts));
 }
 
+PrintContent PrintContent::pages(std::vector<DocumentPages> documents)
+{
+    Parts parts;
+    parts.pages = std::move(documents);
+    return PrintContent(Kind::pages, std::move(parts));
+}
+
 PrintContent PrintContent::labels(std::vector<MonoBitmap> labels)
 {
     Parts parts;

@@ -9,6 +9,7 @@ namespace dotwren {
 
 LabelJobs::LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const Options& opts)
     : m_documents(std::move(documents))
+    , m_chosen(m_documents.size())
     , m_opts(opts)
 {
     // Only the first document renders now; the others are opened here one at a time to count their
@@ -19,6 +20,19 @@ LabelJobs::LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const
         startDocument(0);
         m_counts.insert(m_counts.begin(), m_stream->count());
     }
+    m_count = std::accumulate(m_counts.begin(), m_counts.end(), size_t(0));
+}
+
+LabelJobs::LabelJobs(const std::vector<DocumentPages>& documents, const Options& opts)
+    : m_opts(opts)
+{
+    for (const DocumentPages& document : documents) {
+        m_documents.push_back(document.bytes);
+        m_chosen.push_back(document.pages);
+        m_counts.push_back(document.pages.size());
+    }
+    if (!m_documents.empty())
+        startDocument(0);
     m_count = std::accumulate(m_counts.begin(), m_counts.end(), size_t(0));
 }
 
@@ -37,6 +51,8 @@ std::unique_ptr<LabelJobs> LabelJobs::of(const PrintContent& content, const Opti
     case PrintContent::Kind::documents:
         return std::make_unique<LabelJobs>(
             std::vector<std::span<const std::uint8_t>>(content.files().begin(), content.files().end()), opts);
+    case PrintContent::Kind::pages:
+        return std::make_unique<LabelJobs>(content.documentPages(), opts);
     case PrintContent::Kind::labels:
         break;
     }
@@ -61,7 +77,8 @@ MonoBitmap LabelJobs::nextLabel(size_t index)
     // Rendering again costs less than holding every label of a long document for the next copy.
     if (index == 0 && m_taken > 0)
         startDocument(0);
-    else if (m_takenOfDocument == m_counts[m_document])
+    // A document none of whose pages print is passed over.
+    while (m_takenOfDocument == m_counts[m_document])
         startDocument(m_document + 1);
     ++m_takenOfDocument;
     return m_stream->next();
@@ -72,7 +89,9 @@ void LabelJobs::startDocument(size_t document)
     m_stream.reset();
     m_document = document;
     m_takenOfDocument = 0;
-    m_stream = std::make_unique<LabelStream>(m_documents[document], m_opts);
+    const std::optional<std::vector<size_t>>& chosen = m_chosen[document];
+    m_stream = chosen ? std::make_unique<LabelStream>(m_documents[document], m_opts, *chosen)
+                      : std::make_unique<LabelStream>(m_documents[document], m_opts);
 }
 
 } // namespace dotwren

@@ -22,6 +22,9 @@ public:
     // Starts rendering the first document at once; throws what loadPages throws for any of them, so
     // that a file that cannot be read fails before anything is sent. The bytes must outlive the jobs.
     LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const Options& opts);
+    // Only the chosen pages of each document, in their order: documents that printed before, so only the
+    // first is loaded now; a page a document does not have throws UserError::unreadable in its turn.
+    LabelJobs(const std::vector<DocumentPages>& documents, const Options& opts);
     // Labels already rendered, used as they are; they must outlive the jobs.
     LabelJobs(const std::vector<MonoBitmap>& labels, const Options& opts);
     static std::unique_ptr<LabelJobs> of(const PrintContent& content, const Options& opts);
@@ -41,6 +44,8 @@ private:
     void startDocument(size_t document);
 
     std::vector<std::span<const std::uint8_t>> m_documents;
+    // The pages each document prints; none for all of them.
+    std::vector<std::optional<std::vector<size_t>>> m_chosen;
     std::vector<size_t> m_counts; // labels of each document
     const std::vector<MonoBitmap>* m_given = nullptr;
     const Options m_opts;

@@ -11,6 +11,8 @@ namespace {
 
 constexpr double pageWidth = 288;
 constexpr double pageHeight = 432;
+constexpr double a4Width = 595.276;
+constexpr double a4Height = 841.89;
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -44,10 +46,33 @@ void drawTextPage(cairo_t* cr, int number)
     }
 }
 
-std::vector<std::uint8_t> writePdf(int pages, const std::optional<std::string>& title, void (*draw)(cairo_t*, int))
+// Forty lines of small text under a heading and a barcode, as a dense letter or invoice fills an A4 page.
+void drawA4Page(cairo_t* cr, int number)
+{
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 18);
+    cairo_move_to(cr, 56, 80);
+    cairo_show_text(cr, ("Delivery note " + std::to_string(number)).c_str());
+    for (int bar = 0; bar < 60; ++bar)
+        cairo_rectangle(cr, 360 + bar * 3.0, 56, 1 + (bar * number) % 3, 40);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 10);
+    for (int line = 0; line < 40; ++line) {
+        cairo_move_to(cr, 56, 130 + 16.0 * line);
+        cairo_show_text(cr,
+            ("Item " + std::to_string(line + 1) + " of page " + std::to_string(number)
+                + ": the goods listed here were packed, checked and handed to the carrier.")
+                .c_str());
+    }
+}
+
+std::vector<std::uint8_t> writePdf(int pages, const std::optional<std::string>& title, void (*draw)(cairo_t*, int),
+    double width = pageWidth, double height = pageHeight)
 {
     std::vector<std::uint8_t> bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append, &bytes, pageWidth, pageHeight);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append, &bytes, width, height);
     if (title)
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title->c_str());
     cairo_t* cr = cairo_create(surface);
@@ -69,5 +94,7 @@ std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& 
 }
 
 std::vector<std::uint8_t> textPdf(int pages) { return writePdf(pages, std::nullopt, drawTextPage); }
+
+std::vector<std::uint8_t> a4Pdf(int pages) { return writePdf(pages, std::nullopt, drawA4Page, a4Width, a4Height); }
 
 } // namespace dotwren::test

@@ -14,4 +14,7 @@ std::vector<std::uint8_t> labelPdf(int pages, const std::optional<std::string>& 
 // A PDF written by cairo with 4x6-inch pages of text in several fonts, which it embeds as subsets.
 std::vector<std::uint8_t> textPdf(int pages);
 
+// A PDF written by cairo with A4 pages of dense text under a heading and a barcode, every page its own.
+std::vector<std::uint8_t> a4Pdf(int pages);
+
 } // namespace dotwren::test

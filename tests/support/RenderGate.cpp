@@ -9,13 +9,13 @@ RenderGate::RenderGate(QByteArray heldBack)
 
 DocumentRenderer RenderGate::renderer()
 {
-    return [this](const QByteArray& data, const Options& opts) {
+    return [this](const QByteArray& data, const Options& opts, const LabelSink& each) {
         ++m_started;
         if (m_heldBack.isEmpty() || data == m_heldBack) {
             std::unique_lock guard(m_lock);
             m_changed.wait(guard, [this] { return m_open; });
         }
-        return renderDocumentBytes(data, opts);
+        renderDocumentBytes(data, opts, each);
     };
 }
 

@@ -102,13 +102,15 @@ void LabelGrid::fillContextMenu(int row, QMenu& menu)
 {
     const LabelTile& tile = m_tiles->tile(row);
     // The menu runs its own event loop: a render or a settings change may rebuild the rows before an
-    // item is chosen, so the items find their tile again by what it shows, not by its row.
+    // item is chosen, so the items act on the file and page the tile showed, not on its row.
     const LabelGridModel::TileKey key = m_tiles->key(row);
     if (tile.isImage())
         connect(menu.addAction(LabelTile::toggleTitle(tile.included)), &QAction::triggered, this,
             [this, key] { actOn(key, &LabelGrid::toggle); });
-    connect(menu.addAction(LabelTile::removeTitle), &QAction::triggered, this,
-        [this, key] { actOn(key, &LabelGrid::remove); });
+    connect(menu.addAction(LabelTile::removeTitle), &QAction::triggered, this, [this, key] {
+        setHoveredRow(-1);
+        m_tiles->remove(key);
+    });
 }
 
 void LabelGrid::actOn(const LabelGridModel::TileKey& key, void (LabelGrid::*action)(int))

@@ -40,7 +40,7 @@ public:
     void setHoveredRow(int row);
     int hoveredRow() const;
 
-    // The context menu's actions for a tile; chosen after the tile is gone, they do nothing.
+    // The context menu's actions for a tile; chosen after its file is gone, they do nothing.
     void fillContextMenu(int row, QMenu& menu);
 
     // Includes or leaves out an image tile's page; other tiles stay as they are.

@@ -100,7 +100,7 @@ void LabelGridModel::reload()
 LabelGridModel::TileKey LabelGridModel::key(int row) const
 {
     const Entry& entry = m_entries.at(row);
-    return { entry.file, entry.label ? std::optional(entry.label->id) : std::nullopt };
+    return { entry.file, entry.label ? std::optional(entry.label->page) : std::nullopt };
 }
 
 int LabelGridModel::rowOf(const TileKey& wanted) const
@@ -119,13 +119,14 @@ void LabelGridModel::toggle(int row)
         m_batch.toggle(*entry.label, entry.file);
 }
 
-void LabelGridModel::remove(int row)
+void LabelGridModel::remove(int row) { remove(key(row)); }
+
+void LabelGridModel::remove(const TileKey& key)
 {
-    const Entry entry = m_entries.at(row);
-    if (entry.label)
-        m_batch.remove(*entry.label, entry.file);
+    if (key.page)
+        m_batch.remove(key.file, *key.page);
     else
-        m_batch.remove(entry.file);
+        m_batch.remove(key.file);
 }
 
 } // namespace dotwren

@@ -20,11 +20,11 @@ class LabelGridModel : public QAbstractListModel {
 public:
     enum Role { TileRole = Qt::UserRole + 1 };
 
-    // What a tile stands for: its file, and the label when the file is ready. A new render of a page
-    // is a new label, so a key outlives neither its file nor its render.
+    // What a tile stands for: its file, and the page when the file is ready. A new render of the file
+    // shows the same page again under the same key.
     struct TileKey {
         Uuid file;
-        std::optional<Uuid> label;
+        std::optional<int> page;
         bool operator==(const TileKey&) const = default;
     };
 
@@ -46,6 +46,8 @@ public:
     void reload();
     void toggle(int row);
     void remove(int row);
+    // Removes the page, or the whole file for the key of a file's tile, wherever its tile is now.
+    void remove(const TileKey& key);
 
 private:
     struct Entry {

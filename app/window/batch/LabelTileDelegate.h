@@ -45,8 +45,9 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
 
-    // The scaled previews kept between paints are bounded by this many kilobytes.
-    static constexpr int previewCacheKilobytes = 48 * 1024;
+    // The scaled previews kept between paints are bounded by this many kilobytes: a few screens' worth, since
+    // the batch's previews come at the tile's size and one not kept costs only its conversion.
+    static constexpr int previewCacheKilobytes = 16 * 1024;
 
 private:
     void paintPaper(QPainter& painter, const QRectF& paper, const LabelTile& tile, const QPalette& palette) const;

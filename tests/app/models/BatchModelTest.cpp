@@ -1,5 +1,6 @@
 #include "app/models/BatchModel.h"
 #include "app/models/RenderQueue.h"
+#include "app/window/batch/LabelTile.h"
 
 #include "core/base/FileBytes.h"
 #include "core/base/UserError.h"
@@ -18,13 +19,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
@@ -62,6 +66,13 @@ std::vector<std::string> namesOf(const BatchModel& batch)
     return names;
 }
 
+// Whether the tile's preview has the label's shape, within a pixel's rounding.
+bool shapedLike(const BatchLabel& label, const LabelSize& size)
+{
+    const double aspect = double(label.image.width()) / label.image.height();
+    return std::abs(aspect - size.w / size.h) < 0.02;
+}
+
 std::vector<int> pagesOf(const BatchFile& file)
 {
     std::vector<int> pages;
@@ -82,7 +93,7 @@ public:
 
     DocumentRenderer renderer()
     {
-        return [this](const QByteArray& data, const Options& opts) {
+        return [this](const QByteArray& data, const Options& opts, const LabelSink& each) {
             const bool held = !m_heldBack.isEmpty() && data == m_heldBack;
             {
                 std::unique_lock guard(m_lock);
@@ -93,12 +104,11 @@ public:
                     m_othersFirst = m_changed.wait_for(
                         guard, std::chrono::seconds(60), [this] { return m_finished == m_others; });
             }
-            std::vector<MonoBitmap> labels = renderDocumentBytes(data, opts);
+            renderDocumentBytes(data, opts, each);
             std::lock_guard guard(m_lock);
             --m_running;
             m_finished += held ? 0 : 1;
             m_changed.notify_all();
-            return labels;
         };
     }
 
@@ -189,13 +199,13 @@ TEST_F(BatchModelTest, AFileIsNamedWithoutItsLastExtension)
     }
     batch.add(urls);
     EXPECT_EQ(namesOf(batch), expected);
+    waitRendered(batch);
     for (size_t i = 0; i < contents.size(); ++i)
         EXPECT_EQ(batch.files()[i].data, contents[i]) << "the whole file is read";
-    waitRendered(batch);
     EXPECT_EQ(batch.labelCount(), 4);
 }
 
-TEST_F(BatchModelTest, WhatCannotBeReadAsARegularFileFailsAtOnceAndIsNeverRendered)
+TEST_F(BatchModelTest, WhatCannotBeReadAsARegularFileFailsAndIsNeverRendered)
 {
     ::symlink(path("nowhere.pdf").toLocal8Bit().constData(), path("dangling.pdf").toLocal8Bit().constData());
     QDir(folder).mkdir("gone");
@@ -229,10 +239,14 @@ TEST_F(BatchModelTest, WhatCannotBeReadAsARegularFileFailsAtOnceAndIsNeverRender
     };
     StderrCapture log;
     BatchModel batch;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const Row& row : rows)
         batch.add({ row.url });
-        const BatchFile& file = batch.files().back();
+    waitRendered(batch);
+    ASSERT_EQ(batch.files().size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const BatchFile& file = batch.files()[i];
         EXPECT_EQ(file.name, row.name);
         EXPECT_EQ(file.state.kind(), BatchFile::State::Kind::failed);
         EXPECT_EQ(file.state.text(), unreadableText);
@@ -248,6 +262,71 @@ TEST_F(BatchModelTest, WhatCannotBeReadAsARegularFileFailsAtOnceAndIsNeverRender
     processFor(std::chrono::milliseconds(50));
     EXPECT_EQ(occurrences(log.finish(), "Print: rendered"), 0);
     EXPECT_EQ(batch.labelCount(), 0);
+}
+
+// A big file first: the main thread turns while it is read, and the files after it keep their places.
+TEST_F(BatchModelTest, DroppedFilesAreReadOffTheMainThreadAndKeepTheirOrder)
+{
+    constexpr qint64 big = qint64(128) << 20;
+    QFile bigFile(path("big.png"));
+    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(bigFile.resize(big)) << "a sparse file, nothing is written";
+    bigFile.close();
+    const QList<QUrl> urls = { QUrl::fromLocalFile(path("big.png")), write("a.pdf", labelPdf(2)),
+        write("b.png", pngLabel()), write("c.pdf", labelPdf(1)) };
+
+    BatchModel batch;
+    int turns = 0;
+    std::optional<int> turnsWhenRead;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    QObject::connect(&batch, &BatchModel::filesChanged, [&] {
+        if (!turnsWhenRead && !batch.files().empty() && !batch.files()[0].data.isEmpty())
+            turnsWhenRead = turns;
+    });
+    turn.start(0);
+    batch.add(urls);
+    EXPECT_EQ(namesOf(batch), (std::vector<std::string> { "big", "a", "b", "c" })) << "shown at once, in order";
+    for (const BatchFile& file : batch.files()) {
+        EXPECT_TRUE(file.isRendering()) << file.name;
+        EXPECT_TRUE(file.data.isEmpty()) << file.name << " read on the main thread";
+    }
+    // Removed before its turn: never read, never back.
+    batch.remove(batch.files()[3].id);
+    waitRendered(batch);
+    turn.stop();
+
+    ASSERT_TRUE(turnsWhenRead);
+    EXPECT_GT(*turnsWhenRead, 0) << "the main thread waited for the read";
+    EXPECT_EQ(namesOf(batch), (std::vector<std::string> { "big", "a", "b" }));
+    EXPECT_EQ(batch.files()[0].data.size(), big);
+    EXPECT_EQ(batch.files()[0].state.kind(), BatchFile::State::Kind::failed);
+    EXPECT_EQ(pagesOf(batch.files()[1]), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(pagesOf(batch.files()[2]), std::vector<int> { 1 });
+}
+
+// What a tile holds is a preview at the tile's size, drawn from the label as it prints (here turned onto a
+// landscape label), not the label itself.
+TEST_F(BatchModelTest, TilesHoldAPreviewOfTheLabelAtTheTilesSize)
+{
+    const LabelSize size { 50, 30 };
+    BatchModel batch;
+    batch.setLabel(size);
+    batch.add("Three", bytesOf(labelPdf(3)));
+    waitRendered(batch);
+    const std::vector<MonoBitmap> labels = includedLabels(batch);
+    const std::vector<BatchLabel>& shown = batch.files()[0].labels();
+    ASSERT_EQ(shown.size(), labels.size());
+    const QSizeF paper = LabelTile::paper(size.w / size.h).size() * qGuiApp->devicePixelRatio();
+    for (size_t n = 0; n < shown.size(); ++n) {
+        SCOPED_TRACE(n);
+        const QImage& preview = shown[n].image;
+        EXPECT_LE(preview.width(), std::ceil(paper.width()));
+        EXPECT_LE(preview.height(), std::ceil(paper.height()));
+        const MonoBitmap& label = labels[n];
+        const QImage printed(label.pixels.data(), label.width, label.height, label.width, QImage::Format_Grayscale8);
+        EXPECT_EQ(preview, printed.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
 }
 
 TEST_F(BatchModelTest, AnEmptyFileRendersOnceFailsAndIsSkippedLater)
@@ -280,10 +359,10 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::atomic<int> calls = 0;
-        BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
+        BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts, const LabelSink& each) {
             if (calls++ > 0)
                 row.fail();
-            return renderDocumentBytes(data, opts);
+            renderDocumentBytes(data, opts, each);
         });
         batch.add("Three", bytesOf(labelPdf(3)));
         waitRendered(batch);
@@ -321,11 +400,11 @@ TEST_F(BatchModelTest, OnlyTheNewestRenderOfAFileIsTaken)
 {
     RenderGate gate;
     BatchModel batch(nullptr, gate.renderer());
-    std::vector<int> readyWidths;
+    std::vector<BatchLabel> ready;
     QObject::connect(&batch, &BatchModel::filesChanged, [&] {
         for (const BatchFile& file : batch.files()) {
             if (!file.labels().empty())
-                readyWidths.push_back(file.labels()[0].bitmap->width);
+                ready.push_back(file.labels()[0]);
         }
     });
     batch.add("Slow", bytesOf(labelPdf(2)));
@@ -335,9 +414,9 @@ TEST_F(BatchModelTest, OnlyTheNewestRenderOfAFileIsTaken)
     waitRendered(batch);
     ASSERT_EQ(batch.files()[0].labels().size(), 2u);
     EXPECT_EQ(batch.files()[0].renderID, 2);
-    ASSERT_FALSE(readyWidths.empty());
-    for (int width : readyWidths)
-        EXPECT_EQ(width, 50 * 8) << "a result of the superseded render was shown";
+    ASSERT_FALSE(ready.empty());
+    for (const BatchLabel& label : ready)
+        EXPECT_TRUE(shapedLike(label, { 50, 30 })) << "a result of the superseded render was shown";
 }
 
 TEST_F(BatchModelTest, RendersAlreadySupersededWhenTheirTurnComesAreSkipped)
@@ -358,7 +437,7 @@ TEST_F(BatchModelTest, RendersAlreadySupersededWhenTheirTurnComesAreSkipped)
     EXPECT_EQ(gate.started(), atOnce + atOnce + 1);
     EXPECT_EQ(occurrences(log.finish(), "Print: rendered 1 page(s) in "), atOnce + atOnce + 1);
     for (const BatchFile& file : batch.files())
-        EXPECT_EQ(file.labels().at(0).bitmap->width, 60 * 8) << file.name;
+        EXPECT_TRUE(shapedLike(file.labels().at(0), { 60, 40 })) << file.name;
 }
 
 TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
@@ -393,7 +472,7 @@ TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
                 const std::vector<BatchLabel>& labels = batch.files()[i].labels();
                 if (!labels.empty() && labels[0].id != lastShown[i]) {
                     lastShown[i] = labels[0].id;
-                    shown.emplace_back(i, labels[0].bitmap->width);
+                    shown.emplace_back(i, labels[0].image.width());
                 }
             }
         });
@@ -403,9 +482,9 @@ TEST_F(BatchModelTest, ManyFilesRenderSideBySideAndShowInFileOrder)
             batch.setLabel(*row.relabel);
         waitRendered(batch);
 
-        const int width = batch.files()[0].labels().at(0).bitmap->width;
+        const int width = batch.files()[0].labels().at(0).image.width();
         if (row.relabel) {
-            EXPECT_EQ(width, int(row.relabel->w * 8));
+            EXPECT_TRUE(shapedLike(batch.files()[0].labels().at(0), *row.relabel));
         }
         std::vector<std::pair<size_t, int>> inOrder;
         for (size_t i = 0; i < documents.size(); ++i) {
@@ -441,9 +520,9 @@ TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
 {
     const int mainNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
     std::atomic<int> renderNiceness = -100;
-    BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts) {
+    BatchModel batch(nullptr, [&](const QByteArray& data, const Options& opts, const LabelSink& each) {
         renderNiceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
-        return renderDocumentBytes(data, opts);
+        renderDocumentBytes(data, opts, each);
     });
     batch.add("Doc", bytesOf(labelPdf(1)));
     waitRendered(batch);
@@ -470,8 +549,7 @@ TEST_F(BatchModelTest, DeletedPagesStayDeletedAcrossRenders)
     batch.add("Name", bytesOf(labelPdf(3)));
     waitRendered(batch);
     const Uuid id = batch.files()[0].id;
-    const BatchLabel second = batch.files()[0].labels()[1];
-    batch.remove(second, id);
+    batch.remove(id, batch.files()[0].labels()[1].page);
     EXPECT_EQ(pagesOf(batch.files()[0]), (std::vector<int> { 1, 3 }));
     batch.setLabel({ 62, 100 });
     waitRendered(batch);
@@ -503,11 +581,11 @@ TEST_F(BatchModelTest, DeletingAndLeavingOutPages)
     int changes = 0;
     QObject::connect(&batch, &BatchModel::filesChanged, [&changes] { ++changes; });
     batch.remove(Uuid::random());
-    batch.remove(single.labels()[0], Uuid::random());
+    batch.remove(Uuid::random(), 1);
     batch.toggle(single.labels()[0], Uuid::random());
     EXPECT_EQ(changes, 0) << "unknown files change nothing";
 
-    batch.remove(single.labels()[0], single.id);
+    batch.remove(single.id, 1);
     EXPECT_EQ(namesOf(batch), std::vector<std::string> { "Triple" }) << "deleting the only page removes the file";
     batch.remove(triple.id);
     EXPECT_TRUE(batch.files().empty());
@@ -660,9 +738,7 @@ TEST_F(BatchModelTest, TheTestLabelIsRenderedAtTheBatchsLabel)
     waitRendered(batch);
     ASSERT_EQ(namesOf(batch), std::vector<std::string> { "Test label" });
     ASSERT_EQ(batch.files()[0].labels().size(), 1u);
-    const MonoBitmap& bitmap = *batch.files()[0].labels()[0].bitmap;
-    EXPECT_EQ(bitmap.width, 50 * 8);
-    EXPECT_EQ(bitmap.height, 30 * 8);
+    EXPECT_TRUE(shapedLike(batch.files()[0].labels()[0], { 50, 30 }));
 }
 
 } // namespace

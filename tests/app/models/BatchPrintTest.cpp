@@ -3,14 +3,18 @@
 #include "app/start/RecoveryDispatch.h"
 
 #include "core/base/FileBytes.h"
+#include "core/encode/Preview.h"
+#include "core/encode/TsplEncoder.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/StatusCenter.h"
 
 #include "tests/support/BatchRendered.h"
+#include "tests/support/JoinedJobs.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/SimBleTest.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
@@ -27,18 +31,6 @@ QByteArray pdf(int pages)
 {
     const std::vector<std::uint8_t> bytes = labelPdf(pages);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-std::vector<MonoBitmap> tileBitmaps(const BatchModel& batch)
-{
-    std::vector<MonoBitmap> bitmaps;
-    for (const BatchFile& file : batch.files()) {
-        for (const BatchLabel& label : file.labels()) {
-            if (batch.isIncluded(label, file))
-                bitmaps.push_back(*label.bitmap);
-        }
-    }
-    return bitmaps;
 }
 
 void waitRendered(const BatchModel& batch) { ASSERT_TRUE(waitUntilRendered(batch)); }
@@ -79,6 +71,8 @@ TEST_F(BatchDryRunTest, OneJobOfTheIncludedLabelsWithItsTitleAndLogLine)
         std::vector<std::pair<std::string, int>> files;
         // Pages left out, as (file, page).
         std::vector<std::pair<int, int>> skipped;
+        // Pages deleted, as (file, page).
+        std::vector<std::pair<int, int>> removed;
         bool unreadableFile;
         int copies;
         std::string title;
@@ -86,12 +80,16 @@ TEST_F(BatchDryRunTest, OneJobOfTheIncludedLabelsWithItsTitleAndLogLine)
         std::vector<std::string> written;
     };
     const Row rows[] = {
-        { "two files, one page left out", { { "Alpha", 2 }, { "Beta", 1 } }, { { 1, 1 } }, false, 2, "2 labels",
+        { "two files, one page left out", { { "Alpha", 2 }, { "Beta", 1 } }, { { 1, 1 } }, {}, false, 2, "2 labels",
             "Print: 2 label(s) from 2 file(s), 2 copies\n", { "batch-1.png", "batch-2.png", "batch.tspl" } },
-        { "one file", { { "Invoice", 1 } }, {}, false, 1, "Invoice", "Print: 1 label(s) from 1 file(s), 1 copy\n",
+        { "one file", { { "Invoice", 1 } }, {}, {}, false, 1, "Invoice", "Print: 1 label(s) from 1 file(s), 1 copy\n",
             { "batch.png", "batch.tspl" } },
-        { "a failed file has no labels", { { "Alpha", 3 } }, { { 0, 2 } }, true, 3, "Alpha",
+        { "a failed file has no labels", { { "Alpha", 3 } }, { { 0, 2 } }, {}, true, 3, "Alpha",
             "Print: 2 label(s) from 1 file(s), 3 copies\n", { "batch-1.png", "batch-2.png", "batch.tspl" } },
+        { "pages deleted and left out across files, a file with every page left out between",
+            { { "Alpha", 4 }, { "Beta", 2 }, { "Gamma", 3 } }, { { 0, 3 }, { 1, 1 }, { 1, 2 }, { 2, 1 } },
+            { { 0, 2 }, { 2, 3 } }, false, 2, "3 labels", "Print: 3 label(s) from 3 file(s), 2 copies\n",
+            { "batch-1.png", "batch-2.png", "batch-3.png", "batch.tspl" } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -103,8 +101,14 @@ TEST_F(BatchDryRunTest, OneJobOfTheIncludedLabelsWithItsTitleAndLogLine)
         if (row.unreadableFile)
             batch.add({ QUrl::fromLocalFile(QDir(dryRunDir).filePath("missing.pdf")) });
         waitRendered(batch);
-        for (const auto& [file, page] : row.skipped)
-            batch.toggle(batch.files()[size_t(file)].labels()[size_t(page - 1)], batch.files()[size_t(file)].id);
+        for (const auto& [file, page] : row.removed)
+            batch.remove(batch.files()[size_t(file)].id, page);
+        for (const auto& [file, page] : row.skipped) {
+            const BatchFile& shown = batch.files()[size_t(file)];
+            for (const BatchLabel& label : shown.labels())
+                if (label.page == page)
+                    batch.toggle(label, shown.id);
+        }
         batch.setCopies(row.copies);
         batch.setInterrupted(true);
         StderrCapture log;
@@ -115,6 +119,17 @@ TEST_F(BatchDryRunTest, OneJobOfTheIncludedLabelsWithItsTitleAndLogLine)
         EXPECT_EQ(StatusCenter::shared().snapshot().lastJob->title, row.title);
         EXPECT_EQ(filesIn(dryRunDir), row.written);
         EXPECT_FALSE(batch.interrupted());
+        // The bytes the printer gets are those of the labels rendered whole, every copy in turn.
+        const std::vector<MonoBitmap> labels = includedLabels(batch);
+        Options opts = batch.renderOptions();
+        opts.copies = row.copies;
+        const std::string tspl = QDir(dryRunDir).filePath("batch.tspl").toStdString();
+        EXPECT_EQ(readFileBytes(tspl), joinedJobs(tsplJobs(labels, opts)));
+        for (size_t n = 0; n < labels.size(); ++n) {
+            const std::string png
+                = previewPath(QDir(dryRunDir).filePath("batch.png").toStdString(), n + 1, labels.size());
+            EXPECT_EQ(readPNG(png), labels[n]) << png;
+        }
     }
 }
 
@@ -139,7 +154,7 @@ TEST_F(BatchDryRunTest, APrintWithEveryPageLeftOutDoesNothing)
 // Prints through the job pipeline to the simulated MUNBYN.
 class BatchPrintTest : public SimBleTest { };
 
-TEST_F(BatchPrintTest, ThePrinterGetsTheTilesBitmapsWithoutARender)
+TEST_F(BatchPrintTest, ThePrinterGetsTheIncludedPagesOfTheFilesAsTheyWereAdded)
 {
     const QString folder = QString::fromStdString(makeTempDir("documents"));
     const QString path = QDir(folder).filePath("Three.pdf");
@@ -151,17 +166,18 @@ TEST_F(BatchPrintTest, ThePrinterGetsTheTilesBitmapsWithoutARender)
     batch.add("Other", pdf(1));
     waitRendered(batch);
     batch.toggle(batch.files()[0].labels()[1], batch.files()[0].id);
+    // The print renders from the bytes read when the file was added, not from the file.
     ASSERT_TRUE(QFile::remove(path));
 
     StderrCapture log;
     batch.printLabels();
     waitPrinted();
-    EXPECT_EQ(occurrences(log.finish(), "Print: rendered"), 0);
-    const std::vector<MonoBitmap> tiles = tileBitmaps(batch);
+    EXPECT_EQ(occurrences(log.finish(), "Print: rendered"), 0) << "the tiles are not rendered again";
+    const std::vector<MonoBitmap> expected = includedLabels(batch);
     const auto labels = printer->labels();
     ASSERT_EQ(labels.size(), 3u);
     for (size_t n = 0; n < labels.size(); ++n)
-        EXPECT_TRUE(labels[n].bitmap == tiles[n]) << "label " << n + 1;
+        EXPECT_TRUE(labels[n].bitmap == expected[n]) << "label " << n + 1;
     EXPECT_FALSE(batch.interrupted());
 }
 
@@ -215,7 +231,7 @@ TEST_F(BatchPrintTest, TryAgainThatPrintsTheBatchsOwnFailedJobEndsTheInterruptio
         ASSERT_TRUE(processUntil([&] { return batch.interrupted(); }, std::chrono::seconds(60)));
         waitPrinted();
         if (row.anotherJobFailsLater) {
-            EXPECT_FALSE(runJobReporting(PrintContent::labels(tileBitmaps(batch)), Options(), "Other"));
+            EXPECT_FALSE(runJobReporting(PrintContent::labels(includedLabels(batch)), Options(), "Other"));
         }
         dropLink(false);
         const size_t before = printer->labels().size();

@@ -8,6 +8,7 @@
 #include "jobs/server/JobServer.h"
 #include "jobs/status/StatusCenter.h"
 #include "links/base/TimeScale.h"
+#include "tests/support/BatchRendered.h"
 #include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
@@ -369,8 +370,10 @@ TEST_F(PrintPaneTest, SendSelectedLabelsPrintsEverySelectedLabelAgain)
         [&] { return printer->labels().size() == 2 && !batch->interrupted() && !model->busy(); }, busyMachine));
     settle();
     const std::vector<SimulatedMunbyn::Label> printed = printer->labels();
-    EXPECT_EQ(printed[0].bitmap, *batch->files()[0].labels()[0].bitmap);
-    EXPECT_EQ(printed[1].bitmap, *batch->files()[0].labels()[2].bitmap);
+    const std::vector<MonoBitmap> included = includedLabels(*batch);
+    ASSERT_EQ(included.size(), 2u);
+    EXPECT_EQ(printed[0].bitmap, included[0]);
+    EXPECT_EQ(printed[1].bitmap, included[1]);
     EXPECT_EQ(pane->notice(), nullptr);
     // Without an interruption Print sends at once.
     pane->print();

@@ -423,6 +423,31 @@ TEST_F(JobPipelineTest, SeveralDocumentsPrintOneAfterAnotherAndAFailureKeepsThei
     EXPECT_EQ(lastFailedJob()->content, broken);
 }
 
+// Chosen pages of several documents, as the print window sends them: each copy takes the pages in the
+// order given, a document with none chosen adds nothing, and a page a document lacks fails the job.
+TEST_F(JobPipelineTest, ChosenPagesOfSeveralDocumentsPrintInTheirOrderEveryCopyInTurn)
+{
+    const auto shared = [](const Bytes& bytes, std::vector<size_t> pages) {
+        auto owner = std::make_shared<const Bytes>(bytes);
+        return DocumentPages { owner, std::span(*owner), std::move(pages) };
+    };
+    const Bytes four = labelPdf(4);
+    const Bytes two = textPdf(2);
+    const std::vector<MonoBitmap> fours = renderDocument(four, opts);
+    const std::vector<MonoBitmap> twos = renderDocument(two, opts);
+    opts.copies = 2;
+    opts.dryRun = makeTempDir("pages") + "/job.tspl";
+    const PrintContent chosen
+        = PrintContent::pages({ shared(four, { 3, 0 }), shared(two, {}), shared(four, { 1 }), shared(two, { 1 }) });
+    EXPECT_EQ(runJob(chosen, opts, "4 labels"), 4);
+    EXPECT_TRUE(fileBytes(*opts.dryRun) == joined(tsplJobs({ fours[3], fours[0], fours[1], twos[1] }, opts)));
+
+    const PrintContent missing = PrintContent::pages({ shared(four, { 0 }), shared(two, { 2 }) });
+    EXPECT_TRUE(sameError(thrownUserError([&] { runJob(missing, opts, "2 labels"); }), UserError::unreadable));
+    ASSERT_TRUE(lastFailedJob());
+    EXPECT_EQ(lastFailedJob()->content, missing);
+}
+
 TEST_F(JobPipelineTest, ASuccessClearsTheStoredJobAndTheLastError)
 {
     radio->addDevice(munbyn());

@@ -311,7 +311,7 @@ TEST_F(LabelGridTest, OnlyTheHoveredRemoveButtonShowsItsTooltip)
 }
 
 // The menu runs an event loop of its own: whatever rebuilds the rows while it is open, an item acts on the
-// tile the menu was opened for, or on nothing once that tile is gone.
+// file and page the menu was opened for, or on nothing once that file is gone.
 TEST_F(LabelGridTest, AMenuItemActsOnItsOwnTileWhateverChangedWhileTheMenuWasOpen)
 {
     struct Row {
@@ -322,8 +322,7 @@ TEST_F(LabelGridTest, AMenuItemActsOnItsOwnTileWhateverChangedWhileTheMenuWasOpe
         std::set<int> skipped;
         std::size_t files;
     };
-    const auto removeFirstPage
-        = [](BatchModel& model) { model.remove(model.files()[0].labels()[0], model.files()[0].id); };
+    const auto removeFirstPage = [](BatchModel& model) { model.remove(model.files()[0].id, 1); };
     const Row rows[] = {
         { "an earlier page removed", removeFirstPage, "Remove from Batch", { 1, 2 }, {}, 1 },
         { "an earlier page removed, then left out", removeFirstPage, "Leave Out of Print", { 1 }, { 2 }, 1 },
@@ -331,7 +330,12 @@ TEST_F(LabelGridTest, AMenuItemActsOnItsOwnTileWhateverChangedWhileTheMenuWasOpe
             [](BatchModel& model) {
                 model.setLabel({ 50, 30 });
             },
-            "Remove from Batch", {}, {}, 1 },
+            "Remove from Batch", { 2 }, {}, 1 },
+        { "the pages drawn anew, then left out",
+            [](BatchModel& model) {
+                model.setLabel({ 50, 30 });
+            },
+            "Leave Out of Print", {}, { 2 }, 1 },
         { "the file removed", [](BatchModel& model) { model.remove(model.files()[0].id); }, "Remove from Batch", {}, {},
             0 },
     };
@@ -356,6 +360,49 @@ TEST_F(LabelGridTest, AMenuItemActsOnItsOwnTileWhateverChangedWhileTheMenuWasOpe
             continue;
         EXPECT_EQ(batch->files()[0].removedPages, row.removed);
         EXPECT_EQ(batch->files()[0].skippedPages, row.skipped);
+    }
+}
+
+// A file's own tile stands for the whole file: its Remove takes the file out, also when the file has
+// rendered into pages while the menu was open.
+TEST_F(LabelGridTest, RemoveOnAFilesTileRemovesTheFileWhateverItShowsNow)
+{
+    struct Row {
+        const char* name;
+        std::function<void(BatchModel&)> change;
+        std::vector<std::string> left;
+    };
+    const Row rows[] = {
+        { "rendered meanwhile", [](BatchModel&) {}, { "Kept" } },
+        { "rendered meanwhile, one of its pages deleted",
+            [](BatchModel& model) { model.remove(model.files()[1].id, 2); }, { "Kept" } },
+        { "the file removed meanwhile", [](BatchModel& model) { model.remove(model.files()[1].id); }, { "Kept" } },
+        { "another file removed meanwhile", [](BatchModel& model) { model.remove(model.files()[0].id); }, {} },
+    };
+    makeGrid();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        batch->clear();
+        addRendered("Kept", 1);
+        // Still preparing: the file is read and rendered only once the event loop turns.
+        batch->add({ labelFile("Long", 3) });
+        ASSERT_EQ(grid->tiles().rowCount(), 2);
+        ASSERT_EQ(grid->tiles().tile(1).detail, QStringLiteral("Preparing…"));
+        QMenu menu;
+        grid->fillContextMenu(1, menu);
+
+        ASSERT_TRUE(waitUntilRendered(*batch));
+        row.change(*batch);
+        settle();
+        for (QAction* action : menu.actions())
+            if (action->text() == LabelTile::removeTitle)
+                action->trigger();
+        settle();
+
+        std::vector<std::string> names;
+        for (const BatchFile& file : batch->files())
+            names.push_back(file.name);
+        EXPECT_EQ(names, row.left);
     }
 }
 
