@@ -50,7 +50,7 @@ std::vector<LabelGridModel::Entry> LabelGridModel::entries() const
         switch (file.state.kind()) {
         case BatchFile::State::Kind::rendering:
             made.push_back({ file.id, std::nullopt,
-                { LabelTile::Content::rendering, {}, aspect, name, QStringLiteral("Preparing…"), true } });
+                { LabelTile::Content::rendering, {}, aspect, name, QStringLiteral("Preparing…"), true, {} } });
             break;
         case BatchFile::State::Kind::failed:
             made.push_back({ file.id, std::nullopt,
@@ -61,7 +61,7 @@ std::vector<LabelGridModel::Entry> LabelGridModel::entries() const
             for (const BatchLabel& label : file.labels())
                 made.push_back({ file.id, label,
                     { LabelTile::Content::image, label.image, aspect, QString::fromStdString(file.title(label)), {},
-                        m_batch.isIncluded(label, file) } });
+                        m_batch.isIncluded(label, file), {} } });
             break;
         }
     }

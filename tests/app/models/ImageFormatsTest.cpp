@@ -1,4 +1,5 @@
 #include "app/models/BatchModel.h"
+#include "app/models/LabelPreview.h"
 #include "core/base/FileBytes.h"
 #include "core/render/Renderer.h"
 #include "core/settings/Options.h"
@@ -146,7 +147,8 @@ TEST(ImageFormatsTest, EveryOfferedImageFormatPrintsInEveryFrontEnd)
         ASSERT_TRUE(waitUntilRendered(batch));
         ASSERT_EQ(batch.files().size(), 1u);
         ASSERT_EQ(batch.files()[0].labels().size(), 1u);
-        EXPECT_EQ(*batch.files()[0].labels()[0].bitmap, renderDocument(format.bytes, batch.renderOptions()).front());
+        const QImage& tile = batch.files()[0].labels()[0].image;
+        EXPECT_EQ(tile, labelPreview(renderDocument(format.bytes, batch.renderOptions()).front(), tile.size()));
     }
     EXPECT_EQ(serve.waitForExit(0), -1) << "the server is still up";
 }

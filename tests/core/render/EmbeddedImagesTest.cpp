@@ -109,7 +109,7 @@ TEST(EmbeddedImagesTest, TheLargestImageThePagesDrawIsFoundWhereverItIsDrawn)
 TEST(EmbeddedImagesTest, LookingStopsAfterThePageWithAnImagePastTheBound)
 {
     test::FixturePage small;
-    small.image = test::FixtureImage { { 10, 10, 100, 100 }, 3000, 3000, 16 };
+    small.image = test::FixtureImage { { 10, 10, 100, 100 }, 3000, 3000, 16, {} };
     test::FixturePage large = small;
     large.image->width = large.image->height = 9000;
     const std::vector<std::uint8_t> pdf = test::makePDF({ small, large });

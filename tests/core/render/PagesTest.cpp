@@ -57,7 +57,7 @@ std::vector<std::uint8_t> imageWithMarkerAt(size_t offset)
 std::vector<std::uint8_t> pdfWithImage(std::int64_t width, std::int64_t height)
 {
     FixturePage page;
-    page.image = test::FixtureImage { { 10, 10, 200, 200 }, width, height, 64 };
+    page.image = test::FixtureImage { { 10, 10, 200, 200 }, width, height, 64, {} };
     return makePDF({ page });
 }
 

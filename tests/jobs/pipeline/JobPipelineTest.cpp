@@ -69,7 +69,7 @@ std::string asText(const Bytes& bytes) { return { bytes.begin(), bytes.end() }; 
 Bytes pdfWithHugeImage()
 {
     FixturePage page;
-    page.image = FixtureImage { { 0, 0, 288, 432 }, 20000, 20000, 4096 };
+    page.image = FixtureImage { { 0, 0, 288, 432 }, 20000, 20000, 4096, {} };
     return makePDF({ page });
 }
 
