@@ -20,6 +20,7 @@ libpoppler-private-dev
 libcairo2-dev
 libfontconfig-dev
 liblzo2-dev
+zlib1g-dev
 libspeechd-dev
 libxcb1-dev
 fonts-urw-base35

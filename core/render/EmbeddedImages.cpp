@@ -9,9 +9,12 @@
 #include <PDFDoc.h>
 #include <Page.h>
 #include <Stream.h>
+#include <XRef.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string_view>
 
 namespace dotwren {
 
@@ -98,23 +101,122 @@ private:
     int m_patternDepth = 0;
 };
 
-} // namespace
-
-std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes, std::int64_t stopAbove)
+// The content parser's whitespace and delimiters: the bytes that end an operator's name.
+bool endsAName(int c)
 {
-    // Poppler's global state, counted, as poppler-glib holds it for each open document: while one is
-    // open this costs nothing.
-    const GlobalParamsIniter globals(quiet);
-    // The document reads the bytes in place.
-    auto* stream
-        = new MemStream(reinterpret_cast<const char*>(bytes.data()), 0, Goffset(bytes.size()), Object(objNull));
-    PDFDoc doc(stream);
-    if (!doc.isOk())
-        return 0;
+    constexpr std::string_view ends("\0\t\n\f\r ()<>[]{}/%", 16);
+    return ends.find(char(c)) != std::string_view::npos;
+}
+
+// Decoded bytes the look at a document's streams may read in all: page content takes a few times its
+// packed size, and a stream that unpacks to far more (which no page needs to draw) is left to the
+// pages' interpretation rather than read for minutes.
+std::int64_t decodingBudget(std::span<const std::uint8_t> bytes)
+{
+    return (std::int64_t(16) << 20) + 20 * std::int64_t(bytes.size());
+}
+
+// Whether "BI" stands between two name ends in the text, past its first byte.
+bool holdsInlineImageOperator(std::string_view text)
+{
+    for (size_t at = text.find("BI", 1); at != std::string_view::npos; at = text.find("BI", at + 1))
+        if (at + 2 < text.size() && endsAName(text[at - 1]) && endsAName(text[at + 2]))
+            return true;
+    return false;
+}
+
+// Whether a stream's decoded bytes may hold the operator that begins an inline image ("BI" between
+// name ends), or pass what is left of the budget. The parser ends a name where a stream ends, so a
+// name never runs on into the next.
+bool mayBeginInlineImage(Stream* stream, std::int64_t& budget)
+{
+    // Each chunk is read after the last three bytes of the one before, so that an operator and the
+    // bytes around it are seen whole; the stream begins and ends as after and before a space.
+    constexpr size_t kept = 3;
+    std::array<char, kept + 16384> window;
+    const int chunk = int(window.size() - kept);
+    window.fill(' ');
+    stream->reset();
+    bool found = false;
+    for (int count; !found && budget >= 0
+         && (count = stream->doGetChars(chunk, reinterpret_cast<unsigned char*>(window.data() + kept))) > 0;) {
+        budget -= count;
+        found = holdsInlineImageOperator({ window.data(), kept + size_t(count) });
+        std::copy_n(window.data() + count, kept, window.data());
+    }
+    stream->close();
+    window[kept] = ' ';
+    return found || budget < 0 || holdsInlineImageOperator({ window.data(), kept + 1 });
+}
+
+// A number as poppler reads an image's width or height (either spelling); 0 when there is none.
+std::int64_t sideOf(Dict* dictionary, const char* name, const char* abbreviation)
+{
+    Object side = dictionary->lookup(name);
+    if (side.isNull())
+        side = dictionary->lookup(abbreviation);
+    return side.isNum() ? std::int64_t(std::clamp(side.getNum(), 0.0, 2e9)) : 0;
+}
+
+// Whether a stream of the document may be, or hold, an image past the bound: it has a size past it,
+// or it is not an image and may hold an inline one, as content drawn through it would.
+bool mayDrawLargerThan(Object& stream, std::int64_t bound, std::int64_t& budget)
+{
+    Dict* dictionary = stream.streamGetDict();
+    if (sideOf(dictionary, "Width", "W") * sideOf(dictionary, "Height", "H") > bound)
+        return true;
+    return !dictionary->lookup("Subtype").isName("Image") && mayBeginInlineImage(stream.getStream(), budget);
+}
+
+// Every image poppler decodes is a stream object of the document or is inline in a stream it reads
+// as content. Streams alone are looked at, not what the pages draw: most documents are settled
+// without interpreting a page.
+bool objectsMayDrawLargerThan(PDFDoc& doc, std::int64_t bound, std::int64_t budget)
+{
+    XRef* xref = doc.getXRef();
+    for (int number = 0; number < xref->getNumObjects(); ++number) {
+        const XRefEntry* entry = xref->getEntry(number, false);
+        if (!entry || entry->type == xrefEntryFree || entry->type == xrefEntryNone)
+            continue;
+        Object object = xref->fetch(number, entry->type == xrefEntryCompressed ? 0 : entry->gen);
+        if (object.isStream() && mayDrawLargerThan(object, bound, budget))
+            return true;
+    }
+    return false;
+}
+
+std::int64_t largestImageDrawn(PDFDoc& doc, std::int64_t stopAbove)
+{
     ImageSizes sizes(doc, stopAbove);
     for (int page = 1; page <= doc.getNumPages() && !ImageSizes::enough(&sizes); ++page)
         doc.displayPage(&sizes, page, 72, 72, 0, false, true, true, &ImageSizes::enough, &sizes);
     return sizes.largest();
+}
+
+// Poppler's global state, counted, as poppler-glib holds it for each open document: while one is
+// open this costs nothing. The document reads the bytes in place.
+template <typename Look> auto withDocument(std::span<const std::uint8_t> bytes, Look look)
+{
+    const GlobalParamsIniter globals(quiet);
+    auto* stream
+        = new MemStream(reinterpret_cast<const char*>(bytes.data()), 0, Goffset(bytes.size()), Object(objNull));
+    PDFDoc doc(stream);
+    return look(doc);
+}
+
+} // namespace
+
+std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes, std::int64_t stopAbove)
+{
+    return withDocument(bytes, [&](PDFDoc& doc) { return doc.isOk() ? largestImageDrawn(doc, stopAbove) : 0; });
+}
+
+bool drawsImageLargerThan(std::span<const std::uint8_t> bytes, std::int64_t bound)
+{
+    return withDocument(bytes, [&](PDFDoc& doc) {
+        return doc.isOk() && objectsMayDrawLargerThan(doc, bound, decodingBudget(bytes))
+            && largestImageDrawn(doc, bound) > bound;
+    });
 }
 
 } // namespace dotwren

@@ -13,4 +13,9 @@ namespace dotwren {
 // pages draw none or the bytes are no PDF poppler can open.
 std::int64_t largestEmbeddedImage(std::span<const std::uint8_t> bytes, std::int64_t stopAbove);
 
+// Whether largestEmbeddedImage would find an image past the bound. A look at the document's objects
+// settles most documents without interpreting their pages: only one holding a stream with a size past
+// the bound, or with what may be an inline image, has its pages interpreted.
+bool drawsImageLargerThan(std::span<const std::uint8_t> bytes, std::int64_t bound);
+
 } // namespace dotwren

@@ -4,8 +4,10 @@ namespace dotwren {
 
 namespace {
 
-// Bytes may alias anything: without restrict the loop would not vectorise.
-void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
+// Bytes may alias anything: without restrict the loop would not vectorise. The baseline instruction
+// set has no 32-bit lane multiply: where AVX2 is there, a build of its own converts twice as fast.
+__attribute__((target_clones("avx2", "default"))) void lumaRow(
+    const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
 {
     for (int x = 0; x < width; ++x)
         grey[x] = greyOf(pixels[x]);

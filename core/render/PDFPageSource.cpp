@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     if (!document)
         throw UserError::unreadable.withDetails(why);
     // Each render thread decodes such an image whole: refused before poppler reads it.
-    if (largestEmbeddedImage(bytes, maxImagePixels) > maxImagePixels)
+    if (drawsImageLargerThan(bytes, maxImagePixels))
         throw UserError::unreadable.withDetails(
             "The PDF holds an image too large to print (more than 64 megapixels). Save it with smaller images.");
 
