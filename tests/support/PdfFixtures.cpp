@@ -51,11 +51,6 @@ std::string rectangle(const FixtureBox& box)
         + number(box.y + box.height) + "]";
 }
 
-std::string streamObject(const std::string& dictionary, const std::string& data)
-{
-    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 // The annotations' dictionaries, each with an appearance stream that fills its box.
 std::string annotations(PdfWriter& writer, const FixturePage& page)
 {
@@ -122,6 +117,11 @@ std::vector<std::uint8_t> writePDF(const std::vector<FixturePage>& pages, const 
 }
 
 } // namespace
+
+std::string streamObject(const std::string& dictionary, const std::string& data)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
 
 std::vector<std::uint8_t> makePDF(const std::vector<FixturePage>& pages) { return writePDF(pages, ""); }
 

@@ -64,6 +64,9 @@ std::vector<std::uint8_t> makePasswordPDF();
 // cross-reference table.
 std::vector<std::uint8_t> makeRawPDF(const std::vector<std::string>& objects);
 
+// A stream object of the dictionary's entries and the data, its length added.
+std::string streamObject(const std::string& dictionary, const std::string& data);
+
 // A stream object whose data is deflated (FlateDecode).
 std::string deflatedStream(const std::string& dictionary, const std::string& data);
 

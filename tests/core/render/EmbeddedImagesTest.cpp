@@ -12,17 +12,13 @@ namespace dotwren {
 namespace {
 
 using test::makeRawPDF;
+using test::streamObject;
 
 constexpr std::int64_t noBound = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t largestIn(const std::vector<std::uint8_t>& pdf, std::int64_t stopAbove = noBound)
 {
     return largestEmbeddedImage(pdf, stopAbove);
-}
-
-std::string streamOf(const std::string& content)
-{
-    return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
 }
 
 // A one-page PDF whose content is the text given and whose resources hold the objects from 5 on.
@@ -32,22 +28,21 @@ std::vector<std::uint8_t> pagePdf(const std::string& content, const std::string&
     std::vector<std::string> all { "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R /Resources << " + resources + " >>"
             + pageExtra + " >>",
-        streamOf(content) };
+        streamObject("", content) };
     all.insert(all.end(), objects.begin(), objects.end());
     return makeRawPDF(all);
 }
 
 std::string imageObject(int width, int height, const std::string& extra = "")
 {
-    const std::string pixels(16, '\0');
-    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height)
-        + " /ColorSpace /DeviceGray /BitsPerComponent 8 " + extra + " /Length 16 >>\nstream\n" + pixels + "\nendstream";
+    return streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height "
+            + std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 " + extra,
+        std::string(16, '\0'));
 }
 
 std::string formObject(const std::string& content, const std::string& resources)
 {
-    return "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << " + resources + " >> /Length "
-        + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    return streamObject("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << " + resources + " >>", content);
 }
 
 struct ImageCase {
@@ -74,8 +69,7 @@ std::vector<ImageCase> imageCases()
             pagePdf("0 g 0 0 10 10 re f", "/XObject << /Im1 5 0 R >>", { imageObject(20000, 20000) }), 0 },
         { "an image mask",
             pagePdf(drawIm1, "/XObject << /Im1 5 0 R >>",
-                { "<< /Subtype /Image /ImageMask true /Width 9000 /Height 9000 /Length 1 "
-                  ">>\nstream\n\xff\nendstream" }),
+                { streamObject("/Subtype /Image /ImageMask true /Width 9000 /Height 9000", "\xff") }),
             81'000'000 },
         { "a soft mask larger than its image",
             pagePdf(
@@ -94,8 +88,9 @@ std::vector<ImageCase> imageCases()
             30'000'000 },
         { "an image in a tiling pattern",
             pagePdf("/Pattern cs /P1 scn 0 0 288 432 re f", "/Pattern << /P1 5 0 R >>",
-                { "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 /Resources << "
-                  "/XObject << /Im1 6 0 R >> >> /Length 26 >>\nstream\nq 4 0 0 4 0 0 cm /Im1 Do Q\nendstream",
+                { streamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                               "/Resources << /XObject << /Im1 6 0 R >> >>",
+                      "q 4 0 0 4 0 0 cm /Im1 Do Q"),
                     imageObject(7000, 7000) }),
             49'000'000 },
         { "an image in a printed annotation's appearance",
@@ -106,20 +101,21 @@ std::vector<ImageCase> imageCases()
             72'000'000 },
         { "an image whose size is abbreviated",
             pagePdf(drawIm1, "/XObject << /Im1 5 0 R >>",
-                { "<< /Subtype /Image /W 7000 /H 8000 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 1 "
-                  ">>\nstream\n\xff\nendstream" }),
+                { streamObject(
+                    "/Subtype /Image /W 7000 /H 8000 /ColorSpace /DeviceGray /BitsPerComponent 8", "\xff") }),
             56'000'000 },
         { "an inline image in a Type 3 glyph",
             pagePdf("BT /F1 10 Tf 10 10 Td (a) Tj ET", "/Font << /F1 5 0 R >>",
                 { "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
                   "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
                   "/LastChar 97 /Widths [1000] >>",
-                    streamOf("1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm " + inlineImage + " Q") }),
+                    streamObject("", "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm " + inlineImage + " Q") }),
             30'000'000 },
         { "an inline image whose dictionary goes on in the next content stream",
             makeRawPDF({ "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents [4 0 R 5 0 R] >>",
-                streamOf("q 100 0 0 100 10 10 cm BI /W 5000"), streamOf(inlineImage.substr(10) + " Q") }),
+                streamObject("", "q 100 0 0 100 10 10 cm BI /W 5000"),
+                streamObject("", inlineImage.substr(10) + " Q") }),
             30'000'000 },
         { "an inline image named in a string",
             pagePdf("BT /F1 10 Tf (BI ) Tj ET", "/Font << /F1 5 0 R >>",
@@ -198,9 +194,8 @@ TEST(EmbeddedImagesTest, AStreamThatUnpacksWithoutEndIsNotReadToItsEnd)
     compress(
         reinterpret_cast<Bytef*>(twice.data()), &size, reinterpret_cast<const Bytef*>(once.data()), uLong(once.size()));
     twice.resize(size);
-    const std::vector<std::uint8_t> pdf = pagePdf("0 g 0 0 10 10 re f", "",
-        { "<< /Filter [/FlateDecode /FlateDecode] /Length " + std::to_string(twice.size()) + " >>\nstream\n" + twice
-            + "\nendstream" });
+    const std::vector<std::uint8_t> pdf
+        = pagePdf("0 g 0 0 10 10 re f", "", { streamObject("/Filter [/FlateDecode /FlateDecode]", twice) });
     EXPECT_FALSE(drawsImageLargerThan(pdf, 1'000'000));
 }
 
