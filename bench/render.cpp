@@ -18,6 +18,12 @@
 // Given another build of the program (`render OTHER`), it takes its turn in every round too, so that
 // a change is measured before and after under the same load; the 35-megapixel photo's goal is half
 // the other build's CPU and peak memory.
+// Last, what rendering in a child process under limits costs beside rendering in this process: per job
+// (the 4x6 label, started, rendered and stopped) and per label (the 300-page document's labels).
+#include "core/base/FileBytes.h"
+#include "core/render/RenderChild.h"
+#include "core/render/Renderer.h"
+
 #include <QImage>
 #include <QString>
 
@@ -348,6 +354,70 @@ std::string loadAverage()
 
 enum Contenders { ours, grey, mono, greyScaled, monoScaled };
 
+// This process's processor time and that of the children it has waited for.
+double processorMs()
+{
+    rusage self {};
+    rusage children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return milliseconds(self.ru_utime) + milliseconds(self.ru_stime) + milliseconds(children.ru_utime)
+        + milliseconds(children.ru_stime);
+}
+
+// The median wall and processor time of the work over the rounds.
+ProcessCost timed(int rounds, const std::function<void()>& work)
+{
+    std::vector<ProcessCost> runs;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = processorMs();
+        work();
+        runs.push_back({ std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            processorMs() - cpu, 0 });
+    }
+    return medianCost(runs);
+}
+
+size_t inChild(const std::vector<std::uint8_t>& document)
+{
+    dotwren::RenderChild child(document, dotwren::Options());
+    for (size_t label = 0; label < child.count(); ++label)
+        child.next();
+    return child.count();
+}
+
+void printChildCost(const fs::path& label, const fs::path& pages)
+{
+    const std::vector<std::uint8_t> one = dotwren::readFileBytes(label);
+    const std::vector<std::uint8_t> many = dotwren::readFileBytes(pages);
+    const auto inProcess = [](const std::vector<std::uint8_t>& document) {
+        return dotwren::renderDocument(document, dotwren::Options()).size();
+    };
+    std::printf("\nrendering in a child process beside rendering here\n");
+    std::printf("  %-34s %10s %10s\n", "", "wall ms", "CPU ms");
+    inChild(one);
+    inProcess(one);
+    const ProcessCost childJob = timed(21, [&] { inChild(one); });
+    const ProcessCost hereJob = timed(21, [&] { inProcess(one); });
+    const auto print = [](const char* name, const ProcessCost& cost) {
+        std::printf("  %-34s %10.1f %10.1f\n", name, cost.wallMs, cost.cpuMs);
+    };
+    print("4x6 label, in a child", childJob);
+    print("4x6 label, here", hereJob);
+    const size_t labels = inChild(many);
+    const ProcessCost childLabels = timed(3, [&] { inChild(many); });
+    const ProcessCost hereLabels = timed(3, [&] { inProcess(many); });
+    print("300 A4 pages, in a child", childLabels);
+    print("300 A4 pages, here", hereLabels);
+    const double perJobWall = childJob.wallMs - hereJob.wallMs;
+    const double perJobCpu = childJob.cpuMs - hereJob.cpuMs;
+    std::printf("  the child per job: %.1f ms wall, %.1f ms CPU\n", perJobWall, perJobCpu);
+    std::printf("  the child per label: %.2f ms wall, %.2f ms CPU\n",
+        (childLabels.wallMs - hereLabels.wallMs - perJobWall) / double(labels),
+        (childLabels.cpuMs - hereLabels.cpuMs - perJobCpu) / double(labels));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -485,6 +555,9 @@ int main(int argc, char** argv)
         printGoal("CPU / the other build's CPU", pairedRatio(photoRuns, 0, 1, &ProcessCost::cpuMs), 0.5);
         printGoal("peak / the other build's peak", pairedRatio(photoRuns, 0, 1, &ProcessCost::peakMB), 0.5);
     }
+
+    dotwren::RenderChild::setProgram(DOTWREN_RENDER_BINARY);
+    printChildCost(label, threeHundred);
 
     std::printf("\nload average %s after\n", loadAverage().c_str());
     fs::remove_all(folder);

@@ -7,8 +7,7 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
-#include "core/render/Pages.h"
-#include "core/render/Renderer.h"
+#include "core/render/RenderChild.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
 #include "jobs/base/PrintContent.h"
@@ -91,13 +90,10 @@ DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 
 void renderDocumentBytes(const QByteArray& data, const Options& opts, const LabelSink& each)
 {
-    // The batch's threads render one document after another: each keeps its canvas memory for the next,
-    // since fresh memory for every document costs more in page faults than drawing.
-    thread_local CanvasMemory memory;
-    const Pages pages
-        = loadPages(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())));
-    for (const std::unique_ptr<PageSource>& page : pages)
-        each(renderPage(*page, opts, memory));
+    // A dropped file is anyone's: it is rendered in a child under limits, so that it cannot take the window down.
+    RenderChild child(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts);
+    for (size_t label = 0; label < child.count(); ++label)
+        each(child.next());
 }
 
 BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)

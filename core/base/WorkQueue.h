@@ -25,7 +25,7 @@ namespace dotwren {
 //   announcements, notifications and speech, each in the order they were given;
 // - the batch's RenderQueue: the print window's page renders, started and delivered in order, a few at a
 //   time, below the main thread's priority;
-// - a LabelStream's thread: the labels of the document being printed, rendered ahead of the link;
+// - a RenderChild's process: the labels of the document being printed, rendered ahead of the link;
 // - threads of their own, for waits that last as long as something outside runs: the job server's
 //   accept loop, for the life of the process, and the wait for a program the desktop launcher started.
 class WorkQueue {

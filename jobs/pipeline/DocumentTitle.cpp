@@ -1,38 +1,18 @@
 #include "jobs/pipeline/DocumentTitle.h"
 
-#include "core/render/GObjectPtr.h"
-
-// glib before Qt: Qt's "signals" keyword would break glib's headers.
-#include <glib.h>
-#include <poppler.h>
+#include "core/render/Pages.h"
+#include "core/render/RenderChild.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <memory>
 
 namespace dotwren {
 
 namespace {
 
 constexpr int titleLength = 40;
-
-struct GFreeText {
-    void operator()(gchar* text) const { g_free(text); }
-};
-
-// The Title entry of the PDF's Info dictionary as text, or empty when there is none.
-QString pdfTitle(std::span<const std::uint8_t> bytes)
-{
-    GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
-    const GObjectPtr<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, nullptr));
-    g_bytes_unref(data);
-    if (!document)
-        return {};
-    const std::unique_ptr<gchar, GFreeText> title(poppler_document_get_title(document.get()));
-    return title ? QString::fromUtf8(title.get()) : QString();
-}
 
 bool isBlank(const QString& text)
 {
@@ -53,7 +33,8 @@ QString firstCharacters(const QString& text, int count)
 
 std::string documentTitle(std::span<const std::uint8_t> bytes, const std::string& fallback)
 {
-    const QString title = pdfTitle(bytes);
+    // Only a PDF has a title: any other file is not handed to a child for it.
+    const QString title = isPDF(bytes) ? QString::fromStdString(RenderChild::title(bytes)) : QString();
     if (isBlank(title))
         return fallback;
     return firstCharacters(title, titleLength).toStdString();

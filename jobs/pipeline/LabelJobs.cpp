@@ -15,7 +15,7 @@ LabelJobs::LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const
     // Only the first document renders now; the others are opened here one at a time to count their
     // labels and closed again, so none is held while the first renders.
     for (size_t index = 1; index < m_documents.size(); ++index)
-        m_counts.push_back(loadPages(m_documents[index]).size());
+        m_counts.push_back(RenderChild::pageCount(m_documents[index]));
     if (!m_documents.empty()) {
         startDocument(0);
         m_counts.insert(m_counts.begin(), m_stream->count());
@@ -90,8 +90,7 @@ void LabelJobs::startDocument(size_t document)
     m_document = document;
     m_takenOfDocument = 0;
     const std::optional<std::vector<size_t>>& chosen = m_chosen[document];
-    m_stream = chosen ? std::make_unique<LabelStream>(m_documents[document], m_opts, *chosen)
-                      : std::make_unique<LabelStream>(m_documents[document], m_opts);
+    m_stream = std::make_unique<RenderChild>(m_documents[document], m_opts, chosen);
 }
 
 } // namespace dotwren

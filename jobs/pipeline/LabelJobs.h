@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/render/LabelStream.h"
 #include "core/render/MonoBitmap.h"
+#include "core/render/RenderChild.h"
 #include "core/settings/Options.h"
 #include "jobs/base/PrintContent.h"
 
@@ -15,12 +15,13 @@ namespace dotwren {
 
 // The printer jobs of one print, built one at a time in the order they are sent: one per label and
 // copy, every label of a copy before the next copy. Documents are rendered while their jobs are taken,
-// a few labels ahead, one document after another, and rendered again for each further copy: only a
-// few labels are held at once.
+// a few labels ahead, one document after another, each in a render child, and rendered again for each
+// further copy: only a few labels are held at once.
 class LabelJobs {
 public:
-    // Starts rendering the first document at once; throws what loadPages throws for any of them, so
-    // that a file that cannot be read fails before anything is sent. The bytes must outlive the jobs.
+    // Starts rendering the first document at once; throws what loadPages throws for any of them, or the
+    // error of one past the render limits, so that a file that cannot be read fails before anything is
+    // sent. The bytes must outlive the jobs.
     LabelJobs(std::vector<std::span<const std::uint8_t>> documents, const Options& opts);
     // Only the chosen pages of each document, in their order: documents that printed before, so only the
     // first is loaded now; a page a document does not have throws UserError::unreadable in its turn.
@@ -49,7 +50,7 @@ private:
     std::vector<size_t> m_counts; // labels of each document
     const std::vector<MonoBitmap>* m_given = nullptr;
     const Options m_opts;
-    std::unique_ptr<LabelStream> m_stream;
+    std::unique_ptr<RenderChild> m_stream;
     size_t m_document = 0; // the one being rendered
     size_t m_takenOfDocument = 0;
     size_t m_count = 0;

@@ -1,6 +1,7 @@
 #include "tests/support/TestProcess.h"
 
 #include "core/base/BrokenPipes.h"
+#include "core/render/RenderChild.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ namespace dotwren::test {
 std::unique_ptr<TempHome> prepareTestProcess(int& argc, char** argv)
 {
     ignoreBrokenPipes();
+    // The test programs live apart from the render program.
+    RenderChild::setProgram(DOTWREN_RENDER_BINARY);
     testing::InitGoogleTest(&argc, argv);
     auto home = std::make_unique<TempHome>();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

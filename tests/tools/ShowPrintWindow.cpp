@@ -6,6 +6,7 @@
 
 #include "app/kit/Appearance.h"
 #include "app/window/MainWindow.h"
+#include "core/render/RenderChild.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -48,6 +49,8 @@ void obey(const std::string& line)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // This program lives apart from the render program.
+    dotwren::RenderChild::setProgram(DOTWREN_RENDER_BINARY);
     QApplication::setQuitOnLastWindowClosed(false);
     Appearance::apply(false);
     QFont font(QStringLiteral("DejaVu Sans"));

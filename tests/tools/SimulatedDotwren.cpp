@@ -8,6 +8,7 @@
 #include "core/base/BrokenPipes.h"
 #include "core/base/FileBytes.h"
 #include "core/encode/Preview.h"
+#include "core/render/RenderChild.h"
 #include "jobs/cli/EntryPoint.h"
 #include "links/base/TimeScale.h"
 #include "tests/support/SimBleRadio.h"
@@ -68,6 +69,8 @@ struct SimulatedWorld {
 int main(int argc, char** argv)
 {
     ignoreBrokenPipes();
+    // This program lives apart from the render program.
+    dotwren::RenderChild::setProgram(DOTWREN_RENDER_BINARY);
     // Searches and time-outs run twenty times faster than in the real program.
     setTimeScale(0.05);
     SimulatedWorld world;

@@ -14,6 +14,7 @@
 #include "app/start/AppIdentity.h"
 #include "app/tray/MenuBarController.h"
 #include "app/tray/MenuController.h"
+#include "core/render/RenderChild.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
@@ -77,6 +78,8 @@ void runCommand(const std::string& line)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // This program lives apart from the render program.
+    dotwren::RenderChild::setProgram(DOTWREN_RENDER_BINARY);
     nameApplication();
     setTimeScale(0.05);
     const auto radio = SimBleRadio::install();

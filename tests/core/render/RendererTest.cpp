@@ -1,6 +1,5 @@
 #include "core/render/Renderer.h"
 #include "core/render/ContentBounds.h"
-#include "core/render/LabelStream.h"
 #include "core/render/Pages.h"
 #include "core/render/RowBand.h"
 #include "tests/support/LabelPdf.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -720,23 +718,6 @@ TEST(RendererTest, DocumentsRenderedSideBySideComeOutAsEachAlone)
             for (size_t index = 0; index < documents.size(); ++index)
                 EXPECT_TRUE(together[index] == alone[index]) << "document " << index << ", round " << round;
         }
-    }
-}
-
-size_t threadsOfThisProcess()
-{
-    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
-}
-
-TEST(RendererTest, ADocumentRendersOnOneThread)
-{
-    // More pages than the stream renders ahead, so that its thread waits to be asked for more.
-    for (const int pages : { 1, 10 }) {
-        SCOPED_TRACE(testing::Message() << pages << " pages");
-        const std::vector<std::uint8_t> pdf = test::labelPdf(pages);
-        const size_t before = threadsOfThisProcess();
-        LabelStream stream(pdf, Options());
-        EXPECT_EQ(threadsOfThisProcess() - before, 1u);
     }
 }
 

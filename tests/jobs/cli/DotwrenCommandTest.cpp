@@ -6,6 +6,7 @@
 #include "core/settings/Ppd.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsStore.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/JoinedJobs.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/ProgramRun.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -149,6 +151,26 @@ TEST(DotwrenCommandTest, AnOutputThatCannotBeWrittenFailsAtOnceAndDestroysNothin
             run.err, "Error: " + UserError::unreadable.withDetails("Cannot create /nonexistent/p.png").description()))
             << run.err;
         EXPECT_EQ(readFileBytes(earlier), kept);
+    }
+}
+
+// Whatever a document does to the renderer, the command ends with the error in bounded time and memory,
+// and writes no job file.
+TEST(DotwrenCommandTest, HostileDocumentsAreRefusedWithoutAJobFile)
+{
+    const std::string folder = makeTempDir("hostile");
+    const std::string job = folder + "/job.tspl";
+    int number = 0;
+    for (const HostileDocument& hostile : hostileDocuments()) {
+        SCOPED_TRACE(hostile.what);
+        const std::string path = folder + "/" + std::to_string(++number) + ".pdf";
+        writeFileBytes(path, hostile.bytes);
+        const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", path, "--dry-run", job }, 120000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("] Error: " + UserError::unreadable.errorDescription() + " ["), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(job));
     }
 }
 

@@ -1,12 +1,14 @@
 #include "jobs/server/JobServer.h"
 
 #include "core/encode/TsplEncoder.h"
+#include "core/render/RenderChild.h"
 #include "core/render/Renderer.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
@@ -499,6 +501,35 @@ TEST_F(JobServerTest, TwoHundredJobsInARowArriveWholeAndInOrderWithFlatMemory)
                                     << " jobs";
 }
 
+// Whatever a document does to the renderer, only its own job fails, the next is served, and the server's
+// memory is what it was: even documents that leave the renderer's caches full take nothing of it.
+TEST_F(JobServerTest, HostileDocumentsEndOnlyTheirOwnJobAndLeaveTheServersMemoryAsItWas)
+{
+    // A short processor budget keeps the slow documents short; memory is at its standard limit.
+    RenderLimits limits;
+    limits.cpuPerPage = std::chrono::seconds(2);
+    RenderChild::setLimits(limits);
+    startServer(dryRunOptions());
+    const Bytes pdf = labelPdf(1);
+    sendAndWait(pdf, 1);
+    const std::size_t heapAtStart = liveHeapBytes();
+    int job = 1;
+    for (const test::HostileDocument& hostile : test::hostileDocuments()) {
+        SCOPED_TRACE(hostile.what);
+        test::sendJob(port, hostile.bytes);
+        ++job;
+        const std::string failed = "] Job " + std::to_string(job) + ": " + UserError::unreadable.errorDescription();
+        ASSERT_TRUE(log.waitFor(failed, 1, std::chrono::minutes(2))) << log.text();
+        EXPECT_FALSE(fs::exists(file(job, ".tspl")));
+    }
+    EXPECT_EQ(occurrences(log.text(), "too large"), job - 1) << log.text();
+    for (int n = 0; n < 4; ++n)
+        sendAndWait(test::type3ImageGlyphs(), ++job);
+    sendAndWait(pdf, ++job);
+    const std::size_t heapGrowth = liveHeapBytes() - std::min(liveHeapBytes(), heapAtStart);
+    EXPECT_LT(heapGrowth, 2u << 20) << "live heap grew by " << heapGrowth << " bytes";
+}
+
 TEST_F(JobServerTest, APeerThatBreaksTheConnectionDoesNotStopTheServer)
 {
     startServer(dryRunOptions());
@@ -598,6 +629,20 @@ TEST_F(JobServerPrintTest, AJobIsPrintedUnderItsDocumentTitleOrLabel)
         EXPECT_TRUE(cropped(labels[n].bitmap, expected[n].width) == expected[n]) << "label " << n + 1;
     EXPECT_THAT(log.text(), testing::HasSubstr(received(2, untitled.size())));
     EXPECT_EQ(occurrences(log.text(), "saved in"), 0);
+}
+
+// The printer hears nothing of a document that the renderer could not finish, and prints the next job.
+TEST_F(JobServerPrintTest, AHostileDocumentFailsBeforeAnythingIsSentAndTheNextJobPrints)
+{
+    radio->addDevice(munbyn());
+    Options base;
+    base.headless = true;
+    startServer(port, base);
+    test::sendJob(port, test::hostileDocuments().front().bytes);
+    ASSERT_TRUE(waitForLine("too large")) << log.text();
+    test::sendJob(port, labelPdf(1, "Next label"));
+    ASSERT_TRUE(waitForLine("] Next label: printed 1 page(s)\n")) << log.text();
+    EXPECT_EQ(printer->labels().size(), 1u);
 }
 
 // A document's title and a printer's name come from outside: neither may start a log line of its own.

@@ -1,0 +1,10 @@
+#include "core/render/RenderLimits.h"
+
+namespace dotwren {
+
+UserError pastRenderLimits(const std::string& cause)
+{
+    return UserError::unreadable.withDetails("The file is too large or too complex to print (" + cause + ").");
+}
+
+} // namespace dotwren
