@@ -4,12 +4,14 @@
 
 #include "core/base/FileBytes.h"
 #include "core/base/UserError.h"
+#include "core/render/RenderChild.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsStore.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/StatusCenter.h"
 
 #include "tests/support/BatchRendered.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/PdfFixtures.h"
@@ -394,6 +396,31 @@ TEST_F(BatchModelTest, RealDocumentsThatCannotPrintShowTheRenderersError)
     waitRendered(batch);
     for (size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(batch.files()[i].state.text(), rows[i].shown);
+}
+
+// A dropped file that would exhaust the renderer fails only its own tile: the window's process goes on
+// and renders the others.
+TEST_F(BatchModelTest, AHostileDocumentFailsOnlyItsOwnTile)
+{
+    RenderLimits limits;
+    limits.cpuPerPage = std::chrono::seconds(2);
+    RenderChild::setLimits(limits);
+    const std::vector<HostileDocument> hostile = hostileDocuments();
+    StderrCapture log;
+    BatchModel batch;
+    batch.add("Memory", bytesOf(hostile.front().bytes));
+    batch.add("Time", bytesOf(hostile.back().bytes));
+    batch.add("Label", bytesOf(labelPdf(2)));
+    waitRendered(batch);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(batch.files()[i].state.text(), UserError::unreadable.title);
+        EXPECT_TRUE(batch.files()[i].labels().empty());
+    }
+    EXPECT_EQ(batch.files()[2].state.kind(), BatchFile::State::Kind::ready);
+    EXPECT_EQ(pagesOf(batch.files()[2]), (std::vector<int> { 1, 2 }));
+    EXPECT_TRUE(log.waitFor("Print: Memory cannot be printed: " + UserError::unreadable.title
+        + ". The file is too large or too complex to print"))
+        << log.text();
 }
 
 TEST_F(BatchModelTest, OnlyTheNewestRenderOfAFileIsTaken)

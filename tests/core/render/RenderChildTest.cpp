@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -160,6 +162,47 @@ TEST(RenderChildTest, AChildThatKeepsItsReaderWaitingIsStoppedAtTheTimeLimit)
             EXPECT_EQ(error->description(), pastRenderLimits("it takes longer than 1 s to render").description());
         }
     EXPECT_TRUE(childrenOfThisProcess().empty());
+}
+
+// A child taken over by a document could answer anything: what it says is checked before it is believed.
+TEST(RenderChildTest, AChildThatAnswersNonsenseIsStoppedAndTheDocumentRefused)
+{
+    struct Row {
+        const char* what;
+        std::string answer; // printf's format for the answers, then what the child does
+    };
+    // A count of one, little-endian as on every machine this builds for.
+    const std::string one = "C\\001\\000\\000\\000\\000\\000\\000\\000";
+    const Row rows[] = {
+        { "a label of two billion squared dots", one + "L\\377\\377\\377\\177\\377\\377\\377\\177' >&4; sleep 60" },
+        { "a label of no width", one + "L\\000\\000\\000\\000\\001\\000\\000\\000' >&4; sleep 60" },
+        { "an error text past its bound", "E\\000\\001\\377\\377\\377\\377' >&4; sleep 60" },
+        { "an answer of an unknown kind", "X' >&4; sleep 60" },
+        { "a count and then its end", one + "' >&4" },
+        { "nothing at all", "' >&4; kill -SEGV $$" },
+    };
+    const std::string folder = std::filesystem::temp_directory_path() / ("render-child-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/dotwren-render";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(program) << "#!/bin/sh\nprintf '" << row.answer << "\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        RenderChild::setProgram(program);
+        const std::optional<UserError> error = childError(test::labelPdf(1));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->title, UserError::unreadable.title);
+        EXPECT_NE(error->details.value_or("").find("too large or too complex"), std::string::npos)
+            << error->description();
+        EXPECT_TRUE(childrenOfThisProcess().empty());
+    }
+    RenderChild::setProgram(folder + "/missing");
+    const std::optional<UserError> missing = childError(test::labelPdf(1));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->description(),
+        UserError::unreadable.withDetails("Cannot start " + folder + "/missing: No such file or directory")
+            .description());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RenderChildTest, AStreamRendersInOneChildWithoutAThreadHereAndClosingItEarlyStopsTheChild)
