@@ -14,14 +14,12 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -151,9 +149,10 @@ std::unique_ptr<QCoreApplication> applicationFor(std::span<const std::uint8_t> b
 
 int runRenderChild(int argc, char** argv)
 {
-    // Nothing of the parent's but the document and the pipe; and no child outlives the parent that waits for it.
+    // Nothing of the parent's but the document and the pipe. No death signal is asked for: it would come
+    // when the thread that started the child ends, which may be long before the reader. A child whose
+    // parent is gone fails at its next answer, and its processor limit ends one that computes on.
     close_range(renderAnswerFd + 1, ~0U, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const std::optional<RenderRequest> request = RenderRequest::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!request)
         return badRequest;
