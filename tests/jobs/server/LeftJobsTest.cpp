@@ -115,6 +115,21 @@ TEST_F(LeftJobsTest, AJobThatNeverReachedThePrinterIsPrintedAgainBeforeTheNextJo
     EXPECT_TRUE(test::folderNames(spool).empty());
 }
 
+// A spool that cannot be had keeps no job from printing: the server says so once and prints.
+TEST_F(LeftJobsTest, WithoutASpoolJobsPrintAllTheSame)
+{
+    fs::remove(spool);
+    writeFileBytes(spool, labelPdf(1, "Not a folder"));
+    startServer();
+    const Bytes job = labelPdf(1, "Printed anyway");
+    test::sendJob(port, job);
+    ASSERT_TRUE(waitForLine("] Printed anyway: printed 1 page(s)\n")) << log.text();
+    EXPECT_EQ(
+        occurrences(log.text(), "] Jobs are not kept for a restart: Cannot open " + spool + ": Not a directory\n"), 1)
+        << log.text();
+    EXPECT_EQ(printedLabels(), labelsOf(job));
+}
+
 class PartlySentJobTest : public LeftJobsTest, public testing::WithParamInterface<std::string> { };
 
 // Some of it may have printed, or printing it once already ended the server: printed again unasked, a
