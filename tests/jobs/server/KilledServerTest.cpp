@@ -3,10 +3,12 @@
 #include "core/render/Renderer.h"
 #include "core/settings/Options.h"
 #include "jobs/server/JobSpool.h"
+#include "jobs/system/Setup.h"
 #include "tests/support/FolderNames.h"
 #include "tests/support/JobClient.h"
 #include "tests/support/LabelPdf.h"
 #include "tests/support/PdfFixtures.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/ServeProcess.h"
 #include "tests/support/SimulatedMunbyn.h"
 #include "tests/support/StderrCapture.h"
@@ -42,14 +44,15 @@ Bytes slowPdf()
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R >>", deflatedStream("", content) });
 }
 
-// Waits, looking often, until the condition holds; false when the time runs out first.
-bool soon(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
+// Waits, looking that often, until the condition holds; false when the time runs out first.
+bool soon(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60),
+    std::chrono::microseconds every = std::chrono::microseconds(500))
 {
     const Clock::time_point deadline = Clock::now() + limit;
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(every);
     }
     return true;
 }
@@ -100,10 +103,10 @@ std::vector<MonoBitmap> labelsOf(const Bytes& document)
 
 // A headless server of the simulated program whose printer's bytes go to a folder of this run.
 struct ServerRun {
-    explicit ServerRun(const std::string& name)
+    explicit ServerRun(const std::string& name, std::uint16_t at = 0)
         : out(makeTempDir(name))
         , serve((qputenv("DOTWREN_SIM_OUT", QByteArray::fromStdString(out)), DOTWREN_SIMULATED_BINARY),
-              { "serve", "--headless", "--port", "0" })
+              { "serve", "--headless", "--port", std::to_string(at) })
         , port(serve.waitForListeningPort())
     {
     }
@@ -208,6 +211,40 @@ TEST_P(KilledServerTest, TheJobPrintsWholeOnceOrIsNotPrintedAgainUnasked)
     }
     const bool partlySent = step.step == "sending" && before.labels.empty();
     EXPECT_EQ(second.serve.log().find("didn’t finish printing") != std::string::npos, partlySent) << second.serve.log();
+    EXPECT_TRUE(folderNames(JobSpool::defaultPath()).empty());
+}
+
+// The road of a job from another application: CUPS takes the job as sent once the killed server's
+// connection closes, and only the spool still has it; the server restarted on the queue's port prints it.
+TEST(KilledServerCupsTest, AJobCupsTookAsSentPrintsAfterTheRestart)
+{
+    PrivateCups cups;
+    if (!cups.running())
+        GTEST_SKIP() << "cupsd cannot start here: " << cups.error();
+    setenv("XDG_STATE_HOME", makeTempDir("state").c_str(), 1);
+    const std::uint16_t port = freeLoopbackPort();
+    ServerRun first("first", port);
+    ASSERT_EQ(first.port, port) << first.serve.log();
+    Setup::installPrinter(port);
+    const std::string path = makeTempDir("documents") + "/squares.pdf";
+    writeFileBytes(path, document);
+    const CommandResult submitted = runCommand("/usr/bin/lp -d MUNBYN_ITPP130B '" + path + "'");
+    ASSERT_EQ(submitted.status, 0) << submitted.output;
+    ASSERT_TRUE(soon([] { return spoolHolds(".job"); }, std::chrono::seconds(120))) << first.serve.log();
+    first.kill();
+    // What CUPS sent: its own PDF of the page, not the submitted bytes.
+    const std::vector<std::string> left = folderNames(JobSpool::defaultPath());
+    ASSERT_EQ(left.size(), 1u);
+    const Bytes received = readFileBytes(JobSpool::defaultPath() + "/" + left.front());
+    ASSERT_TRUE(soon([] { return runCommand("/usr/bin/lpstat -W completed -o MUNBYN_ITPP130B").output != ""; },
+        std::chrono::seconds(60), std::chrono::milliseconds(100)))
+        << "CUPS never took the job as sent";
+
+    ServerRun second("second", port);
+    ASSERT_EQ(second.port, port) << second.serve.log();
+    ASSERT_TRUE(second.serve.waitForLogText(": printed 1 page(s)", 60000)) << second.serve.log();
+    EXPECT_EQ(printedFrom(first.stream()).bytes, 0u);
+    EXPECT_EQ(printedFrom(second.stream()).labels, labelsOf(received));
     EXPECT_TRUE(folderNames(JobSpool::defaultPath()).empty());
 }
 
