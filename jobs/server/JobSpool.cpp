@@ -154,7 +154,7 @@ SpooledJob JobSpool::keep(std::span<const std::uint8_t> bytes)
 std::vector<SpooledJob> JobSpool::leftovers()
 {
     std::vector<std::string> names;
-    const int listed = ::dup(m_folder);
+    const int listed = ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0);
     DIR* const folder = ::fdopendir(listed);
     if (!folder) {
         ::close(listed);

@@ -11,7 +11,7 @@
 namespace dotwren {
 
 SpooledJob::SpooledJob(int folder, std::string stem, Stage stage, int file)
-    : m_folder(::dup(folder))
+    : m_folder(::fcntl(folder, F_DUPFD_CLOEXEC, 0))
     , m_stem(std::move(stem))
     , m_stage(stage)
     , m_file(file)

@@ -9,6 +9,8 @@ namespace dotwren {
 // One accepted job's file in the spool, locked by this process for as long as it holds the object.
 // The file's name says how far the job came, so that a later start knows what is safe to do with it.
 // Destroying the object settles the job: the file is removed, so only a process that dies leaves it.
+// Its descriptors are closed on exec, so that no program started meanwhile holds the lock after the
+// process has died.
 class SpooledJob {
 public:
     enum class Stage {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +113,28 @@ TEST_F(JobSpoolTest, AJobInHandIsNoLeftoverAndMovesOnUnderItsName)
     // Moved, the job is still one file, removed once.
     SpooledJob moved = std::move(job);
     EXPECT_EQ(test::folderNames(folder), std::vector { moved.fileName() });
+}
+
+// A program started while a job is in hand (a renderer, lpadmin) would otherwise hold the job's lock
+// after the server died, and the next start would leave the job alone as if it were still printing.
+TEST_F(JobSpoolTest, NoDescriptorOfTheSpoolGoesToAProgramItsProcessStarts)
+{
+    JobSpool spool(folder);
+    const SpooledJob job = spool.keep(document);
+    writeFileBytes(folder + "/00001765000000000001-77.job", document);
+    const std::vector<SpooledJob> left = spool.leftovers();
+    ASSERT_EQ(left.size(), 1u);
+    int open = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        const fs::path target = fs::read_symlink(entry.path(), gone);
+        if (gone || !target.string().starts_with(fs::canonical(folder).string()))
+            continue;
+        ++open;
+        EXPECT_TRUE(fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC) << target;
+    }
+    // The folder, and each job's folder and file.
+    EXPECT_EQ(open, 5);
 }
 
 TEST_F(JobSpoolTest, JobsKeptAtOnceEachGetAFileOfTheirOwn)
