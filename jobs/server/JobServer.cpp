@@ -147,7 +147,7 @@ std::string jobPrefix(int number) { return "Job " + std::to_string(number) + ": 
 UserError unfinished()
 {
     return UserError(UserError::interrupted.title,
-        "Dotwren stopped while sending it. Check which labels printed, then try again.", Recovery::tryAgain);
+        "Dotwren stopped while printing it. Check which labels printed, then try again.", Recovery::tryAgain);
 }
 
 // Prints a job, moving its spooled file on to the sending stage just before its first byte goes out.

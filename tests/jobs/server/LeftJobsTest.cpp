@@ -145,7 +145,7 @@ TEST_P(PartlySentJobTest, IsOfferedForTryAgainAndPrintsWholeWhenAsked)
     const Bytes unsent = labelPdf(1, "Unsent");
     leave("00001765000000000002-4242.job", unsent);
     startServer();
-    ASSERT_TRUE(waitForLine("] Half sent: The label didn’t finish printing. Dotwren stopped while sending it. "
+    ASSERT_TRUE(waitForLine("] Half sent: The label didn’t finish printing. Dotwren stopped while printing it. "
                             "Check which labels printed, then try again.\n"))
         << log.text();
 
