@@ -76,6 +76,8 @@ void sendAll(PrinterConnection& connection, const JobBuilder& build, std::option
             if (progress)
                 progress((i + fraction) / total);
         };
+        if (progress)
+            progress(double(i) / total);
         connection.send(job, chunk, opts.pacingMs, reportProgress, JobControl::isCancelled);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         say("Page " + std::to_string(i + 1) + "/" + std::to_string(total) + ": " + std::to_string(job.size())
@@ -122,19 +124,6 @@ void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress
 
 bool isCancellation(const UserError& error) { return error.title == UserError::cancelled.title; }
 
-// Records a failed job for "Try Again" and as the last error, in that order. A headless server offers no
-// "Try Again": it keeps no job, which could be as large as the job server takes, for as long as it runs.
-void recordFailure(const PrintContent& content, const Options& opts, const std::string& title, const UserError& error)
-{
-    if (!opts.headless)
-        setLastFailedJob(FailedJob { content, opts, title });
-    updateStatus([&](auto& status) {
-        status.activity = Activity::idle();
-        status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
-        status.errorSeen = false;
-    });
-}
-
 } // namespace
 
 int runJob(const PrintContent& content, const Options& opts, const std::string& title, const JobProgress& progress)
@@ -170,7 +159,7 @@ int runJob(const PrintContent& content, const Options& opts, const std::string& 
     } catch (const std::exception& error) {
         failure = UserError::unreadable.withDetails(error.what());
     }
-    recordFailure(content, opts, title, *failure);
+    recordFailedJob(content, opts, title, *failure);
     throw *failure;
 }
 
@@ -185,6 +174,19 @@ void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& 
     JobControl::reset();
     size_t taken = 0;
     deliverJobs({ jobs.size(), [&](std::optional<bool>) { return jobs[taken++]; } }, opts, progress);
+}
+
+// A headless server offers no "Try Again": it keeps no job, which could be as large as the job server
+// takes, for as long as it runs.
+void recordFailedJob(const PrintContent& content, const Options& opts, const std::string& title, const UserError& error)
+{
+    if (!opts.headless)
+        setLastFailedJob(FailedJob { content, opts, title });
+    updateStatus([&](auto& status) {
+        status.activity = Activity::idle();
+        status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
+        status.errorSeen = false;
+    });
 }
 
 } // namespace dotwren

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/UserError.h"
 #include "core/settings/Options.h"
 #include "jobs/base/PrintContent.h"
 
@@ -10,7 +11,8 @@
 
 namespace dotwren {
 
-// The fraction 0…1 of a whole job sent; called from inside the link's send, not on the main thread.
+// The fraction 0…1 of a whole job sent; called from inside the link's send, not on the main thread, and
+// on the job's own thread just before each label goes out, so 0 comes before the first byte.
 using JobProgress = std::function<void(double)>;
 
 // Prints a job from start to end and blocks until its last label is sent: starts rendering a document
@@ -30,5 +32,10 @@ int runJob(
 // flag cleared. The status is left at the last label sent; the caller sets it afterwards. Throws what
 // the link throws, or a Failure when the dry-run file cannot be written.
 void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& opts, const JobProgress& progress = {});
+
+// What a failed job leaves, as runJob records it: the job kept for "Try Again" (not by a headless run)
+// and the error as the last one in the status.
+void recordFailedJob(
+    const PrintContent& content, const Options& opts, const std::string& title, const UserError& error);
 
 } // namespace dotwren

@@ -20,10 +20,11 @@ void tellFailure(const UserError& error, const std::string& title)
 
 } // namespace
 
-bool runJobReporting(const PrintContent& content, const Options& opts, const std::string& title)
+bool runJobReporting(
+    const PrintContent& content, const Options& opts, const std::string& title, const JobProgress& progress)
 {
     try {
-        const int labels = runJob(content, opts, title);
+        const int labels = runJob(content, opts, title, progress);
         say(title + ": printed " + std::to_string(labels) + " page(s)");
         announce(labels == 1 ? "Label printed" : std::to_string(labels) + " labels printed");
         return true;
@@ -45,9 +46,17 @@ void reportDroppedJob(const std::string& reason, const std::string& title)
     tellFailure(error, title);
 }
 
-void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title)
+void runJobReporting(
+    std::vector<std::uint8_t> data, const Options& opts, const std::string& title, const JobProgress& progress)
 {
-    runJobReporting(PrintContent::document(std::move(data)), opts, title);
+    runJobReporting(PrintContent::document(std::move(data)), opts, title, progress);
+}
+
+void reportFailedJob(const PrintContent& content, const Options& opts, const std::string& title, const UserError& error)
+{
+    say(title + ": " + error.description());
+    recordFailedJob(content, opts, title, error);
+    tellFailure(error, title);
 }
 
 void retryLastFailedJob(std::function<void(std::uint64_t)> printed)

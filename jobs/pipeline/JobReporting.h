@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/base/UserError.h"
 #include "core/settings/Options.h"
 #include "jobs/base/PrintContent.h"
+#include "jobs/pipeline/JobPipeline.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +15,15 @@ namespace dotwren {
 // Runs a job, logs its result and tells the user: a spoken note, and on failure a notice that offers
 // the remedy (desktop application only). A cancelled job is only logged. Never throws; true when the
 // job printed.
-bool runJobReporting(const PrintContent& content, const Options& opts, const std::string& title);
-void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title);
+bool runJobReporting(
+    const PrintContent& content, const Options& opts, const std::string& title, const JobProgress& progress = {});
+void runJobReporting(
+    std::vector<std::uint8_t> data, const Options& opts, const std::string& title, const JobProgress& progress = {});
+
+// Tells of a job that failed without being run, as a failed job is told: logged, kept for "Try Again"
+// (not by a headless run), the last error in the status, a notice and a spoken note.
+void reportFailedJob(
+    const PrintContent& content, const Options& opts, const std::string& title, const UserError& error);
 
 // Tells the user of a job that was dropped before it could run, as a failed job is told: the last
 // error in the status, a notice and a spoken note (desktop application only). The reason becomes the

@@ -1,12 +1,15 @@
 #include "jobs/server/JobServer.h"
 
+#include "core/base/Failure.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/ProcessEnd.h"
+#include "core/base/UserError.h"
 #include "jobs/pipeline/DocumentTitle.h"
 #include "jobs/pipeline/DryRunJob.h"
 #include "jobs/pipeline/JobQueue.h"
 #include "jobs/pipeline/JobReporting.h"
+#include "jobs/server/JobSpool.h"
 #include "jobs/server/ReceivedBytes.h"
 #include "jobs/status/AppMode.h"
 
@@ -15,9 +18,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <future>
 #include <malloc.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -137,6 +142,49 @@ std::uint16_t boundPort(int listener)
 
 std::string jobPrefix(int number) { return "Job " + std::to_string(number) + ": "; }
 
+// A job that a server that died had started to send. Printing it again could print labels twice, so
+// the user is asked instead.
+UserError unfinished()
+{
+    return UserError(UserError::interrupted.title,
+        "Dotwren stopped while printing it. Check which labels printed, then try again.", Recovery::tryAgain);
+}
+
+// Prints a job, moving its spooled file on to the sending stage just before its first byte goes out.
+void print(std::vector<std::uint8_t> bytes, const Options& opts, SpooledJob* kept)
+{
+    const std::string title = documentTitle(bytes, "label");
+    std::once_flag sending;
+    // Moved, not copied: a job may be as large as the size bound.
+    runJobReporting(std::move(bytes), opts, title, [&](double) {
+        std::call_once(sending, [&] {
+            if (!kept)
+                return;
+            try {
+                kept->moveTo(SpooledJob::Stage::sending);
+            } catch (const Failure& failure) {
+                say(title + ": " + failure.description);
+            }
+        });
+    });
+}
+
+void offerAgain(const SpooledJob& job, const Options& opts)
+{
+    std::vector<std::uint8_t> bytes = job.bytes();
+    const std::string title = documentTitle(bytes, "label");
+    reportFailedJob(PrintContent::document(std::move(bytes)), opts, title, unfinished());
+}
+
+// Notices posted before the desktop application has set up its notification handler would come
+// without their buttons: its start ends before the main loop's first turn.
+void waitForMainLoop()
+{
+    std::promise<void> turned;
+    runOnMain([&] { turned.set_value(); });
+    turned.get_future().wait();
+}
+
 } // namespace
 
 JobServer::JobServer(std::uint16_t port, Options options)
@@ -214,6 +262,10 @@ void JobServer::portInUse() const
 
 void JobServer::serve(int listener)
 {
+    if (!m_baseOptions.dryRunDir) {
+        openSpool();
+        resumeLeftJobs();
+    }
     for (;;) {
         const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
@@ -228,6 +280,59 @@ void JobServer::serve(int listener)
     }
 }
 
+void JobServer::openSpool()
+{
+    try {
+        m_spool = std::make_shared<JobSpool>(JobSpool::defaultPath());
+    } catch (const Failure& failure) {
+        say("Jobs are not kept for a restart: " + failure.description);
+    }
+}
+
+// A job that never started sending is printed again once: nothing of it reached the printer. One that
+// had started, or that was already being printed again when the server died (its document may be what
+// ended the server), is offered for "Try Again". Those offered come last, as a job that prints clears
+// the offer.
+void JobServer::resumeLeftJobs()
+{
+    std::vector<SpooledJob> left;
+    if (m_spool) {
+        try {
+            left = m_spool->leftovers();
+        } catch (const Failure& failure) {
+            say(failure.description);
+        }
+    }
+    if (left.empty())
+        return;
+    if (isAppMode())
+        waitForMainLoop();
+    const auto resume = [&](bool unsent) {
+        for (SpooledJob& each : left) {
+            if ((each.stage() == SpooledJob::Stage::accepted) != unsent)
+                continue;
+            // Settled, and so removed, before the next one starts.
+            SpooledJob job = std::move(each);
+            jobQueue().sync([&] {
+                try {
+                    const Options opts = jobOptions();
+                    if (!unsent) {
+                        offerAgain(job, opts);
+                        return;
+                    }
+                    say("Printing a job that was received before Dotwren stopped");
+                    job.moveTo(SpooledJob::Stage::again);
+                    print(job.bytes(), opts, &job);
+                } catch (const std::exception& error) {
+                    say("Job " + job.fileName() + ": " + error.what());
+                }
+            });
+        }
+    };
+    resume(true);
+    resume(false);
+}
+
 void JobServer::receiveAndHandle(int connection)
 {
     Arrival arrival = receiveJob(connection, receiveLimits());
@@ -239,7 +344,16 @@ void JobServer::receiveAndHandle(int connection)
         if (arrival.overLimit)
             reportDroppedJob(arrival.dropped, "label");
     } else if (!arrival.bytes.empty()) {
-        jobQueue().sync([&] { handle(std::move(arrival.bytes), number); });
+        // Accepted once kept, before it is printed. A job that cannot be kept is printed all the same.
+        std::optional<SpooledJob> kept;
+        if (m_spool) {
+            try {
+                kept.emplace(m_spool->keep(arrival.bytes));
+            } catch (const Failure& failure) {
+                say(jobPrefix(number) + "not kept for a restart: " + failure.description);
+            }
+        }
+        jobQueue().sync([&] { handle(std::move(arrival.bytes), number, kept ? &*kept : nullptr); });
     }
 }
 
@@ -255,18 +369,15 @@ void JobServer::acceptFailed(int error)
     std::this_thread::sleep_for(acceptRetryPause);
 }
 
-void JobServer::handle(std::vector<std::uint8_t> bytes, int number)
+void JobServer::handle(std::vector<std::uint8_t> bytes, int number, SpooledJob* kept)
 {
     // Whatever one job does, the server goes on with the next.
     try {
         const Options opts = jobOptions();
-        if (opts.dryRunDir) {
+        if (opts.dryRunDir)
             saveDryRunJob(bytes, number, opts);
-        } else {
-            // Moved, not copied: a job may be as large as the size bound.
-            const std::string title = documentTitle(bytes, "label");
-            runJobReporting(std::move(bytes), opts, title);
-        }
+        else
+            print(std::move(bytes), opts, kept);
     } catch (const std::exception& error) {
         say(jobPrefix(number) + error.what());
     }

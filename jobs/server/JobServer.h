@@ -6,15 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace dotwren {
 
+class JobSpool;
+class SpooledJob;
+
 // Takes print jobs from CUPS: one TCP connection on 127.0.0.1 carries one job, the document's bytes,
 // and the server never answers. Each job is printed through the job queue, or its files are written
-// to the dry-run folder, before the next connection is read.
+// to the dry-run folder, before the next connection is read. A job to print is kept in the spool until
+// it has printed or failed; at start, the jobs a server that died left there come first.
 class JobServer {
 public:
     JobServer(std::uint16_t port, Options options);
@@ -43,15 +48,18 @@ private:
     int listen() const;
     void portInUse() const;
     void serve(int listener);
+    void openSpool();
+    void resumeLeftJobs();
     void receiveAndHandle(int connection);
     void acceptFailed(int error);
-    void handle(std::vector<std::uint8_t> bytes, int number);
+    void handle(std::vector<std::uint8_t> bytes, int number, SpooledJob* kept);
     Options jobOptions() const;
 
     std::uint16_t m_port;
     Options m_baseOptions;
     int m_counter = 0;
     std::set<int> m_acceptErrors; // the kinds logged since the last accepted connection
+    std::shared_ptr<JobSpool> m_spool; // none for a dry run, or when the folder cannot be had
 };
 
 } // namespace dotwren

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fcntl.h>
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 namespace dotwren::test {
 
@@ -39,10 +41,19 @@ const std::set<std::string>& settingCommands()
 
 } // namespace
 
+void SimulatedMunbyn::copyInto(const std::string& path)
+{
+    std::lock_guard guard(m_lock);
+    // Never closed: the printer lasts as long as the process.
+    m_copy = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
+
 void SimulatedMunbyn::receive(const std::vector<std::uint8_t>& bytes)
 {
     std::lock_guard guard(m_lock);
     m_received += bytes.size();
+    if (m_copy >= 0 && ::write(m_copy, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+        m_problems.push_back("cannot copy what arrived");
     for (auto next = bytes.begin(); next != bytes.end();) {
         if (!m_inRaster) {
             takeText(*next++);

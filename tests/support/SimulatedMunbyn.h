@@ -26,6 +26,9 @@ public:
     };
 
     void receive(const std::vector<std::uint8_t>& bytes);
+    // Also appends every slice to the file as it arrives, so that a process killed in the middle of a
+    // label leaves behind what the printer had received.
+    void copyInto(const std::string& path);
     // Forgets the command or raster it was in the middle of, as a printer whose link dropped does.
     void dropUnfinishedJob();
 
@@ -43,6 +46,7 @@ private:
 
     mutable std::mutex m_lock;
     std::size_t m_received = 0;
+    int m_copy = -1;
     std::string m_line;
     bool m_inRaster = false;
     std::size_t m_rasterLeft = 0;

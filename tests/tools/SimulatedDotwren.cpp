@@ -2,7 +2,8 @@
 // tests only. Within reach: a MUNBYN printer "ITPP130B-5C2E", a device of another kind, a far device
 // whose name tries to forge a line and colour the terminal, and a paired Phomemo PM-241-BT. When DOTWREN_SIM_OUT names
 // a folder, what each printer received is left there once the command has ended: munbyn.bin with every byte written,
-// munbyn-N.png and phomemo-N.png with each printed label.
+// munbyn-N.png and phomemo-N.png with each printed label; munbyn.live gets the MUNBYN printer's bytes as they
+// arrive, so it holds them also when the process is killed.
 
 #include "app/start/AppStart.h"
 #include "core/base/BrokenPipes.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     // Searches and time-outs run twenty times faster than in the real program.
     setTimeScale(0.05);
     SimulatedWorld world;
+    if (const char* folder = std::getenv("DOTWREN_SIM_OUT"))
+        world.munbyn->copyInto(std::string(folder) + "/munbyn.live");
     const int status = runCommandLine(argc, argv, runApp);
     if (const char* folder = std::getenv("DOTWREN_SIM_OUT"))
         world.leaveIn(folder);

@@ -117,11 +117,13 @@ TEST_F(JobPipelineTest, ThreeLabelsTwiceArriveInOrderWithTheStatusFollowing)
     };
     std::vector<std::string> atProgress;
     std::vector<double> progress;
+    std::vector<std::size_t> arrivedAtProgress;
     std::atomic<int> pages = -1;
     testing::internal::CaptureStderr();
     jobQueue().async([&] {
         pages = runJob(pdf, opts, "Three labels", [&](double fraction) {
             progress.push_back(fraction);
+            arrivedAtProgress.push_back(printer->bytesReceived());
             atProgress.push_back(activityText(StatusCenter::shared().snapshot().activity));
         });
     });
@@ -137,6 +139,9 @@ TEST_F(JobPipelineTest, ThreeLabelsTwiceArriveInOrderWithTheStatusFollowing)
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     EXPECT_EQ(atProgress.back(), "printing 6/6");
+    // Told before the first byte goes out, so that the job server can mark the job as being sent first.
+    EXPECT_DOUBLE_EQ(progress.front(), 0.0);
+    EXPECT_EQ(arrivedAtProgress.front(), 0u);
 
     const std::vector<MonoBitmap> rendered = renderDocument(pdf, opts);
     ASSERT_EQ(rendered.size(), 3u);
