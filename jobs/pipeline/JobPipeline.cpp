@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/OutputFile.h"
 #include "core/base/UserError.h"
+#include "core/encode/Preview.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobFile.h"
 #include "jobs/pipeline/LabelJobs.h"
@@ -31,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 // wants segmented raster (none: nobody asked it).
 struct JobBuilder {
     size_t total = 0;
+    // The labels of one copy, each with its preview when one is asked for.
+    size_t labels = 0;
     std::function<Bytes(std::optional<bool> segmented)> next;
 };
 
@@ -87,18 +90,22 @@ void sendAll(PrinterConnection& connection, const JobBuilder& build, std::option
 
 // Labels stream, so their files are written while they are sent: every file a job writes is tried
 // before it looks for the printer, so that a wrong path fails at once and not after a search.
-void checkOutputs(const Options& opts)
+void checkOutputs(const Options& opts, size_t labels)
 {
     if (opts.dryRun && !OutputFile::canCreate(*opts.dryRun))
         throw Failure("Cannot write " + *opts.dryRun);
-    if (opts.preview && !OutputFile::canCreate(*opts.preview))
-        throw Failure("Cannot create " + *opts.preview);
+    if (!opts.preview)
+        return;
+    const size_t previews = std::max(labels, size_t(1));
+    for (size_t number = 1; number <= previews; ++number)
+        if (const std::string path = previewPath(*opts.preview, number, previews); !OutputFile::canCreate(path))
+            throw Failure("Cannot create " + path);
 }
 
 // The delivery shared by runJob and deliver: a dry-run file, or connect, build, send and disconnect.
 void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress& progress)
 {
-    checkOutputs(opts);
+    checkOutputs(opts, build.labels);
     if (opts.dryRun) {
         writeDryRun(*opts.dryRun, build);
         return;
@@ -149,7 +156,8 @@ int runJob(const PrintContent& content, const Options& opts, const std::string& 
         // A document starts rendering now, so that its first label is ready once connected.
         const std::unique_ptr<LabelJobs> jobs = LabelJobs::of(content, opts);
         deliverJobs(
-            { jobs->total(), [&](std::optional<bool> segmented) { return jobs->next(segmented); } }, opts, progress);
+            { jobs->total(), jobs->labels(), [&](std::optional<bool> segmented) { return jobs->next(segmented); } },
+            opts, progress);
         const int pages = static_cast<int>(jobs->labels());
         updateStatus([&](auto& status) {
             status.activity = Activity::idle();
@@ -184,7 +192,7 @@ void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& 
     // As a job does: a Stop pressed for an earlier print must not stop this one before it is sent.
     JobControl::reset();
     size_t taken = 0;
-    deliverJobs({ jobs.size(), [&](std::optional<bool>) { return jobs[taken++]; } }, opts, progress);
+    deliverJobs({ jobs.size(), 0, [&](std::optional<bool>) { return jobs[taken++]; } }, opts, progress);
 }
 
 } // namespace dotwren
