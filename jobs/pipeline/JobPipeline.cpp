@@ -12,6 +12,7 @@
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/JobControl.h"
 #include "jobs/status/StatusCenter.h"
+#include "links/base/ProcessStop.h"
 #include "links/base/TimeScale.h"
 
 #include <QString>
@@ -44,9 +45,14 @@ constexpr int leChunkLimit = 120;
 
 void updateStatus(const std::function<void(StatusCenter::Snapshot&)>& change) { StatusCenter::shared().update(change); }
 
+// Stopped between labels as a print is; the file is then not written at all.
 void writeDryRun(const std::string& path, const JobBuilder& build)
 {
-    const size_t written = writeJobFile(path, build.total, [&] { return build.next(std::nullopt); });
+    const size_t written = writeJobFile(path, build.total, [&] {
+        if (JobControl::isCancelled() || ProcessStop::raised())
+            throw UserError::cancelled;
+        return build.next(std::nullopt);
+    });
     say("Dry run: " + std::to_string(written) + " bytes of TSPL in " + path);
 }
 
