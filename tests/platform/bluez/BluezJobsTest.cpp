@@ -189,7 +189,8 @@ void stopOnceCalled(const std::string& command, bool advertising, const std::str
 
     running.terminate();
 
-    EXPECT_NE(running.log().find("Error: Printing cancelled"), std::string::npos) << running.log();
+    const std::string stopped = command == "scan" ? "Error: Search stopped\n" : "Error: Printing cancelled";
+    EXPECT_NE(running.log().find(stopped), std::string::npos) << running.log();
     EXPECT_EQ(running.log().find("Printer not found"), std::string::npos) << running.log();
     EXPECT_FALSE(world.fake().connected(setup.le[0].address));
     // A connection in flight was called off before the program ended.
