@@ -142,6 +142,7 @@ void FakeBluez::stop()
     for (PairedState& device : m_paired) {
         device.serial.reset();
         device.disconnecting.reset();
+        device.opening.reset();
     }
 }
 
@@ -699,6 +700,25 @@ void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
         fail(message, "org.bluez.Error.NotAvailable", "Operation currently not available");
         return;
     }
+    if (!m_profile) {
+        fail(message, "org.bluez.Error.Failed", "No profile registered");
+        return;
+    }
+    if (device.setup.connectSeconds <= 0) {
+        handOverSerial(message, device);
+        return;
+    }
+    device.opening = std::make_unique<QTimer>();
+    device.opening->setSingleShot(true);
+    QObject::connect(device.opening.get(), &QTimer::timeout, [this, message, path = device.path] {
+        if (PairedState* paired = pairedAt(path))
+            handOverSerial(message, *paired);
+    });
+    device.opening->start(std::chrono::ceil<std::chrono::milliseconds>(scaled(device.setup.connectSeconds)));
+}
+
+void FakeBluez::handOverSerial(const QDBusMessage& message, PairedState& device)
+{
     if (!m_profile) {
         fail(message, "org.bluez.Error.Failed", "No profile registered");
         return;

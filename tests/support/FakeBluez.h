@@ -79,6 +79,8 @@ public:
         bool serialPort = true;
         // Every ConnectProfile fails with this D-Bus error name and message.
         std::optional<std::pair<std::string, std::string>> connectError;
+        // How long ConnectProfile takes to open the serial port before it hands the socket over.
+        double connectSeconds = 0;
     };
 
     struct Setup {
@@ -167,6 +169,7 @@ private:
         QString path;
         std::unique_ptr<FakeSocket> serial {};
         std::unique_ptr<QTimer> disconnecting {};
+        std::unique_ptr<QTimer> opening {};
     };
 
     // Everything below runs on the fake's own thread.
@@ -200,6 +203,7 @@ private:
     void drain(LeState& device);
     void startDisconnectTimer(std::unique_ptr<QTimer>& timer, std::function<void()> drop);
     void connectProfile(const QDBusMessage& message, PairedState& device);
+    void handOverSerial(const QDBusMessage& message, PairedState& device);
     void hangUpSerial(PairedState& device);
     void characteristicCall(const QDBusMessage& message);
     void acquireWrite(const QDBusMessage& message, LeState& device);

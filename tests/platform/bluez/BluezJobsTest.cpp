@@ -206,6 +206,25 @@ TEST(BluezJobsTest, AStopWhileBluezIsConnectingEndsTheCommandAtOnceAndCallsTheCo
     stopOnceCalled("print", true, "Connect");
 }
 
+// A stop while BlueZ opens the Phomemo's serial port ends the print at once, without waiting for
+// ConnectProfile's answer, which would otherwise end in a time-out: "didn't respond".
+TEST(BluezJobsTest, AStopWhileBluezOpensTheSerialPortEndsThePrintAtOnce)
+{
+    FakeBluez::Setup setup = printers();
+    setup.paired[0].connectSeconds = 60;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    ServeProcess print(DOTWREN_BINARY, { "print", oneLabelDocument(), "--profile", "phomemo-pm241bt" });
+    ASSERT_TRUE(processUntil([&] { return world.fake().count("ConnectProfile") > 0; }, std::chrono::seconds(30)))
+        << print.log();
+
+    print.terminate();
+
+    EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
+    EXPECT_EQ(print.log().find("ConnectProfile failed"), std::string::npos) << print.log();
+    EXPECT_EQ(world.fake().count("Disconnect"), 1u);
+}
+
 // bluetoothd restarting while a Connect waits for its link: the daemon that left never answers it, so
 // the job looks again on the new daemon, however late that comes and whether it knows the device it
 // was asked to connect or must discover it first, and prints.
