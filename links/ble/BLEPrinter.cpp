@@ -9,6 +9,7 @@
 #include "links/ble/BlePeripheral.h"
 #include "links/ble/BlePlatform.h"
 #include "links/ble/BleService.h"
+#include "links/ble/PrintChannel.h"
 #include "links/ble/SlicePacer.h"
 
 #include <QString>
@@ -40,49 +41,6 @@ std::vector<std::string> upperCased(const std::vector<std::string>& names)
     for (const std::string& name : names)
         upper.push_back(upperCased(name));
     return upper;
-}
-
-bool canWrite(const BleCharacteristic& characteristic)
-{
-    return characteristic.properties() & (BleCharacteristic::writeWithoutResponse | BleCharacteristic::write);
-}
-
-std::optional<BleUuid> serviceUuid(const BleCharacteristic& characteristic)
-{
-    const auto service = characteristic.service();
-    return service ? service->uuid() : std::nullopt;
-}
-
-using Characteristics = std::vector<std::shared_ptr<BleCharacteristic>>;
-
-// The first characteristic that passes a rule, the rules tried in order of preference.
-std::shared_ptr<BleCharacteristic> chooseWriter(const Characteristics& characteristics)
-{
-    const std::function<bool(const BleCharacteristic&)> rules[] = {
-        [](const BleCharacteristic& c) { return c.uuid() == BLEPrinter::writeUUID(); },
-        [](const BleCharacteristic& c) { return canWrite(c) && serviceUuid(c) == BLEPrinter::serviceUUID(); },
-        [](const BleCharacteristic& c) {
-            // A characteristic outside any known service counts as generic access, which never prints.
-            return canWrite(c) && !BLEPrinter::standardServices().contains(serviceUuid(c).value_or(BleUuid("1800")));
-        },
-    };
-    for (const auto& rule : rules)
-        for (const auto& characteristic : characteristics)
-            if (rule(*characteristic))
-                return characteristic;
-    return nullptr;
-}
-
-std::shared_ptr<BleCharacteristic> chooseListener(
-    const Characteristics& characteristics, const BleCharacteristic& writer)
-{
-    for (const auto& characteristic : characteristics)
-        if (characteristic->uuid() == BLEPrinter::notifyUUID())
-            return characteristic;
-    for (const auto& characteristic : characteristics)
-        if (characteristic->service() == writer.service() && (characteristic->properties() & BleCharacteristic::notify))
-            return characteristic;
-    return nullptr;
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes)
@@ -422,11 +380,11 @@ void BLEPrinter::discover(const std::shared_ptr<BlePeripheral>& peripheral)
     const auto characteristics = m_queue.sync([this] { return m_characteristics; });
     if (characteristics.empty())
         throw UserError::notAPrinter;
-    const auto writer = chooseWriter(characteristics);
+    const auto writer = PrintChannel::writer(characteristics);
     if (!writer)
         throw UserError::notAPrinter;
     m_writer = writer;
-    if (const auto listener = chooseListener(characteristics, *writer))
+    if (const auto listener = PrintChannel::listener(characteristics, *writer))
         m_queue.sync([&] { peripheral->setNotifyValue(true, listener); });
     const int perWrite
         = m_queue.sync([&] { return peripheral->maximumWriteValueLength(BleWriteType::withoutResponse); });
