@@ -4,6 +4,7 @@
 #include "core/base/Failure.h"
 #include "core/base/FileBytes.h"
 #include "core/base/Log.h"
+#include "core/base/UserError.h"
 #include "core/render/Pages.h"
 #include "core/render/TestLabel.h"
 #include "jobs/cli/StandardOutput.h"
@@ -80,9 +81,21 @@ void printSelfTest(const CommandLine& line)
     deliver({ std::vector<std::uint8_t>(commands.begin(), commands.end()) }, line.opts);
 }
 
+// What a stop during the search says: no label was on its way.
+std::vector<NearbyDevice> searchNearby(const Options& opts)
+{
+    try {
+        return sharedPrinter(opts)->scanAll(10);
+    } catch (const UserError& error) {
+        if (error.title == UserError::cancelled.title)
+            throw Failure("Search stopped");
+        throw;
+    }
+}
+
 void scanDevices(const CommandLine& line)
 {
-    const std::vector<NearbyDevice> devices = sharedPrinter(line.opts)->scanAll(10);
+    const std::vector<NearbyDevice> devices = searchNearby(line.opts);
     if (devices.empty())
         say(line.opts.profile.usesClassic() ? "No paired Phomemo printers found. Pair in Settings > Bluetooth first."
                                             : "No Bluetooth LE devices found");

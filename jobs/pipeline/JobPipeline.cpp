@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/OutputFile.h"
 #include "core/base/UserError.h"
+#include "core/encode/Preview.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobFile.h"
 #include "jobs/pipeline/LabelJobs.h"
@@ -11,6 +12,7 @@
 #include "jobs/status/FailedJob.h"
 #include "jobs/status/JobControl.h"
 #include "jobs/status/StatusCenter.h"
+#include "links/base/ProcessStop.h"
 #include "links/base/TimeScale.h"
 
 #include <QString>
@@ -31,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 // wants segmented raster (none: nobody asked it).
 struct JobBuilder {
     size_t total = 0;
+    // The labels of one copy, each with its preview when one is asked for.
+    size_t labels = 0;
     std::function<Bytes(std::optional<bool> segmented)> next;
 };
 
@@ -41,9 +45,14 @@ constexpr int leChunkLimit = 120;
 
 void updateStatus(const std::function<void(StatusCenter::Snapshot&)>& change) { StatusCenter::shared().update(change); }
 
+// Stopped between labels as a print is; the file is then not written at all.
 void writeDryRun(const std::string& path, const JobBuilder& build)
 {
-    const size_t written = writeJobFile(path, build.total, [&] { return build.next(std::nullopt); });
+    const size_t written = writeJobFile(path, build.total, [&] {
+        if (JobControl::isCancelled() || ProcessStop::raised())
+            throw UserError::cancelled;
+        return build.next(std::nullopt);
+    });
     say("Dry run: " + std::to_string(written) + " bytes of TSPL in " + path);
 }
 
@@ -89,18 +98,22 @@ void sendAll(PrinterConnection& connection, const JobBuilder& build, std::option
 
 // Labels stream, so their files are written while they are sent: every file a job writes is tried
 // before it looks for the printer, so that a wrong path fails at once and not after a search.
-void checkOutputs(const Options& opts)
+void checkOutputs(const Options& opts, size_t labels)
 {
     if (opts.dryRun && !OutputFile::canCreate(*opts.dryRun))
         throw Failure("Cannot write " + *opts.dryRun);
-    if (opts.preview && !OutputFile::canCreate(*opts.preview))
-        throw Failure("Cannot create " + *opts.preview);
+    if (!opts.preview)
+        return;
+    const size_t previews = std::max(labels, size_t(1));
+    for (size_t number = 1; number <= previews; ++number)
+        if (const std::string path = previewPath(*opts.preview, number, previews); !OutputFile::canCreate(path))
+            throw Failure("Cannot create " + path);
 }
 
 // The delivery shared by runJob and deliver: a dry-run file, or connect, build, send and disconnect.
 void deliverJobs(const JobBuilder& build, const Options& opts, const JobProgress& progress)
 {
-    checkOutputs(opts);
+    checkOutputs(opts, build.labels);
     if (opts.dryRun) {
         writeDryRun(*opts.dryRun, build);
         return;
@@ -138,7 +151,8 @@ int runJob(const PrintContent& content, const Options& opts, const std::string& 
         // A document starts rendering now, so that its first label is ready once connected.
         const std::unique_ptr<LabelJobs> jobs = LabelJobs::of(content, opts);
         deliverJobs(
-            { jobs->total(), [&](std::optional<bool> segmented) { return jobs->next(segmented); } }, opts, progress);
+            { jobs->total(), jobs->labels(), [&](std::optional<bool> segmented) { return jobs->next(segmented); } },
+            opts, progress);
         const int pages = static_cast<int>(jobs->labels());
         updateStatus([&](auto& status) {
             status.activity = Activity::idle();
@@ -173,7 +187,7 @@ void deliver(const std::vector<std::vector<std::uint8_t>>& jobs, const Options& 
     // As a job does: a Stop pressed for an earlier print must not stop this one before it is sent.
     JobControl::reset();
     size_t taken = 0;
-    deliverJobs({ jobs.size(), [&](std::optional<bool>) { return jobs[taken++]; } }, opts, progress);
+    deliverJobs({ jobs.size(), 0, [&](std::optional<bool>) { return jobs[taken++]; } }, opts, progress);
 }
 
 // A headless server offers no "Try Again": it keeps no job, which could be as large as the job server

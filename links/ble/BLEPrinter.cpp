@@ -9,6 +9,7 @@
 #include "links/ble/BlePeripheral.h"
 #include "links/ble/BlePlatform.h"
 #include "links/ble/BleService.h"
+#include "links/ble/PrintChannel.h"
 #include "links/ble/SlicePacer.h"
 
 #include <QString>
@@ -40,49 +41,6 @@ std::vector<std::string> upperCased(const std::vector<std::string>& names)
     for (const std::string& name : names)
         upper.push_back(upperCased(name));
     return upper;
-}
-
-bool canWrite(const BleCharacteristic& characteristic)
-{
-    return characteristic.properties() & (BleCharacteristic::writeWithoutResponse | BleCharacteristic::write);
-}
-
-std::optional<BleUuid> serviceUuid(const BleCharacteristic& characteristic)
-{
-    const auto service = characteristic.service();
-    return service ? service->uuid() : std::nullopt;
-}
-
-using Characteristics = std::vector<std::shared_ptr<BleCharacteristic>>;
-
-// The first characteristic that passes a rule, the rules tried in order of preference.
-std::shared_ptr<BleCharacteristic> chooseWriter(const Characteristics& characteristics)
-{
-    const std::function<bool(const BleCharacteristic&)> rules[] = {
-        [](const BleCharacteristic& c) { return c.uuid() == BLEPrinter::writeUUID(); },
-        [](const BleCharacteristic& c) { return canWrite(c) && serviceUuid(c) == BLEPrinter::serviceUUID(); },
-        [](const BleCharacteristic& c) {
-            // A characteristic outside any known service counts as generic access, which never prints.
-            return canWrite(c) && !BLEPrinter::standardServices().contains(serviceUuid(c).value_or(BleUuid("1800")));
-        },
-    };
-    for (const auto& rule : rules)
-        for (const auto& characteristic : characteristics)
-            if (rule(*characteristic))
-                return characteristic;
-    return nullptr;
-}
-
-std::shared_ptr<BleCharacteristic> chooseListener(
-    const Characteristics& characteristics, const BleCharacteristic& writer)
-{
-    for (const auto& characteristic : characteristics)
-        if (characteristic->uuid() == BLEPrinter::notifyUUID())
-            return characteristic;
-    for (const auto& characteristic : characteristics)
-        if (characteristic->service() == writer.service() && (characteristic->properties() & BleCharacteristic::notify))
-            return characteristic;
-    return nullptr;
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes)
@@ -211,23 +169,33 @@ void BLEPrinter::ensurePoweredOn()
         const BleCentralState state = m_central->state();
         return state != BleCentralState::unknown && state != BleCentralState::resetting;
     });
+    if (const auto failure = stateFailure())
+        throw *failure;
+}
+
+std::optional<UserError> BLEPrinter::stateFailure()
+{
     switch (m_queue.sync([this] { return m_central->state(); })) {
     case BleCentralState::poweredOn:
-        return;
+        return std::nullopt;
     case BleCentralState::unsupported:
-        throw UserError::bluetoothUnsupported;
+        return UserError::bluetoothUnsupported;
     case BleCentralState::unauthorized:
-        throw UserError::bluetoothDenied;
+        return UserError::bluetoothDenied;
     case BleCentralState::poweredOff:
-        throw UserError::bluetoothOff;
+        return UserError::bluetoothOff;
     default:
-        throw UserError::bluetoothNotReady;
+        return UserError::bluetoothNotReady;
     }
 }
 
 void BLEPrinter::stopScan()
 {
-    m_queue.sync([this] { m_central->stopScan(); });
+    m_queue.sync([this] {
+        m_central->stopScan();
+        m_sought.reset();
+        m_sighted.reset();
+    });
 }
 
 std::vector<NearbyDevice> BLEPrinter::scan(
@@ -284,7 +252,7 @@ BLEPrinter::Reached BLEPrinter::connect(const std::optional<Uuid>& savedID, doub
     std::optional<UserError> candidateError;
     for (const auto& candidate : candidates) {
         try {
-            open(candidate);
+            open(candidate, scanSeconds);
             return { candidate->identifier(), candidate->name().value_or("printer") };
         } catch (const UserError& error) {
             if (isCancellation(error))
@@ -310,7 +278,7 @@ BLEPrinter::Reached BLEPrinter::connect(const std::optional<Uuid>& savedID, doub
         m_central->stopScan();
         return std::pair(m_discovered, m_discoveredName);
     });
-    open(found);
+    open(found, scanSeconds);
     return { found->identifier(), foundName ? *foundName : found->name().value_or("printer") };
 }
 
@@ -323,7 +291,7 @@ UserError BLEPrinter::searchFailure(const std::optional<UserError>& candidateErr
     return UserError::printerNotFound;
 }
 
-void BLEPrinter::open(std::shared_ptr<BlePeripheral> peripheral)
+void BLEPrinter::open(std::shared_ptr<BlePeripheral> peripheral, double searchSeconds)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -334,15 +302,43 @@ void BLEPrinter::open(std::shared_ptr<BlePeripheral> peripheral)
             m_queue.sync([&] { m_central->cancelPeripheralConnection(peripheral); });
             if (failure.recovery == Recovery::openBluetoothSettings || isCancellation(failure) || attempt == 3)
                 throw;
+            pause(0.4);
+            peripheral = refind(peripheral->identifier(), searchSeconds, failure);
         }
-        pause(0.4);
-        // Bluetooth may have restarted meanwhile: the next attempt goes to the device as the daemon
-        // now running knows it.
-        peripheral = m_queue.sync([&] {
-            const auto known = m_central->retrievePeripherals(peripheral->identifier());
-            return known.empty() ? peripheral : known.front();
-        });
     }
+}
+
+// Bluetooth may have restarted meanwhile: the next attempt goes to the device as the daemon now
+// running knows it. A daemon that is not back yet, or that knows the device only once it sees it
+// again, is waited for and searched, as long as a search for the printer lasts.
+std::shared_ptr<BlePeripheral> BLEPrinter::refind(const Uuid& id, double seconds, const UserError& failure)
+{
+    std::shared_ptr<BlePeripheral> found;
+    const auto known = [&] {
+        if (m_central->state() != BleCentralState::poweredOn)
+            return false;
+        const auto list = m_central->retrievePeripherals(id);
+        found = list.empty() ? m_sighted : list.front();
+        return found != nullptr;
+    };
+    if (m_queue.sync(known))
+        return found;
+    say("Bluetooth: looking for the printer again");
+    m_queue.sync([&] {
+        m_sought = id;
+        m_sighted.reset();
+        m_central->scanForPeripherals();
+    });
+    try {
+        wait(seconds, failure, known);
+    } catch (const UserError& error) {
+        stopScan();
+        if (isCancellation(error))
+            throw;
+        throw stateFailure().value_or(searchFailure(failure));
+    }
+    stopScan();
+    return found;
 }
 
 void BLEPrinter::attemptOpen(const std::shared_ptr<BlePeripheral>& peripheral)
@@ -384,11 +380,11 @@ void BLEPrinter::discover(const std::shared_ptr<BlePeripheral>& peripheral)
     const auto characteristics = m_queue.sync([this] { return m_characteristics; });
     if (characteristics.empty())
         throw UserError::notAPrinter;
-    const auto writer = chooseWriter(characteristics);
+    const auto writer = PrintChannel::writer(characteristics);
     if (!writer)
         throw UserError::notAPrinter;
     m_writer = writer;
-    if (const auto listener = chooseListener(characteristics, *writer))
+    if (const auto listener = PrintChannel::listener(characteristics, *writer))
         m_queue.sync([&] { peripheral->setNotifyValue(true, listener); });
     const int perWrite
         = m_queue.sync([&] { return peripheral->maximumWriteValueLength(BleWriteType::withoutResponse); });
@@ -536,6 +532,8 @@ void BLEPrinter::centralManagerDidDiscover(
     const std::optional<std::string> name = localName ? localName : peripheral->name();
     if (name && !name->empty())
         m_seen[peripheral->identifier()] = Sighting { *name, rssi };
+    if (m_sought == peripheral->identifier())
+        m_sighted = peripheral;
     if (!m_discovered && matches(name)) {
         m_discovered = peripheral;
         m_discoveredName = name;

@@ -92,8 +92,11 @@ private:
     void wait(double seconds, const UserError& error, const std::function<bool()>& condition);
     bool matches(const std::optional<std::string>& name) const;
     void ensurePoweredOn();
+    // The error the central's state stands for; none when it is powered on.
+    std::optional<UserError> stateFailure();
     std::vector<NearbyDevice> nearbyList() const;
-    void open(std::shared_ptr<BlePeripheral> peripheral);
+    void open(std::shared_ptr<BlePeripheral> peripheral, double searchSeconds);
+    std::shared_ptr<BlePeripheral> refind(const Uuid& id, double seconds, const UserError& failure);
     void attemptOpen(const std::shared_ptr<BlePeripheral>& peripheral);
     void discover(const std::shared_ptr<BlePeripheral>& peripheral);
     UserError connectFailure(const ConnectError& error) const;
@@ -132,6 +135,9 @@ private:
     std::unique_ptr<BleCentral> m_central;
     std::shared_ptr<BlePeripheral> m_discovered;
     std::optional<std::string> m_discoveredName;
+    // The device searched for again after a failed attempt, and where the search saw it.
+    std::optional<Uuid> m_sought;
+    std::shared_ptr<BlePeripheral> m_sighted;
     std::map<Uuid, Sighting> m_seen;
     bool m_isConnected = false;
     std::optional<ConnectError> m_connectError;

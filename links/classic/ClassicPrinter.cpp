@@ -175,6 +175,9 @@ ClassicPrinter::Reached ClassicPrinter::open(const Candidate& chosen)
     if (!channelID)
         throw UserError::phomemoNoSerialPort;
     ClassicDevice::Opened opened = m_device->openChannel(*channelID, m_events);
+    // A stop while the channel opened ends the connection as one during the search does.
+    if (stopRequested())
+        throw UserError::cancelled;
     if (opened.status != 0 || !opened.channel)
         throw UserError::noResponse.withDetails("RFCOMM " + std::to_string(opened.status));
     m_channel = std::move(opened.channel);

@@ -26,6 +26,9 @@ namespace {
 constexpr double closingSeconds = 3;
 // How often the system bus connection is looked at.
 constexpr double busCheckSeconds = 1;
+// How long a bluetoothd that left, or a system bus that went away, has to come back before the
+// central asks again whether there is any: a restart takes less.
+constexpr double comebackSeconds = 5;
 
 } // namespace
 
@@ -140,6 +143,12 @@ void BluezCentral::lost()
         reportLinkDown(*peripheral);
     }
     updateState();
+    // Only an answer settles the state: without a look now and then a central whose BlueZ never came
+    // back would stay unknown, and every job would wait for it in vain.
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(scaled(comebackSeconds)), context(), [this] {
+        if (!m_loaded)
+            load();
+    });
 }
 
 void BluezCentral::failAttempts(const std::map<QString, std::shared_ptr<BluezPeripheral>>& peripherals)

@@ -1,6 +1,7 @@
 #include "platform/bluez/BluezClassicDevice.h"
 
 #include "core/base/Log.h"
+#include "links/base/ProcessStop.h"
 #include "links/base/TimeScale.h"
 #include "links/classic/ClassicEvents.h"
 #include "platform/bluez/BluezCall.h"
@@ -10,6 +11,8 @@
 #include "platform/bluez/BluezSerialProfile.h"
 
 #include <QDBusVariant>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 
@@ -19,6 +22,8 @@ namespace {
 
 // BlueZ gives up on a device out of reach well within this.
 constexpr double connectSeconds = 25;
+// How often a wait for BlueZ looks whether the process was asked to stop, in milliseconds.
+constexpr int stopCheckMs = 10;
 
 } // namespace
 
@@ -69,13 +74,12 @@ ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_pt
     BluezDisconnections::shared().waitUntilDown(m_path, BluezWait::turningLoop);
     if (const std::optional<int> stale = profile.take(m_path))
         BluezRfcommChannel::closeSocket(*stale);
-    const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(scaled(connectSeconds));
-    const QDBusMessage reply
-        = callBluezAndWait(bluezMessage(m_path, bluez::device, "ConnectProfile", { bluez::serialPortUuid }),
-            BluezWait::turningLoop, static_cast<int>(timeout.count()));
+    const std::optional<QDBusMessage> reply = connectProfile();
+    if (!reply)
+        return { stopped, nullptr };
     const std::optional<int> socket = profile.take(m_path);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        logFailure("ConnectProfile")(reply);
+    if (reply->type() != QDBusMessage::ReplyMessage) {
+        logFailure("ConnectProfile")(*reply);
         if (socket)
             BluezRfcommChannel::closeSocket(*socket);
         return { connectFailed, nullptr };
@@ -85,6 +89,43 @@ ClassicDevice::Opened BluezClassicDevice::openChannel(std::uint8_t, std::weak_pt
         return { noSocket, nullptr };
     }
     return { 0, std::make_shared<BluezRfcommChannel>(*socket, m_path, std::move(delegate)) };
+}
+
+// Waits for BlueZ to answer ConnectProfile, with the worker's loop turning, unless the process is
+// asked to stop meanwhile: then nothing is waited for (none when so). BlueZ may still hand a socket
+// over for the abandoned call; it is closed as soon as the call is answered.
+std::optional<QDBusMessage> BluezClassicDevice::connectProfile()
+{
+    struct Pending {
+        std::optional<QDBusMessage> reply;
+        QEventLoop* loop = nullptr;
+    };
+    const auto pending = std::make_shared<Pending>();
+    const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(scaled(connectSeconds));
+    callBluez(
+        bluezMessage(m_path, bluez::device, "ConnectProfile", { bluez::serialPortUuid }),
+        [pending, path = m_path](const QDBusMessage& answer) {
+            if (!pending->loop) {
+                if (const std::optional<int> late = BluezSerialProfile::shared().take(path))
+                    BluezRfcommChannel::closeSocket(*late);
+                return;
+            }
+            pending->reply = answer;
+            pending->loop->quit();
+        },
+        nullptr, static_cast<int>(timeout.count()));
+    QEventLoop loop;
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &loop, [&loop] {
+        if (ProcessStop::raised())
+            loop.quit();
+    });
+    stopCheck.start(std::chrono::milliseconds(stopCheckMs));
+    pending->loop = &loop;
+    if (!ProcessStop::raised())
+        loop.exec();
+    pending->loop = nullptr;
+    return pending->reply;
 }
 
 void BluezClassicDevice::closeConnection() noexcept

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace dotwren {
 
 // A paired Device1 object. Its service query reads the device's UUIDs, which BlueZ keeps from the
@@ -16,6 +18,8 @@ public:
     static constexpr int profileUnavailable = 1;
     static constexpr int connectFailed = 2;
     static constexpr int noSocket = 3;
+    // The process was asked to stop while BlueZ connected.
+    static constexpr int stopped = 4;
     // Statuses of a failed service query.
     static constexpr int queryFailed = 1;
     // BlueZ finds the serial port's channel itself: this number stands for "the channel BlueZ picks".
@@ -32,6 +36,7 @@ public:
 
 private:
     void queryAnswered(const QDBusMessage& reply, const std::weak_ptr<ClassicEvents>& target);
+    std::optional<QDBusMessage> connectProfile();
 
     QString m_path;
     std::optional<std::string> m_name;

@@ -115,10 +115,14 @@ void FakeBluez::join()
     m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "fake-bluez-" + QString::number(++m_generation));
     m_bus.registerVirtualObject("/", m_object, QDBusConnection::SubPath);
     m_bus.registerService("org.bluez");
+    m_onBus = true;
 }
 
 void FakeBluez::leave()
 {
+    if (!m_onBus)
+        return;
+    m_onBus = false;
     m_bus.unregisterService("org.bluez");
     m_bus.unregisterObject("/", QDBusConnection::UnregisterTree);
     QDBusConnection::disconnectFromBus(m_bus.name());
@@ -126,6 +130,7 @@ void FakeBluez::leave()
 
 void FakeBluez::stop()
 {
+    m_comeback.reset();
     leave();
     delete m_object;
     for (LeState& device : m_le) {
@@ -137,31 +142,53 @@ void FakeBluez::stop()
     for (PairedState& device : m_paired) {
         device.serial.reset();
         device.disconnecting.reset();
+        device.opening.reset();
     }
 }
 
-void FakeBluez::restart()
+void FakeBluez::restart() { restart(Restart {}); }
+
+void FakeBluez::restart(Restart how)
 {
-    m_queue.sync([this] {
-        leave();
-        for (LeState& device : m_le)
-            disconnectLe(device);
-        for (PairedState& device : m_paired)
-            hangUpSerial(device);
-        m_profile.reset();
-        forgetOnRestart();
-        join();
+    m_queue.sync([this, how] {
+        leaveAsRestart(how.forgetsDevices);
+        if (how.awaySeconds <= 0) {
+            join();
+            return;
+        }
+        m_comeback = std::make_unique<QTimer>();
+        m_comeback->setSingleShot(true);
+        QObject::connect(m_comeback.get(), &QTimer::timeout, [this] { join(); });
+        m_comeback->start(std::chrono::ceil<std::chrono::milliseconds>(scaled(how.awaySeconds)));
     });
+}
+
+void FakeBluez::quit()
+{
+    m_queue.sync([this] { leaveAsRestart(false); });
+}
+
+void FakeBluez::leaveAsRestart(bool forgetsDevices)
+{
+    m_comeback.reset();
+    leave();
+    for (LeState& device : m_le)
+        disconnectLe(device);
+    for (PairedState& device : m_paired)
+        hangUpSerial(device);
+    m_profile.reset();
+    forgetOnRestart(forgetsDevices);
 }
 
 // What a new bluetoothd does not know: it reads stored devices back without a signal, and has no
 // discovery of its own. A Connect the old one held stays unanswered: the bus answers it.
-void FakeBluez::forgetOnRestart()
+void FakeBluez::forgetOnRestart(bool forgetsDevices)
 {
     for (LeState& device : m_le) {
         device.connecting.reset();
         device.linkUp.reset();
-        if (!device.stored && !device.setup.known && !device.setup.paired)
+        const bool stored = !forgetsDevices && (device.stored || device.setup.known);
+        if (!stored && !device.setup.paired)
             m_tree.erase(device.path);
         else if (m_tree.contains(device.path))
             m_tree[device.path][deviceInterface].remove("RSSI");
@@ -673,6 +700,25 @@ void FakeBluez::connectProfile(const QDBusMessage& message, PairedState& device)
         fail(message, "org.bluez.Error.NotAvailable", "Operation currently not available");
         return;
     }
+    if (!m_profile) {
+        fail(message, "org.bluez.Error.Failed", "No profile registered");
+        return;
+    }
+    if (device.setup.connectSeconds <= 0) {
+        handOverSerial(message, device);
+        return;
+    }
+    device.opening = std::make_unique<QTimer>();
+    device.opening->setSingleShot(true);
+    QObject::connect(device.opening.get(), &QTimer::timeout, [this, message, path = device.path] {
+        if (PairedState* paired = pairedAt(path))
+            handOverSerial(message, *paired);
+    });
+    device.opening->start(std::chrono::ceil<std::chrono::milliseconds>(scaled(device.setup.connectSeconds)));
+}
+
+void FakeBluez::handOverSerial(const QDBusMessage& message, PairedState& device)
+{
     if (!m_profile) {
         fail(message, "org.bluez.Error.Failed", "No profile registered");
         return;

@@ -79,6 +79,8 @@ public:
         bool serialPort = true;
         // Every ConnectProfile fails with this D-Bus error name and message.
         std::optional<std::pair<std::string, std::string>> connectError;
+        // How long ConnectProfile takes to open the serial port before it hands the socket over.
+        double connectSeconds = 0;
     };
 
     struct Setup {
@@ -118,10 +120,19 @@ public:
     void notify(const std::string& address, const QByteArray& bytes);
     // Changes the first adapter (adapter false removes it) while the program runs.
     void setAdapter(bool present, bool powered, const std::string& powerState);
+    struct Restart {
+        // How long org.bluez has no owner before the new daemon takes it.
+        double awaySeconds = 0;
+        // The new daemon knows only paired devices: any other it finds again only by discovering it.
+        bool forgetsDevices = false;
+    };
     // bluetoothd restarts: it leaves the bus, every link drops, and it comes back as a new owner of
     // org.bluez that knows no registered profile, does not discover, and knows only the devices it
     // stores (paired ones, and those it was asked to connect to), without their signal.
     void restart();
+    void restart(Restart how);
+    // bluetoothd stops and does not come back.
+    void quit();
     // Whether BlueZ reports the device connected.
     bool connected(const std::string& address) const;
 
@@ -158,6 +169,7 @@ private:
         QString path;
         std::unique_ptr<FakeSocket> serial {};
         std::unique_ptr<QTimer> disconnecting {};
+        std::unique_ptr<QTimer> opening {};
     };
 
     // Everything below runs on the fake's own thread.
@@ -183,13 +195,15 @@ private:
     void deviceCall(const QDBusMessage& message);
     void connectLe(const QDBusMessage& message, LeState& device);
     void linkUp(LeState& device);
-    void forgetOnRestart();
+    void leaveAsRestart(bool forgetsDevices);
+    void forgetOnRestart(bool forgetsDevices);
     void disconnectLe(LeState& device);
     void resolveServices(const QString& path);
     void enqueue(LeState& device, Queued item);
     void drain(LeState& device);
     void startDisconnectTimer(std::unique_ptr<QTimer>& timer, std::function<void()> drop);
     void connectProfile(const QDBusMessage& message, PairedState& device);
+    void handOverSerial(const QDBusMessage& message, PairedState& device);
     void hangUpSerial(PairedState& device);
     void characteristicCall(const QDBusMessage& message);
     void acquireWrite(const QDBusMessage& message, LeState& device);
@@ -210,6 +224,9 @@ private:
     QDBusConnection m_bus;
     // Each start on the bus is a connection of its own, and so a new owner of org.bluez.
     int m_generation = 0;
+    bool m_onBus = false;
+    // Brings the new daemon back after a restart.
+    std::unique_ptr<QTimer> m_comeback;
     FakeBluezObject* m_object = nullptr;
     std::map<QString, QMap<QString, QVariantMap>> m_tree;
     std::vector<LeState> m_le;

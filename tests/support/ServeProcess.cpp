@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 
+#include <csignal>
+
 namespace dotwren::test {
 
 ServeProcess::ServeProcess(const std::string& program, const std::vector<std::string>& args)
@@ -28,6 +30,17 @@ void ServeProcess::terminate()
 {
     m_process.terminate();
     waitForExit();
+}
+
+int ServeProcess::endingSignalAfter(int signal)
+{
+    ::kill(static_cast<pid_t>(m_process.processId()), signal);
+    const bool ended = m_process.waitForFinished(30000);
+    readLog();
+    if (!ended)
+        return -1;
+    // After a crash, Qt keeps the signal as the exit code.
+    return m_process.exitStatus() == QProcess::CrashExit ? m_process.exitCode() : 0;
 }
 
 void ServeProcess::send(const std::string& line)

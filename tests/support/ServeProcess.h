@@ -30,6 +30,9 @@ public:
     const std::string& log() const { return m_log; }
     // Ends the program (SIGTERM) and reads the rest of its log.
     void terminate();
+    // Sends the signal and waits for the program to end: gives the signal that ended it, 0 when it
+    // exited by itself, -1 when it does not end.
+    int endingSignalAfter(int signal);
     // Writes a line to the program's standard input.
     void send(const std::string& line);
     qint64 pid() const { return m_process.processId(); }

@@ -41,7 +41,7 @@ struct SimulatedWorld {
         radio->addDevice(other);
 
         SimBleDevice forger;
-        forger.name = forger.localName = "Tag\r\n[2026-03-01 14:05:09] Job 99: Done: forged \x1b[31m";
+        forger.name = forger.localName = "Tag\r\n[2026-03-01 14:05:09] Job 99: Done: forged \x1b[31m\u202E";
         forger.rssi = -90;
         forger.services = {};
         radio->addDevice(forger);

@@ -114,6 +114,13 @@ TEST(LogTest, SayWritesControlCharactersEscapedSoNoTextForgesALine)
         { std::string("nul\0bell\a\x1b[31mred\x7f", 18), "nul\\x00bell\\x07\\x1b[31mred\\x7f" },
         // The C1 controls, such as the next-line character U+0085, are control characters as well.
         { "next\u0085line\u009b", "next\\u0085line\\u009b" },
+        // So are the marks that turn text around or separate lines, which could disguise a name.
+        { "name\u202Efdp.exe\u2028Job 99", "name\\u202efdp.exe\\u2028Job 99" },
+        { "\u200E\u200F\u2029\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069",
+            "\\u200e\\u200f\\u2029\\u202a\\u202b\\u202c\\u202d\\u2066\\u2067\\u2068\\u2069" },
+        // Their neighbours are ordinary punctuation and spaces, as are cut-off sequences.
+        { "\u200D\u2010\u2027\u202F\u2065\u206A", "\u200D\u2010\u2027\u202F\u2065\u206A" },
+        { "cut \xE2\x80", "cut \xE2\x80" },
         // Letters and signs beyond ASCII, and backslashes already in the text, stay as they are.
         { "Café “Etikett” ×2 ¡ ÿ €", "Café “Etikett” ×2 ¡ ÿ €" },
         { "C:\\labels\\n.pdf", "C:\\labels\\n.pdf" },

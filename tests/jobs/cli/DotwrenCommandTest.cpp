@@ -8,14 +8,18 @@
 #include "core/settings/SettingsStore.h"
 #include "tests/support/HostileDocuments.h"
 #include "tests/support/JoinedJobs.h"
+#include "tests/support/LabelPdf.h"
+#include "tests/support/MainLoop.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ServeProcess.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -171,6 +175,32 @@ TEST(DotwrenCommandTest, HostileDocumentsAreRefusedWithoutAJobFile)
             << run.err;
         EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(job));
+    }
+}
+
+// Ctrl+C or a termination request stops a dry run between labels: the job file is not written at all,
+// and the command ends by the signal, as a shell expects (status 130 for Ctrl+C).
+TEST(DotwrenCommandTest, AStoppedDryRunEndsBetweenLabelsAndLeavesNoJobFile)
+{
+    const std::string document = makeTempDir("long") + "/long.pdf";
+    writeFileBytes(document, labelPdf(400));
+    for (const int signal : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(signal);
+        const std::string folder = makeTempDir("stopped");
+        const std::string previews = makeTempDir("previews");
+        ServeProcess print(
+            DOTWREN_BINARY, { "print", document, "--dry-run", folder + "/job.tspl", "--preview", previews + "/p.png" });
+        // Each label's preview is written as the label goes to the job file.
+        ASSERT_TRUE(
+            processUntil([&] { return std::filesystem::exists(previews + "/p-1.png"); }, std::chrono::seconds(60)))
+            << print.log();
+
+        EXPECT_EQ(print.endingSignalAfter(signal), signal) << print.log();
+
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_NE(print.log().find("Error: " + UserError::cancelled.title), std::string::npos) << print.log();
+        EXPECT_EQ(print.log().find("Done:"), std::string::npos) << print.log();
+        EXPECT_FALSE(std::filesystem::exists(previews + "/p-400.png"));
     }
 }
 

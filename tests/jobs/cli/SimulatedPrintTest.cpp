@@ -147,7 +147,8 @@ TEST(SimulatedPrintTest, TestPrintsTheTestLabel)
 TEST(SimulatedPrintTest, ScanListsTheDevicesOnStandardOutput)
 {
     const std::string phomemoID = PrinterProfile::classicID("DC:0D:30:12:7D:1A")->text();
-    const std::string forged = "  Tag\\r\\n[2026-03-01 14:05:09] Job 99: Done: forged \\x1b[31m  Far, move closer  ";
+    const std::string forged
+        = "  Tag\\r\\n[2026-03-01 14:05:09] Job 99: Done: forged \\x1b[31m\\u202e  Far, move closer  ";
     struct Row {
         Args args;
         std::vector<std::string> lines;

@@ -317,12 +317,16 @@ TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintableBeforeAnyConnec
 {
     const Uuid id = radio->addDevice(munbyn());
     const std::string folder = makeTempDir("out");
-    const PrintContent one = PrintContent::labels({ sampleLabel(96, 20) });
+    // The second label's preview name is taken by a folder.
+    const std::string blocked = makeTempDir("blocked");
+    std::filesystem::create_directory(blocked + "/label-2.png");
+    const std::vector<MonoBitmap> labels { sampleLabel(96, 20), sampleLabel(96, 20) };
     struct Row {
         std::string what;
         std::optional<std::string> preview;
         std::optional<std::string> dryRun;
         std::string details;
+        std::size_t labels = 1;
     };
     const Row rows[] = {
         { "preview in a missing folder", folder + "/missing/label.png", std::nullopt,
@@ -332,6 +336,8 @@ TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintableBeforeAnyConnec
         { "dry run onto a full disk", std::nullopt, "/dev/full", "Cannot write /dev/full" },
         { "dry run with a preview in a missing folder", folder + "/missing/label.png", folder + "/earlier.tspl",
             "Cannot create " + folder + "/missing/label.png" },
+        { "a later label's preview that cannot be made", blocked + "/label.png", folder + "/earlier.tspl",
+            "Cannot create " + blocked + "/label-2.png", 2 },
     };
     // A failed run leaves an earlier job file as it was.
     const Bytes earlier { 'S', 'I', 'Z', 'E' };
@@ -342,7 +348,8 @@ TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintableBeforeAnyConnec
         opts.preview = row.preview;
         opts.dryRun = row.dryRun;
         testing::internal::CaptureStderr();
-        const auto thrown = thrownUserError([&] { runJob(one, opts, row.what); });
+        const PrintContent content = PrintContent::labels({ labels.begin(), labels.begin() + row.labels });
+        const auto thrown = thrownUserError([&] { runJob(content, opts, row.what); });
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(sameError(thrown, UserError::unreadable.withDetails(row.details)));
         EXPECT_EQ(thrown->title, "Can’t print this file");
@@ -354,6 +361,7 @@ TEST_F(JobPipelineTest, FilesThatCannotBeWrittenFailAsUnprintableBeforeAnyConnec
     EXPECT_EQ(printer->bytesReceived(), 0u);
     EXPECT_EQ(fileBytes(folder + "/earlier.tspl"), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_FALSE(std::filesystem::exists(blocked + "/label-1.png"));
 }
 
 TEST_F(JobPipelineTest, ADryRunWritesEveryLabelAndCopyAndConnectsToNothing)

@@ -1,4 +1,5 @@
 #include "core/base/FileBytes.h"
+#include "core/base/UserError.h"
 #include "core/settings/PrinterProfile.h"
 #include "links/base/TimeScale.h"
 #include "links/ble/BLEPrinter.h"
@@ -188,7 +189,8 @@ void stopOnceCalled(const std::string& command, bool advertising, const std::str
 
     running.terminate();
 
-    EXPECT_NE(running.log().find("Error: Printing cancelled"), std::string::npos) << running.log();
+    const std::string stopped = command == "scan" ? "Error: Search stopped\n" : "Error: Printing cancelled";
+    EXPECT_NE(running.log().find(stopped), std::string::npos) << running.log();
     EXPECT_EQ(running.log().find("Printer not found"), std::string::npos) << running.log();
     EXPECT_FALSE(world.fake().connected(setup.le[0].address));
     // A connection in flight was called off before the program ended.
@@ -204,9 +206,29 @@ TEST(BluezJobsTest, AStopWhileBluezIsConnectingEndsTheCommandAtOnceAndCallsTheCo
     stopOnceCalled("print", true, "Connect");
 }
 
+// A stop while BlueZ opens the Phomemo's serial port ends the print at once, without waiting for
+// ConnectProfile's answer, which would otherwise end in a time-out: "didn't respond".
+TEST(BluezJobsTest, AStopWhileBluezOpensTheSerialPortEndsThePrintAtOnce)
+{
+    FakeBluez::Setup setup = printers();
+    setup.paired[0].connectSeconds = 60;
+    BluezWorld world(setup);
+    setTimeScale(1);
+    ServeProcess print(DOTWREN_BINARY, { "print", oneLabelDocument(), "--profile", "phomemo-pm241bt" });
+    ASSERT_TRUE(processUntil([&] { return world.fake().count("ConnectProfile") > 0; }, std::chrono::seconds(30)))
+        << print.log();
+
+    print.terminate();
+
+    EXPECT_NE(print.log().find("Error: Printing cancelled"), std::string::npos) << print.log();
+    EXPECT_EQ(print.log().find("ConnectProfile failed"), std::string::npos) << print.log();
+    EXPECT_EQ(world.fake().count("Disconnect"), 1u);
+}
+
 // bluetoothd restarting while a Connect waits for its link: the daemon that left never answers it, so
-// the job looks again on the new daemon, which knows the device it was asked to connect, and prints.
-TEST(BluezJobsTest, AJobWhoseConnectionBluetoothRestartedUnderFindsThePrinterOnTheNewDaemon)
+// the job looks again on the new daemon, however late that comes and whether it knows the device it
+// was asked to connect or must discover it first, and prints.
+void printAcrossRestart(FakeBluez::Restart how)
 {
     FakeBluez::Setup setup = printers();
     setup.le[0].connectSeconds = 1;
@@ -216,11 +238,54 @@ TEST(BluezJobsTest, AJobWhoseConnectionBluetoothRestartedUnderFindsThePrinterOnT
     ASSERT_TRUE(processUntil([&] { return world.fake().count("Connect") > 0; }, std::chrono::seconds(30)))
         << print.log();
 
-    world.fake().restart();
+    world.fake().restart(how);
 
     ASSERT_EQ(print.waitForExit(), 0) << print.log();
     EXPECT_NE(print.log().find("Done: 1 page(s)"), std::string::npos) << print.log();
     world.fake().sync([&] { EXPECT_EQ(setup.le[0].printer->labels().size(), 1u); });
+    EXPECT_EQ(world.fake().count("Connect"), 2u);
+}
+
+TEST(BluezJobsTest, AJobWhoseConnectionBluetoothRestartedUnderFindsThePrinterOnTheNewDaemon)
+{
+    printAcrossRestart({ .awaySeconds = 0, .forgetsDevices = false });
+}
+
+TEST(BluezJobsTest, AJobFindsThePrinterOnABluetoothDaemonThatCameBackLater)
+{
+    printAcrossRestart({ .awaySeconds = 1.5, .forgetsDevices = false });
+}
+
+TEST(BluezJobsTest, AJobFindsThePrinterOnANewBluetoothDaemonThatMustDiscoverIt)
+{
+    printAcrossRestart({ .awaySeconds = 0, .forgetsDevices = true });
+}
+
+TEST(BluezJobsTest, AJobFindsThePrinterOnABluetoothDaemonThatCameBackLaterAndMustDiscoverIt)
+{
+    printAcrossRestart({ .awaySeconds = 1.5, .forgetsDevices = true });
+}
+
+// A server whose bluetoothd left between jobs says at once, for each job, what it says with no
+// BlueZ at all; it never waits for an answer from a daemon that is not there.
+TEST(BluezJobsTest, AServerWhoseBluetoothLeftFailsEachJobAsWithoutBluetooth)
+{
+    const FakeBluez::Setup setup = printers();
+    BluezWorld world(setup);
+    setTimeScale(1);
+    ServeProcess server(
+        DOTWREN_BINARY, { "serve", "--headless", "--profile", "munbyn-itpp130b", "--label", "30x20", "--port", "0" });
+    const std::uint16_t port = server.waitForListeningPort();
+    ASSERT_NE(port, 0) << server.log();
+    printJob(port, labelPdf(1, "before"));
+    ASSERT_TRUE(server.waitForLogText("before: printed 1 page(s)")) << server.log();
+
+    world.fake().quit();
+    for (const std::string title : { "first", "second" }) {
+        printJob(port, labelPdf(1, title));
+        EXPECT_TRUE(server.waitForLogText(title + ": " + UserError::bluetoothUnsupported.title)) << server.log();
+    }
+    EXPECT_EQ(server.log().find(UserError::bluetoothNotReady.title), std::string::npos) << server.log();
 }
 
 // A server outlives the system bus it started with: once a bus is back, its next job reaches BlueZ.
