@@ -90,7 +90,8 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
 {
     allowImagesWithinTheBound();
     ImageReader file(bytes);
-    if (!file.reader.canRead())
+    // SVG is drawn by librsvg, never by Qt's reader of it.
+    if (!file.reader.canRead() || file.reader.format().startsWith("svg"))
         return std::nullopt;
     const auto tooLarge = [] {
         return UserError::unreadable.withDetails(
