@@ -3,10 +3,12 @@
 #include "core/base/UserError.h"
 #include "core/render/ContentBounds.h"
 #include "core/render/ImageBound.h"
+#include "core/render/PngOrientation.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -29,22 +31,42 @@ bool withinTheBound(const QSize& size)
     return !size.isValid() || qint64(size.width()) * size.height() <= maxImagePixels;
 }
 
-// A reader of the bytes in place, which turns the image upright by its orientation.
+// Turned as Qt turns an image by its orientation: mirrored or flipped first, then a quarter turn clockwise.
+QImage turned(QImage image, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image.mirror(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90)
+        return image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// A reader of the bytes in place, which turns the image upright by its orientation. Qt reads the
+// orientation of JPEG; a PNG's is read here.
 struct ImageReader {
     QByteArray data;
     QBuffer buffer;
     QImageReader reader;
+    QImageIOHandler::Transformations pngTurn;
 
     explicit ImageReader(std::span<const std::uint8_t> bytes)
         : data(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())))
         , buffer(&data)
+        , pngTurn(pngOrientation(bytes))
     {
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
         reader.setAutoTransform(true);
     }
 
-    bool turnsQuarter() { return reader.transformation() & QImageIOHandler::TransformationRotate90; }
+    QImageIOHandler::Transformations turn()
+    {
+        const QImageIOHandler::Transformations own = reader.transformation();
+        return own != QImageIOHandler::TransformationNone ? own : pngTurn;
+    }
+
+    bool turnsQuarter() { return turn() & QImageIOHandler::TransformationRotate90; }
 
     // The size the file stores, turned upright; invalid when the format does not tell it before reading.
     QSize uprightSize()
@@ -59,7 +81,9 @@ struct ImageReader {
     {
         if (upright != full)
             reader.setScaledSize(turnsQuarter() ? upright.transposed() : upright);
-        return reader.read();
+        const bool turnsItself = reader.transformation() != QImageIOHandler::TransformationNone;
+        QImage image = reader.read();
+        return turnsItself || image.isNull() ? image : turned(std::move(image), pngTurn);
     }
 };
 
