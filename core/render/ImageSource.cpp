@@ -97,6 +97,12 @@ QSize sizeFor(const QSize& full, double pixelsPerUnit)
     return { pixels(full.width()), pixels(full.height()) };
 }
 
+// cairo's pixman addresses a source's pixels in 16.16 fixed point: past this many on a side, an image
+// draws nothing (a black line 60000 pixels long printed blank). Longer images are drawn from fewer.
+constexpr int pixmanSide = 32767;
+
+bool fitsPixman(const QSize& size) { return size.width() <= pixmanSide && size.height() <= pixmanSide; }
+
 // How many pixels of the context's surface one user unit spans, along its longer axis.
 double pixelsPerUnit(cairo_t* context)
 {
@@ -106,6 +112,26 @@ double pixelsPerUnit(cairo_t* context)
     double scaleX = 1, scaleY = 1;
     cairo_surface_get_device_scale(cairo_get_target(context), &scaleX, &scaleY);
     return std::max(std::hypot(acrossX, acrossY), std::hypot(downX, downY)) * std::max(scaleX, scaleY);
+}
+
+// How many device pixels the distance in user units spans.
+double deviceSpan(cairo_t* context, double dx, double dy)
+{
+    cairo_user_to_device_distance(context, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
+// An image thinner than a dot is a line: it is widened about its middle to one dot, as a stroke is.
+// The user space is in the image's pixels.
+void widenToOneDot(cairo_t* context, int width, int height)
+{
+    const double across = deviceSpan(context, width, 0);
+    const double down = deviceSpan(context, 0, height);
+    if (!(across < 1 || down < 1) || !(across > 0 && down > 0))
+        return;
+    cairo_translate(context, width / 2.0, height / 2.0);
+    cairo_scale(context, across < 1 ? 1 / across : 1, down < 1 ? 1 / down : 1);
+    cairo_translate(context, -width / 2.0, -height / 2.0);
 }
 
 } // namespace
@@ -153,9 +179,10 @@ PageSize ImageSource::size() const { return { double(m_size.width()), double(m_s
 
 QImage ImageSource::pixelsFor(double pixelsPerUnit) const
 {
-    const QSize wanted = sizeFor(m_size, pixelsPerUnit);
+    const QSize wanted = sizeFor(m_size, pixelsPerUnit).boundedTo(QSize(pixmanSide, pixmanSide));
     if (wanted.width() <= m_image.width() && wanted.height() <= m_image.height())
-        return m_image;
+        return fitsPixman(m_image.size()) ? m_image
+                                          : m_image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ImageReader file(m_bytes);
     QImage image = file.read(wanted, m_size);
     // The same bytes decoded once already; should memory run out now, the held pixels still show the image.
@@ -184,6 +211,7 @@ void ImageSource::draw(cairo_t* context) const
     cairo_save(context);
     cairo_translate(context, 0, height);
     cairo_scale(context, width / image.width(), -height / image.height());
+    widenToOneDot(context, image.width(), image.height());
     cairo_set_source(context, pattern);
     cairo_rectangle(context, 0, 0, image.width(), image.height());
     cairo_fill(context);

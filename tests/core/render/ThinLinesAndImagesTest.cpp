@@ -239,5 +239,38 @@ TEST(ThinLinesAndImagesTest, RulesThinnerThanADotPrintUnbroken)
     EXPECT_LE(gridInk, long(40 * lineDots * 2));
 }
 
+// A black image one to three pixels thick and thousands long is a line: fitted onto its label, it
+// prints at least one dot wide all along, as a stroke does.
+TEST(ThinLinesAndImagesTest, LineImagesPrintAtLeastOneDotWide)
+{
+    struct Row {
+        int width, height; // pixels
+    };
+    const Row rows[] = { { 3, 60000 }, { 1, 20000 }, { 20000, 1 }, { 20000, 3 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        QImage image(row.width, row.height, QImage::Format_Grayscale8);
+        image.fill(0x00);
+        for (const bool trim : { false, true }) {
+            SCOPED_TRACE(trim ? "trimmed" : "untrimmed");
+            Options opts;
+            opts.trim = trim;
+            const MonoBitmap label = renderOne(test::encodeImage(image), opts);
+            // The line runs along the label's longer side, however it is turned.
+            const bool down = label.height >= label.width;
+            const int length = down ? label.height : label.width;
+            int inked = 0;
+            for (int along = 0; along < length; ++along) {
+                bool ink = false;
+                for (int across = 0; across < (down ? label.width : label.height); ++across)
+                    ink = ink || (down ? black(label, across, along) : black(label, along, across));
+                inked += ink;
+            }
+            EXPECT_GE(inked, length - 2);
+            EXPECT_LE(inkOf(label), 4L * length);
+        }
+    }
+}
+
 } // namespace
 } // namespace dotwren
