@@ -134,6 +134,35 @@ void widenToOneDot(cairo_t* context, int width, int height)
     cairo_translate(context, -width / 2.0, -height / 2.0);
 }
 
+// Magnified by less than this, an image is drawn pixel for pixel instead: resampled by a hair over
+// one, a line one pixel wide would be spread over two dots at half its darkness.
+constexpr double nearOne = 1.06;
+
+double unitOf(double scale) { return std::abs(scale) < 0.5 ? 0.0 : std::copysign(1.0, scale); }
+
+bool magnifiedByAHair(double scale) { return std::abs(scale) > 1 - 1e-6 && std::abs(scale) < nearOne; }
+
+// Where the image is upright or turned a quarter and magnified by a hair over one, each of its pixels
+// is put on one whole device pixel, its middle kept within half a pixel. The user space is in the
+// image's pixels.
+void alignToWholePixels(cairo_t* context, int width, int height)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(context, &m);
+    const bool upright = unitOf(m.xy) == 0 && unitOf(m.yx) == 0;
+    const bool quarter = unitOf(m.xx) == 0 && unitOf(m.yy) == 0;
+    const bool aligned = upright ? std::abs(m.xy) + std::abs(m.yx) < 1e-9 : std::abs(m.xx) + std::abs(m.yy) < 1e-9;
+    if (!(upright || quarter) || !aligned || !magnifiedByAHair(upright ? m.xx : m.xy)
+        || !magnifiedByAHair(upright ? m.yy : m.yx))
+        return;
+    cairo_matrix_t whole;
+    cairo_matrix_init(&whole, unitOf(m.xx), unitOf(m.yx), unitOf(m.xy), unitOf(m.yy), 0, 0);
+    const double middleX = width / 2.0, middleY = height / 2.0;
+    whole.x0 = std::round((m.xx - whole.xx) * middleX + (m.xy - whole.xy) * middleY + m.x0);
+    whole.y0 = std::round((m.yx - whole.yx) * middleX + (m.yy - whole.yy) * middleY + m.y0);
+    cairo_set_matrix(context, &whole);
+}
+
 } // namespace
 
 std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> bytes)
@@ -212,6 +241,7 @@ void ImageSource::draw(cairo_t* context) const
     cairo_translate(context, 0, height);
     cairo_scale(context, width / image.width(), -height / image.height());
     widenToOneDot(context, image.width(), image.height());
+    alignToWholePixels(context, image.width(), image.height());
     cairo_set_source(context, pattern);
     cairo_rectangle(context, 0, 0, image.width(), image.height());
     cairo_fill(context);
