@@ -18,6 +18,8 @@ libqt6svg6
 libpoppler-glib-dev
 libpoppler-private-dev
 libcairo2-dev
+librsvg2-dev
+librsvg2-bin
 libfontconfig-dev
 liblzo2-dev
 zlib1g-dev

@@ -13,7 +13,6 @@
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
 #include "core/base/WorkQueue.h"
-#include "core/render/SvgFonts.h"
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/SharedPrinter.h"
@@ -47,14 +46,14 @@ void requireDisplay()
         fail("No display to show Dotwren on. To serve print jobs without one, run: dotwren serve --headless");
 }
 
-// Headless, the process needs no display, only fonts for an SVG's text.
+// Headless, the process needs no display.
 std::unique_ptr<QCoreApplication> makeApplication(const Options& opts)
 {
     static int argc = 1;
     static char name[] = "dotwren";
     static char* argv[] = { name, nullptr };
     if (opts.headless)
-        return makeOffscreenApplication();
+        return std::make_unique<QCoreApplication>(argc, argv);
     auto application = std::make_unique<QApplication>(argc, argv);
     nameApplication();
     return application;

@@ -12,6 +12,8 @@ namespace dotwren {
 
 namespace {
 
+constexpr int fastestZlibLevel = 11;
+
 // The bitmap's own bytes seen as a grey image, without a copy; null when the bitmap is unusable.
 QImage greyImage(const MonoBitmap& bitmap)
 {
@@ -31,6 +33,9 @@ void writePNG(const MonoBitmap& bitmap, const std::string& path)
     if (image.isNull() || !file.open(QIODevice::WriteOnly))
         throw Failure("Cannot create " + path);
     QImageWriter writer(&file, "png");
+    // zlib's fastest level halves the time of Qt's default (level 6) for a label of two greys, which
+    // compresses nearly as well. Qt maps its ratio of 0 to 100 onto zlib's levels as ratio × 9 / 91.
+    writer.setCompression(fastestZlibLevel);
     // An uncommitted QSaveFile discards its temporary file when it goes.
     if (!writer.write(image) || !file.commit())
         throw Failure("Cannot write " + path);

@@ -3,10 +3,12 @@
 #include "core/base/UserError.h"
 #include "core/render/ContentBounds.h"
 #include "core/render/ImageBound.h"
+#include "core/render/PngOrientation.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -29,22 +31,42 @@ bool withinTheBound(const QSize& size)
     return !size.isValid() || qint64(size.width()) * size.height() <= maxImagePixels;
 }
 
-// A reader of the bytes in place, which turns the image upright by its orientation.
+// Turned as Qt turns an image by its orientation: mirrored or flipped first, then a quarter turn clockwise.
+QImage turned(QImage image, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image.mirror(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90)
+        return image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// A reader of the bytes in place, which turns the image upright by its orientation. Qt reads the
+// orientation of JPEG; a PNG's is read here.
 struct ImageReader {
     QByteArray data;
     QBuffer buffer;
     QImageReader reader;
+    QImageIOHandler::Transformations pngTurn;
 
     explicit ImageReader(std::span<const std::uint8_t> bytes)
         : data(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())))
         , buffer(&data)
+        , pngTurn(pngOrientation(bytes))
     {
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
         reader.setAutoTransform(true);
     }
 
-    bool turnsQuarter() { return reader.transformation() & QImageIOHandler::TransformationRotate90; }
+    QImageIOHandler::Transformations turn()
+    {
+        const QImageIOHandler::Transformations own = reader.transformation();
+        return own != QImageIOHandler::TransformationNone ? own : pngTurn;
+    }
+
+    bool turnsQuarter() { return turn() & QImageIOHandler::TransformationRotate90; }
 
     // The size the file stores, turned upright; invalid when the format does not tell it before reading.
     QSize uprightSize()
@@ -59,7 +81,9 @@ struct ImageReader {
     {
         if (upright != full)
             reader.setScaledSize(turnsQuarter() ? upright.transposed() : upright);
-        return reader.read();
+        const bool turnsItself = reader.transformation() != QImageIOHandler::TransformationNone;
+        QImage image = reader.read();
+        return turnsItself || image.isNull() ? image : turned(std::move(image), pngTurn);
     }
 };
 
@@ -73,6 +97,12 @@ QSize sizeFor(const QSize& full, double pixelsPerUnit)
     return { pixels(full.width()), pixels(full.height()) };
 }
 
+// cairo's pixman addresses a source's pixels in 16.16 fixed point: past this many on a side, an image
+// draws nothing (a black line 60000 pixels long printed blank). Longer images are drawn from fewer.
+constexpr int pixmanSide = 32767;
+
+bool fitsPixman(const QSize& size) { return size.width() <= pixmanSide && size.height() <= pixmanSide; }
+
 // How many pixels of the context's surface one user unit spans, along its longer axis.
 double pixelsPerUnit(cairo_t* context)
 {
@@ -84,13 +114,63 @@ double pixelsPerUnit(cairo_t* context)
     return std::max(std::hypot(acrossX, acrossY), std::hypot(downX, downY)) * std::max(scaleX, scaleY);
 }
 
+// How many device pixels the distance in user units spans.
+double deviceSpan(cairo_t* context, double dx, double dy)
+{
+    cairo_user_to_device_distance(context, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
+// An image thinner than a dot is a line: it is widened about its middle to one dot, as a stroke is.
+// The user space is in the image's pixels.
+void widenToOneDot(cairo_t* context, int width, int height)
+{
+    const double across = deviceSpan(context, width, 0);
+    const double down = deviceSpan(context, 0, height);
+    if (!(across < 1 || down < 1) || !(across > 0 && down > 0))
+        return;
+    cairo_translate(context, width / 2.0, height / 2.0);
+    cairo_scale(context, across < 1 ? 1 / across : 1, down < 1 ? 1 / down : 1);
+    cairo_translate(context, -width / 2.0, -height / 2.0);
+}
+
+// Magnified by less than this, an image is drawn pixel for pixel instead: resampled by a hair over
+// one, a line one pixel wide would be spread over two dots at half its darkness.
+constexpr double nearOne = 1.06;
+
+double unitOf(double scale) { return std::abs(scale) < 0.5 ? 0.0 : std::copysign(1.0, scale); }
+
+bool magnifiedByAHair(double scale) { return std::abs(scale) > 1 - 1e-6 && std::abs(scale) < nearOne; }
+
+// Where the image is upright or turned a quarter and magnified by a hair over one, each of its pixels
+// is put on one whole device pixel, its middle kept within half a pixel. The user space is in the
+// image's pixels.
+void alignToWholePixels(cairo_t* context, int width, int height)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(context, &m);
+    const bool upright = unitOf(m.xy) == 0 && unitOf(m.yx) == 0;
+    const bool quarter = unitOf(m.xx) == 0 && unitOf(m.yy) == 0;
+    const bool aligned = upright ? std::abs(m.xy) + std::abs(m.yx) < 1e-9 : std::abs(m.xx) + std::abs(m.yy) < 1e-9;
+    if (!(upright || quarter) || !aligned || !magnifiedByAHair(upright ? m.xx : m.xy)
+        || !magnifiedByAHair(upright ? m.yy : m.yx))
+        return;
+    cairo_matrix_t whole;
+    cairo_matrix_init(&whole, unitOf(m.xx), unitOf(m.yx), unitOf(m.xy), unitOf(m.yy), 0, 0);
+    const double middleX = width / 2.0, middleY = height / 2.0;
+    whole.x0 = std::round((m.xx - whole.xx) * middleX + (m.xy - whole.xy) * middleY + m.x0);
+    whole.y0 = std::round((m.yx - whole.yx) * middleX + (m.yy - whole.yy) * middleY + m.y0);
+    cairo_set_matrix(context, &whole);
+}
+
 } // namespace
 
 std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> bytes)
 {
     allowImagesWithinTheBound();
     ImageReader file(bytes);
-    if (!file.reader.canRead())
+    // SVG is drawn by librsvg, never by Qt's reader of it.
+    if (!file.reader.canRead() || file.reader.format().startsWith("svg"))
         return std::nullopt;
     const auto tooLarge = [] {
         return UserError::unreadable.withDetails(
@@ -128,9 +208,10 @@ PageSize ImageSource::size() const { return { double(m_size.width()), double(m_s
 
 QImage ImageSource::pixelsFor(double pixelsPerUnit) const
 {
-    const QSize wanted = sizeFor(m_size, pixelsPerUnit);
+    const QSize wanted = sizeFor(m_size, pixelsPerUnit).boundedTo(QSize(pixmanSide, pixmanSide));
     if (wanted.width() <= m_image.width() && wanted.height() <= m_image.height())
-        return m_image;
+        return fitsPixman(m_image.size()) ? m_image
+                                          : m_image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ImageReader file(m_bytes);
     QImage image = file.read(wanted, m_size);
     // The same bytes decoded once already; should memory run out now, the held pixels still show the image.
@@ -159,6 +240,8 @@ void ImageSource::draw(cairo_t* context) const
     cairo_save(context);
     cairo_translate(context, 0, height);
     cairo_scale(context, width / image.width(), -height / image.height());
+    widenToOneDot(context, image.width(), image.height());
+    alignToWholePixels(context, image.width(), image.height());
     cairo_set_source(context, pattern);
     cairo_rectangle(context, 0, 0, image.width(), image.height());
     cairo_fill(context);

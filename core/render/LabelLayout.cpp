@@ -67,8 +67,11 @@ void LabelLayout::apply(cairo_t* context) const
     const double drawnW = turned ? content.height : content.width;
     const double drawnH = turned ? content.width : content.height;
     const double s = std::min(width / drawnW, height / drawnH);
-    cairo_translate(context, (width - drawnW * s) / 2, (height - drawnH * s) / 2);
-    cairo_scale(context, s, s);
+    // Content drawn thinner than a dot is a line: it is drawn one dot thick, as a stroke is.
+    const double across = drawnW * s < 1 ? 1 / drawnW : s;
+    const double down = drawnH * s < 1 ? 1 / drawnH : s;
+    cairo_translate(context, (width - drawnW * across) / 2, (height - drawnH * down) / 2);
+    cairo_scale(context, across, down);
     if (turned) {
         // A quarter turn clockwise: the page's left edge along the top, its top edge along the right.
         cairo_translate(context, 0, content.width);

@@ -3,7 +3,7 @@
 #include "core/base/UserError.h"
 #include "core/render/ImageSource.h"
 #include "core/render/PDFPageSource.h"
-#include "core/render/SvgFonts.h"
+#include "core/render/SvgPageSource.h"
 
 #include <algorithm>
 #include <optional>
@@ -27,8 +27,11 @@ Pages loadPages(std::span<const std::uint8_t> bytes)
 {
     if (isPDF(bytes))
         return PDFPageSource::load(bytes);
-    if (!canDrawSvgText() && isSvg(bytes))
-        throw UserError::unreadable.withDetails("SVG drawings need fonts, which this process has not loaded");
+    if (isSvg(bytes)) {
+        Pages pages;
+        pages.push_back(SvgPageSource::load(bytes));
+        return pages;
+    }
     if (std::optional<ImageSource> image = ImageSource::decode(bytes)) {
         Pages pages;
         pages.push_back(std::make_unique<ImageSource>(std::move(*image)));

@@ -17,10 +17,9 @@ bool isPDF(std::span<const std::uint8_t> bytes);
 // Whether the bytes are taken for PostScript: they begin with "%!".
 bool isPostScript(std::span<const std::uint8_t> bytes);
 
-// The pages of a PDF document, or the first image of an image file, in order. PDF pages read the
-// bytes in place: the bytes must outlive the pages.
-// Throws UserError: unreadable (also for an SVG drawing in a process that cannot draw its text),
-// emptyPDF, or needsSetup for PostScript.
+// The pages of a PDF document, an SVG drawing, or the first image of an image file, in order. PDF
+// pages read the bytes in place: the bytes must outlive the pages.
+// Throws UserError: unreadable, emptyPDF, or needsSetup for PostScript.
 Pages loadPages(std::span<const std::uint8_t> bytes);
 
 } // namespace dotwren

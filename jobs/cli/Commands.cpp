@@ -5,7 +5,6 @@
 #include "core/base/Log.h"
 #include "core/base/UserError.h"
 #include "core/base/Version.h"
-#include "core/render/SvgFonts.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Ppd.h"
 #include "jobs/cli/HelpText.h"
@@ -16,11 +15,9 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
 #include <unistd.h>
 
 namespace dotwren {
@@ -107,22 +104,15 @@ int runReportingFailure(const Command& command, CommandLine& line)
     return 1;
 }
 
-bool namesSvg(const CommandLine& line)
-{
-    return line.command == "print" && std::any_of(line.positional.begin(), line.positional.end(), isSvgFile);
-}
-
-// The Bluetooth transports' threads run Qt event loops, which need the application object. An SVG's
-// text needs a GUI application, which costs a tenth of a second to start: only printing one makes
-// it. The links this process asked BlueZ to close are waited for as the application object goes,
-// while the bus is still there.
+// The Bluetooth transports' threads run Qt event loops, which need the application object. The links
+// this process asked BlueZ to close are waited for as the application object goes, while the bus is
+// still there.
 int runWithApplication(const Command& command, CommandLine& line)
 {
     int qtArgc = 1;
     char qtName[] = "dotwren";
     char* qtArgv[] = { qtName, nullptr };
-    const std::unique_ptr<QCoreApplication> application
-        = namesSvg(line) ? makeOffscreenApplication() : std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+    const QCoreApplication application(qtArgc, qtArgv);
     const StopSignals stopSignals;
     return runReportingFailure(command, line);
 }

@@ -4,6 +4,7 @@
 #include "core/render/Renderer.h"
 #include "core/settings/Options.h"
 #include "tests/support/BatchRendered.h"
+#include "tests/support/Gzipped.h"
 #include "tests/support/JobClient.h"
 #include "tests/support/PdfFixtures.h"
 #include "tests/support/PngFile.h"
@@ -16,8 +17,6 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 namespace dotwren::test {
 namespace {
@@ -74,21 +73,6 @@ Bytes gifOf(const QImage& image)
 const std::string svgWithText
     = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"80\">"
       "<text x=\"10\" y=\"60\" font-size=\"48\" font-family=\"sans-serif\">Label</text></svg>";
-
-Bytes gzipped(const std::string& text)
-{
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, uLong(text.size())) + 32);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = uInt(text.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 struct Format {
     const char* name; // also the file's extension

@@ -77,6 +77,18 @@ TEST(PreviewTest, PngIsEightBitGreyOfTheExactSizeWithTheBytesAsTheyAre)
     }
 }
 
+// A label of black and white is written compressed: a quick compression is not none at all.
+TEST(PreviewTest, ALabelOfTwoGreysIsWrittenCompressed)
+{
+    MonoBitmap bitmap = filledBitmap(800, 1200, 0xFF);
+    for (int y = 100; y < 1100; y += 40)
+        std::fill_n(bitmap.pixels.begin() + y * 800 + 100, 20 * 800 + 600, 0x00);
+    const std::string path = makeTempDir("compressed") + "/label.png";
+    writePNG(bitmap, path);
+    EXPECT_LT(fileBytes(path).size(), bitmap.pixels.size() / 50);
+    EXPECT_EQ(QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8).constBits()[0], 0xFF);
+}
+
 TEST(PreviewTest, ReplacesAnExistingFile)
 {
     const std::string path = makeTempDir("preview") + "/label.png";

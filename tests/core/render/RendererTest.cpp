@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -281,18 +282,40 @@ TEST(RendererTest, ImageIsDrawnOnePixelToOneDot)
             << "row " << y;
 }
 
+// EXIF's TIFF structure with one orientation tag, in the byte order of Intel or Motorola.
+std::vector<std::uint8_t> exifOrientation(int orientation, bool intel)
+{
+    const auto o = std::uint8_t(orientation);
+    if (intel)
+        return { 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, o, 0, 0, 0, 0, 0, 0, 0 };
+    return { 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0, 0, 0, 0, 0 };
+}
+
 // A JPEG with an EXIF orientation tag: the bytes of an APP1 segment put after the start marker.
 std::vector<std::uint8_t> withOrientation(std::vector<std::uint8_t> jpeg, int orientation)
 {
-    const std::uint8_t tiff[] = { 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0,
-        std::uint8_t(orientation), 0, 0, 0, 0, 0, 0 };
-    std::vector<std::uint8_t> segment { 0xFF, 0xE1, 0, std::uint8_t(2 + 6 + sizeof tiff), 'E', 'x', 'i', 'f', 0, 0 };
-    segment.insert(segment.end(), std::begin(tiff), std::end(tiff));
+    const std::vector<std::uint8_t> tiff = exifOrientation(orientation, false);
+    std::vector<std::uint8_t> segment { 0xFF, 0xE1, 0, std::uint8_t(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0 };
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
     return jpeg;
 }
 
-// A photo prints the way image viewers show it, turned or mirrored as its EXIF orientation says.
+// A PNG with an eXIf chunk after its header chunk (signature 8 bytes, header chunk 25).
+std::vector<std::uint8_t> pngWithOrientation(std::vector<std::uint8_t> png, int orientation)
+{
+    const std::vector<std::uint8_t> tiff = exifOrientation(orientation, true);
+    std::vector<std::uint8_t> chunk { 0, 0, 0, std::uint8_t(tiff.size()), 'e', 'X', 'I', 'f' };
+    chunk.insert(chunk.end(), tiff.begin(), tiff.end());
+    const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+    for (int shift : { 24, 16, 8, 0 })
+        chunk.push_back(std::uint8_t(crc >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+// A photo prints the way image viewers show it, turned or mirrored as its EXIF orientation says: a
+// JPEG's in its APP1 segment, a PNG's in its eXIf chunk.
 TEST(RendererTest, PhotosAreTurnedAsTheirOrientationSays)
 {
     // 80 x 40 pixels, with a mark in the top-left corner as stored.
@@ -301,6 +324,7 @@ TEST(RendererTest, PhotosAreTurnedAsTheirOrientationSays)
     for (int y = 0; y < 10; ++y)
         std::fill_n(image.scanLine(y), 20, 0x00);
     const std::vector<std::uint8_t> jpeg = test::encodeImage(image, "JPEG");
+    const std::vector<std::uint8_t> png = test::encodeImage(image, "PNG");
     struct Row {
         int orientation;
         bool turned; // a quarter turn: 40 x 80 as shown
@@ -317,19 +341,22 @@ TEST(RendererTest, PhotosAreTurnedAsTheirOrientationSays)
         { 7, true, true, true },
         { 8, true, false, true },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.orientation);
-        const MonoBitmap label = renderOne(withOrientation(jpeg, row.orientation), untrimmed());
-        ASSERT_EQ(label.width, row.turned ? 40 : 80);
-        ASSERT_EQ(label.height, row.turned ? 80 : 40);
-        const double markW = (row.turned ? 10.0 : 20.0) / label.width;
-        const double markH = (row.turned ? 20.0 : 10.0) / label.height;
-        const double x = row.right ? 1 - markW / 2 : markW / 2;
-        const double y = row.bottom ? 1 - markH / 2 : markH / 2;
-        EXPECT_TRUE(blackAt(label, x, y));
-        EXPECT_FALSE(blackAt(label, 1 - x, y));
-        EXPECT_FALSE(blackAt(label, x, 1 - y));
-    }
+    for (const Row& row : rows)
+        for (const bool isPNG : { false, true }) {
+            SCOPED_TRACE(row.orientation);
+            SCOPED_TRACE(isPNG ? "PNG" : "JPEG");
+            const MonoBitmap label = renderOne(
+                isPNG ? pngWithOrientation(png, row.orientation) : withOrientation(jpeg, row.orientation), untrimmed());
+            ASSERT_EQ(label.width, row.turned ? 40 : 80);
+            ASSERT_EQ(label.height, row.turned ? 80 : 40);
+            const double markW = (row.turned ? 10.0 : 20.0) / label.width;
+            const double markH = (row.turned ? 20.0 : 10.0) / label.height;
+            const double x = row.right ? 1 - markW / 2 : markW / 2;
+            const double y = row.bottom ? 1 - markH / 2 : markH / 2;
+            EXPECT_TRUE(blackAt(label, x, y));
+            EXPECT_FALSE(blackAt(label, 1 - x, y));
+            EXPECT_FALSE(blackAt(label, x, 1 - y));
+        }
 }
 
 // One row of grey pixels drawn one to one.

@@ -239,5 +239,89 @@ TEST(ThinLinesAndImagesTest, RulesThinnerThanADotPrintUnbroken)
     EXPECT_LE(gridInk, long(40 * lineDots * 2));
 }
 
+// A black image one to three pixels thick and thousands long is a line: fitted onto its label, it
+// prints at least one dot wide all along, as a stroke does.
+TEST(ThinLinesAndImagesTest, LineImagesPrintAtLeastOneDotWide)
+{
+    struct Row {
+        int width, height; // pixels
+    };
+    const Row rows[] = { { 3, 60000 }, { 1, 20000 }, { 20000, 1 }, { 20000, 3 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        QImage image(row.width, row.height, QImage::Format_Grayscale8);
+        image.fill(0x00);
+        for (const bool trim : { false, true }) {
+            SCOPED_TRACE(trim ? "trimmed" : "untrimmed");
+            Options opts;
+            opts.trim = trim;
+            const MonoBitmap label = renderOne(test::encodeImage(image), opts);
+            // The line runs along the label's longer side, however it is turned.
+            const bool down = label.height >= label.width;
+            const int length = down ? label.height : label.width;
+            int inked = 0;
+            for (int along = 0; along < length; ++along) {
+                bool ink = false;
+                for (int across = 0; across < (down ? label.width : label.height); ++across)
+                    ink = ink || (down ? black(label, across, along) : black(label, along, across));
+                inked += ink;
+            }
+            EXPECT_GE(inked, length - 2);
+            EXPECT_LE(inkOf(label), 4L * length);
+        }
+    }
+}
+
+// Whether the label holds the image's pixels, made black and white, one to one at some place near
+// where centring puts them.
+bool holdsPixelForPixel(const MonoBitmap& label, const QImage& image, int threshold)
+{
+    const int centreX = (label.width - image.width()) / 2;
+    const int centreY = (label.height - image.height()) / 2;
+    for (int offsetY = centreY - 1; offsetY <= centreY + 1; ++offsetY)
+        for (int offsetX = centreX - 1; offsetX <= centreX + 1; ++offsetX) {
+            bool same = offsetX >= 0 && offsetY >= 0;
+            for (int y = 0; same && y < image.height(); ++y)
+                for (int x = 0; same && x < image.width(); ++x)
+                    same = black(label, offsetX + x, offsetY + y) == (image.constScanLine(y)[x] <= threshold);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// An image trimmed and fitted at a hair over its own size is drawn pixel for pixel, at a whole-dot
+// offset: one-pixel lines in grey keep their darkness, and a photo's pixels are not blurred.
+TEST(ThinLinesAndImagesTest, ImagesMagnifiedByAHairKeepEveryPixel)
+{
+    struct Row {
+        const char* what;
+        int width, height; // pixels, onto 800 x 1200 dots
+        bool noise; // else grey one-pixel grid lines every 7 pixels
+    };
+    const Row rows[] = {
+        { "grid at 1.0", 800, 1200, false },
+        { "grid at 1.013, offset half a dot", 789, 1184, false },
+        { "grid at 1.05, offset half a dot", 761, 1141, false },
+        { "noise at 1.013", 789, 1184, true },
+        { "noise at 1.05", 761, 1141, true },
+    };
+    std::mt19937 random(11);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QImage image(row.width, row.height, QImage::Format_Grayscale8);
+        for (int y = 0; y < row.height; ++y)
+            for (int x = 0; x < row.width; ++x)
+                image.scanLine(y)[x]
+                    = row.noise ? std::uint8_t(random() % 256) : (x % 7 == 0 || y % 7 == 0 ? 100 : 0xFF);
+        Options opts;
+        opts.label = LabelSize { 100, 150 };
+        const MonoBitmap label = renderOne(test::encodeImage(image), opts);
+        ASSERT_EQ(label.width, 800);
+        ASSERT_EQ(label.height, 1200);
+        EXPECT_TRUE(holdsPixelForPixel(label, image, opts.threshold));
+    }
+}
+
 } // namespace
 } // namespace dotwren
