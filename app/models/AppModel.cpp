@@ -43,26 +43,29 @@ void AppModel::setPane(Pane pane)
 
 void AppModel::setTrim(bool trim)
 {
-    m_trim = trim;
-    emit trimChanged();
     if (trim != Settings::trim())
         Settings::setTrim(trim);
+    // A change the file refused is undone: the control goes back to what is stored.
+    m_trim = Settings::trim();
+    emit trimChanged();
 }
 
 void AppModel::setDensity(int density)
 {
-    m_density = density;
-    emit densityChanged();
     if (density != Settings::density())
         Settings::setDensity(density);
+    // A change the file refused is undone: the control goes back to what is stored.
+    m_density = Settings::density();
+    emit densityChanged();
 }
 
 void AppModel::setSpeed(int speed)
 {
-    m_speed = speed;
-    emit speedChanged();
     if (speed != Settings::speed())
         Settings::setSpeed(speed);
+    // A change the file refused is undone: the control goes back to what is stored.
+    m_speed = Settings::speed();
+    emit speedChanged();
 }
 
 std::optional<std::string> AppModel::printerName() const

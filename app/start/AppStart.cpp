@@ -4,12 +4,12 @@
 #include "app/kit/DesktopAppearance.h"
 #include "app/start/AppIdentity.h"
 #include "app/start/AppWiring.h"
+#include "app/start/CantStartAlert.h"
 #include "app/start/DemoFolders.h"
 #include "app/start/DemoModes.h"
 #include "app/start/FirstWindow.h"
 #include "app/start/LibraryExit.h"
 #include "app/start/LogFile.h"
-#include "app/start/PortInUseAlert.h"
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
 #include "core/base/WorkQueue.h"
@@ -59,6 +59,18 @@ std::unique_ptr<QCoreApplication> makeApplication(const Options& opts)
     return application;
 }
 
+// Started from the desktop there is no terminal: the error goes to the log file, and an alert shows it.
+[[noreturn]] void tellNotAnswering(const Options& opts)
+{
+    const std::string message = "Dotwren is already running but does not answer. Quit it, then open Dotwren again.";
+    appendLogToFile();
+    say("Error: " + message);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(opts);
+    showCantStartAlert(message);
+    // The bus's thread is running by now: the process ends without tearing it down.
+    endProcess(1);
+}
+
 // A later start hands its files to the running application and ends before it touches the settings
 // or the job port. It needs only the session bus: it runs before the toolkit loads its display plugin
 // and connects to the display, which on a busy machine took most of the hand-over's time.
@@ -68,9 +80,7 @@ void handOverToRunningApplication(const Options& opts)
     case ApplicationService::Claim::handedOver:
         endProcess(0);
     case ApplicationService::Claim::unanswered:
-        // The bus's thread is running by now: the process ends without tearing it down.
-        say("Error: Dotwren is already running but does not answer. Quit it, then open Dotwren again.");
-        endProcess(1);
+        tellNotAnswering(opts);
     case ApplicationService::Claim::owned:
     case ApplicationService::Claim::noBus:
         return;
@@ -98,7 +108,7 @@ bool startServing(const Options& opts)
     // Before the server's thread starts, so that a taken port gets the alert.
     if (!opts.headless) {
         setAppMode(true);
-        JobServer::setPortInUseAlert(showPortInUseAlert);
+        JobServer::setPortInUseAlert(showCantStartAlert);
         // A demonstration beside the running application leaves the port to it.
         if (isDemonstration(opts))
             return true;

@@ -33,18 +33,27 @@ void appendStandardErrorTo(const std::string& path)
     ::close(log);
 }
 
+// Run from a shell, the log stays on the terminal: false then.
+bool sendStandardErrorToLog(bool mayStartAfresh)
+{
+    if (::isatty(STDERR_FILENO))
+        return false;
+    const std::string path = logFilePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    if (mayStartAfresh)
+        deleteIfTooBig(path);
+    appendStandardErrorTo(path);
+    return true;
+}
+
 } // namespace
 
 void redirectLogToFile()
 {
-    // Run from a shell, the log stays on the terminal.
-    if (::isatty(STDERR_FILENO))
-        return;
-    const std::string path = logFilePath();
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-    deleteIfTooBig(path);
-    appendStandardErrorTo(path);
-    say("Dotwren " + std::string(appVersion) + " started");
+    if (sendStandardErrorToLog(true))
+        say("Dotwren " + std::string(appVersion) + " started");
 }
+
+void appendLogToFile() { sendStandardErrorToLog(false); }
 
 } // namespace dotwren

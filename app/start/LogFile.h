@@ -9,4 +9,8 @@ namespace dotwren {
 // ignored: the log then stays where standard error points.
 void redirectLogToFile();
 
+// The same for a start that ends before it runs (the running copy does not answer): its lines join the
+// running copy's log, which it neither starts afresh nor marks as started.
+void appendLogToFile();
+
 } // namespace dotwren

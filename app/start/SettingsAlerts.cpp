@@ -1,7 +1,6 @@
 #include "app/start/SettingsAlerts.h"
 
-#include <QMessageBox>
-#include <QPointer>
+#include "app/kit/KeptAlert.h"
 
 namespace dotwren {
 
@@ -9,19 +8,7 @@ namespace {
 
 QMessageBox* showKept(QPointer<QMessageBox>& shown, const QString& text, const QString& informative)
 {
-    // Closing only hides it.
-    if (!shown) {
-        shown = new QMessageBox;
-        shown->setWindowTitle("Dotwren");
-        shown->setIcon(QMessageBox::Information);
-        shown->setStandardButtons(QMessageBox::Ok);
-    }
-    shown->setText(text);
-    shown->setInformativeText(informative);
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
-    return shown;
+    return showKeptAlert(shown, QMessageBox::Information, text, informative);
 }
 
 } // namespace
@@ -45,9 +32,9 @@ QMessageBox* showPrinterSettingsAlert()
 QMessageBox* showSettingsNotSavedAlert(const std::string& path, const std::string& reason)
 {
     static QPointer<QMessageBox> shown;
-    return showKept(shown, "Your change wasn’t saved",
-        QStringLiteral("Dotwren couldn’t write its settings to %1: %2. Make sure the file and its folder can be "
-                       "written, then make the change again.")
+    return showKeptAlert(shown, QMessageBox::Warning, "Your change wasn’t saved",
+        QStringLiteral("Dotwren couldn’t write %1: %2. The setting is back to what it was; make the change "
+                       "again once that is fixed.")
             .arg(QString::fromStdString(path), QString::fromStdString(reason)));
 }
 

@@ -11,7 +11,8 @@ namespace dotwren {
 QMessageBox* showBluetoothSettingsAlert();
 QMessageBox* showPrinterSettingsAlert();
 
-// Shown when a setting the user changed did not reach the settings file, with the file and the reason.
+// Shown when a setting the user changed did not reach the settings file, with the file and the reason;
+// the change is undone by then.
 QMessageBox* showSettingsNotSavedAlert(const std::string& path, const std::string& reason);
 
 } // namespace dotwren

@@ -10,27 +10,33 @@
 #include "app/tray/HeaderView.h"
 #include "app/tray/LabelSizeMenu.h"
 #include "app/tray/MenuText.h"
+#include "app/tray/OpenFailedAlerts.h"
 #include "app/tray/TraySymbols.h"
 #include "app/tray/TrayWatch.h"
 #include "app/wizard/AssistantLink.h"
+#include "core/base/Log.h"
+#include "core/base/MainQueue.h"
 #include "core/base/Version.h"
+#include "core/base/WorkQueue.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/JobControl.h"
 #include "jobs/status/StatusCenter.h"
+#include "jobs/system/DesktopLauncher.h"
 #include "jobs/system/Setup.h"
 #include "jobs/system/SystemSettings.h"
 
 #include <QActionEvent>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
+
+#include <functional>
 
 namespace dotwren {
 
@@ -39,10 +45,25 @@ namespace {
 const QString websiteAddress = QStringLiteral(DOTWREN_WEBSITE_URL);
 const QString supportAddress = QStringLiteral(DOTWREN_SUPPORT_URL);
 
+// The opener may wait a moment to see whether a handler took the address, so it runs off the main
+// thread; when nothing opened it, `tell` runs on the main thread.
+void openOrTell(const QString& address, std::function<void()> tell)
+{
+    const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
+    if (!launcher)
+        return;
+    runInBackground([launcher, address = address.toStdString(), tell = std::move(tell)] {
+        if (launcher->openUrl(address))
+            return;
+        say("Nothing opened " + address);
+        runOnMain(tell);
+    });
+}
+
 void openAddress(const QString& address)
 {
     if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address));
+        openOrTell(address, [address] { showPageNotOpenedAlert(address); });
 }
 
 std::optional<QString> textData(const QAction* item)
@@ -341,7 +362,7 @@ void MenuBarController::openLog()
     // Without a log file the log goes to a terminal; its folder is the next best place to look.
     const QFileInfo log(QString::fromStdString(logFilePath()));
     const QString shown = log.exists() ? log.absoluteFilePath() : log.absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(shown));
+    openOrTell(QUrl::fromLocalFile(shown).toString(), [shown] { showLogNotOpenedAlert(shown); });
 }
 
 void MenuBarController::openWebsite() { openAddress(websiteAddress); }

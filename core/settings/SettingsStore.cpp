@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,6 +25,13 @@ bool isSpecialFile(const std::string& path)
 {
     struct stat status { };
     return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+std::string specialFileReason(const std::string& path)
+{
+    struct stat status { };
+    const bool folder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return folder ? "it is a folder, not a file" : "it is not a regular file";
 }
 
 // With QSettings' own lock file alone, two processes writing at once now and then each wrote over the
@@ -59,17 +67,32 @@ std::string failureReason(QSettings::Status status)
 {
     if (status == QSettings::FormatError)
         return "the file is not a settings file";
-    return "the file or its folder cannot be written, or the disk is full";
+    return "the file or its folder can’t be written, or the disk is full";
 }
 
-void checkWritten(const std::string& key, QSettings::Status status)
+void tellNotWritten(const std::string& key, const std::string& reason)
 {
-    if (status == QSettings::NoError)
-        return;
-    const std::string reason = failureReason(status);
     say("Settings: " + key + " not saved in " + SettingsStore::path() + ": " + reason);
     if (const SettingsStore::WriteFailureHandler handler = writeFailureHandler().get())
         handler(key, reason);
+}
+
+// QSettings keeps a change that did not reach the file in its cache of the file, where every later read
+// would see it and a later write would save it unasked: it is set back to what it was, which is what
+// the file holds.
+void writeOrUndo(QSettings& settings, const QString& key, const std::function<void()>& change)
+{
+    const QVariant before = settings.value(key);
+    change();
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return;
+    const std::string reason = failureReason(settings.status());
+    if (before.isValid())
+        settings.setValue(key, before);
+    else
+        settings.remove(key);
+    tellNotWritten(key.toStdString(), reason);
 }
 
 } // namespace
@@ -97,24 +120,22 @@ std::optional<std::string> SettingsStore::string(const std::string& key) const
 void SettingsStore::setString(const std::string& key, const std::string& value) const
 {
     if (isSpecialFile(path()))
-        return;
+        return tellNotWritten(key, specialFileReason(path()));
     // sync() writes under QSettings' lock file, merging this change into what is on disk.
     const FolderLock lock(configHome());
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
-    settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
-    settings.sync();
-    checkWritten(key, settings.status());
+    const QString name = QString::fromStdString(key);
+    writeOrUndo(settings, name, [&] { settings.setValue(name, QString::fromStdString(value)); });
 }
 
 void SettingsStore::remove(const std::string& key) const
 {
     if (isSpecialFile(path()))
-        return;
+        return tellNotWritten(key, specialFileReason(path()));
     const FolderLock lock(configHome());
     QSettings settings(QString::fromStdString(path()), QSettings::IniFormat);
-    settings.remove(QString::fromStdString(key));
-    settings.sync();
-    checkWritten(key, settings.status());
+    const QString name = QString::fromStdString(key);
+    writeOrUndo(settings, name, [&] { settings.remove(name); });
 }
 
 } // namespace dotwren

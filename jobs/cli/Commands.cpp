@@ -49,11 +49,12 @@ LabelSize labelOf(const Options& opts) { return opts.label.value_or(opts.fallbac
 
 void printPpd(CommandLine& line) { printOut(ppd(labelOf(line.opts), line.opts.profile)); }
 
-// Anything but "off" switches the login item on; a failure is logged there and not reported here.
+// Anything but "off" switches the login item on, for the port given; a failure is logged there and not
+// reported here.
 void setLoginItem(CommandLine& line)
 {
     const bool off = !line.positional.empty() && line.positional.front() == "off";
-    Setup::setOpensAtLogin(!off);
+    Setup::setOpensAtLogin(!off, line.opts.port);
 }
 
 // An empty document means cairo could not make one; writing it would report a failure as success.

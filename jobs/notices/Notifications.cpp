@@ -14,6 +14,7 @@ public:
     void setResponseHandler(std::function<void(const NoticeResponse&)>) override { }
     void requestAuthorization(std::function<void(bool, std::optional<std::string>)>) override { }
     void add(const NoticeRequest&) override { }
+    void remove(const std::string&) override { }
 };
 
 } // namespace

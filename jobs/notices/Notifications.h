@@ -55,6 +55,8 @@ public:
     virtual void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) = 0;
     // Hands the notice over without waiting for the service.
     virtual void add(const NoticeRequest& notice) = 0;
+    // Withdraws the shown notice with that identifier, if one is shown; without waiting for the service.
+    virtual void remove(const std::string& identifier) = 0;
 
     // The process-wide implementation: none that is available until one is installed.
     static std::shared_ptr<Notifications> current();

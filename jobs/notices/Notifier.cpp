@@ -5,6 +5,7 @@
 #include "jobs/notices/Announcer.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
+#include "jobs/status/StatusCenter.h"
 
 namespace dotwren {
 
@@ -48,6 +49,26 @@ void Notifier::setUp()
     const std::shared_ptr<Notifications> notifications = Notifications::current();
     notifications->setResponseHandler([this](const NoticeResponse& response) { didReceive(response); });
     notifications->setCategories({ { "failure", { retryAction, fixAction } }, { "problem", { fixAction } } });
+    std::call_once(m_observing, [this] { StatusCenter::shared().observe([this] { withdrawIfCleared(); }); });
+}
+
+// Under one lock with the check below, so that a withdrawal never overtakes a newer notice.
+void Notifier::show(Notifications& notifications, const NoticeRequest& notice, const UserError& error)
+{
+    const std::optional<StatusCenter::LastError> lastError = StatusCenter::shared().snapshot().lastError;
+    std::lock_guard guard(m_shownLock);
+    m_shownError = lastError && lastError->error.title == error.title ? std::optional(lastError->date) : std::nullopt;
+    notifications.add(notice);
+}
+
+void Notifier::withdrawIfCleared()
+{
+    const std::optional<StatusCenter::LastError> lastError = StatusCenter::shared().snapshot().lastError;
+    std::lock_guard guard(m_shownLock);
+    if (!m_shownError || (lastError && lastError->date == *m_shownError))
+        return;
+    m_shownError.reset();
+    Notifications::current()->remove("failure");
 }
 
 void Notifier::requestAuthorization()
@@ -63,21 +84,33 @@ void Notifier::requestAuthorization()
     });
 }
 
-void Notifier::postFailure(const UserError& error, const std::string&)
+NoticeRequest Notifier::failureNotice(const UserError& error)
 {
-    const std::shared_ptr<Notifications> notifications = ready();
-    if (!notifications)
-        return;
     NoticeRequest notice;
     notice.identifier = "failure";
     notice.title
         = error.title == UserError::printerNotFound.title ? "Label didn’t print: printer not found" : error.title;
     notice.body = error.message;
     notice.sound = true;
+    return notice;
+}
+
+void Notifier::postDropped(const UserError& error)
+{
+    if (const std::shared_ptr<Notifications> notifications = ready())
+        show(*notifications, failureNotice(error), error);
+}
+
+void Notifier::postFailure(const UserError& error, const std::string&)
+{
+    const std::shared_ptr<Notifications> notifications = ready();
+    if (!notifications)
+        return;
+    NoticeRequest notice = failureNotice(error);
     notice.category = hasFailedJob() && error.recovery == Recovery::tryAgain ? "failure" : "problem";
     notice.userInfo = { { "recovery", error.recovery.rawValue() } };
     notice.clickTitle = recoveryFor({ "default", notice.userInfo }).buttonTitle();
-    notifications->add(notice);
+    show(*notifications, notice, error);
 }
 
 void Notifier::postInfo(const std::string& title, const std::string& body)

@@ -5,8 +5,11 @@
 #include "core/base/UserError.h"
 #include "jobs/notices/Notifications.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace dotwren {
@@ -22,12 +25,16 @@ public:
     std::function<void(Recovery)> onRecovery;
 
     // Registers the "failure" and "problem" categories and listens for the user's responses, also while
-    // no notification service is there; posting checks for the service each time.
+    // no notification service is there; posting checks for the service each time. A failure notice
+    // that shows the status's last error is withdrawn once that error is cleared (Bluetooth came back
+    // on, the print window's notice was dismissed), as the application's own views clear it.
     void setUp();
     // Logs whether notices can be shown.
     void requestAuthorization();
     // The title of the job is not shown.
     void postFailure(const UserError& error, const std::string& jobTitle);
+    // A job that was never taken whole: the failure notice, with no buttons and no click.
+    void postDropped(const UserError& error);
     void postInfo(const std::string& title, const std::string& body);
 
     // A click on a notice or one of its buttons: "retry" is tryAgain; "fix" is the notice's recovery,
@@ -37,6 +44,16 @@ public:
 
 private:
     Notifier() = default;
+
+    static NoticeRequest failureNotice(const UserError& error);
+    // Adds the failure notice, noting which last error of the status it shows, if any.
+    void show(Notifications& notifications, const NoticeRequest& notice, const UserError& error);
+    void withdrawIfCleared();
+
+    std::once_flag m_observing;
+    // The date of the status's last error that the failure notice shows; none when it shows another.
+    std::mutex m_shownLock;
+    std::optional<std::chrono::system_clock::time_point> m_shownError;
 
     // The notification service when notices may be shown, else none.
     static std::shared_ptr<Notifications> ready();

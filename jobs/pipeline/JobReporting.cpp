@@ -36,14 +36,14 @@ bool runJobReporting(
     }
 }
 
-void reportDroppedJob(const std::string& reason, const std::string& title)
+void reportDroppedJob(const UserError& error)
 {
-    const UserError error = UserError::unreadable.withDetails(reason);
     StatusCenter::shared().update([&](StatusCenter::Snapshot& status) {
         status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
         status.errorSeen = false;
     });
-    tellFailure(error, title);
+    Notifier::shared().postDropped(error);
+    announce("Label didn’t print. " + error.title);
 }
 
 void runJobReporting(

@@ -104,6 +104,14 @@ bool devicesNamePort(const std::string& devices, std::uint16_t port)
     return false;
 }
 
+// Port 0, where the system picks one (tests, a demonstration), names no port a later start could take.
+QString portArguments(std::uint16_t port)
+{
+    if (port == Options {}.port || port == 0)
+        return {};
+    return QStringLiteral(" app --port %1").arg(port);
+}
+
 QString autostartPath() { return QString::fromStdString(configHome() + "/autostart/dotwren.desktop"); }
 
 } // namespace
@@ -257,7 +265,7 @@ void Setup::syncDefaultPageSize()
 
 bool Setup::opensAtLogin() { return QFile::exists(autostartPath()); }
 
-bool Setup::setOpensAtLogin(bool on)
+bool Setup::setOpensAtLogin(bool on, std::uint16_t port)
 {
     const QString path = autostartPath();
     if (!on) {
@@ -278,7 +286,7 @@ bool Setup::setOpensAtLogin(bool on)
     const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Dotwren\n"
                                             "Comment=Bluetooth label printing\nExec=%1\nIcon=printer\n"
                                             "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
-                                 .arg(desktopExecQuoted(program))
+                                 .arg(desktopExecQuoted(program) + portArguments(port))
                                  .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
         say("Login item: " + file.errorString().toStdString());

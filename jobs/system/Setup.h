@@ -54,7 +54,9 @@ public:
     static void syncDefaultPageSize();
 
     static bool opensAtLogin();
-    static bool setOpensAtLogin(bool on);
+    // The login item starts the application on the port given, which the queue names; the default port
+    // goes unsaid.
+    static bool setOpensAtLogin(bool on, std::uint16_t port = jobPort());
 
     // The shell command that replaces any queue of our name with a new one; every varying value is quoted.
     static std::string installCommand(const std::string& description, std::uint16_t port, const std::string& ppdPath);

@@ -82,18 +82,20 @@ void logNoneOpened(const std::vector<Program>& programs)
 }
 
 // Each try may wait a moment to see whether the program stays up, so the tries run off the caller's
-// thread; when no program opened, the fallback runs on the main thread with the launcher.
-void openFirst(std::vector<Program> programs, std::function<void(DesktopLauncher&)> fallback)
+// thread, the last resort after them; when nothing opened, the user is told on the main thread.
+void openFirst(Pane pane, std::function<bool(DesktopLauncher&)> lastResort)
 {
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    runInBackground([launcher, programs = std::move(programs), fallback] {
+    runInBackground([launcher, pane, programs = programsFor(pane), lastResort = std::move(lastResort)] {
         for (const Program& program : programs)
             if (launcher->startProgram(program.name, program.arguments))
                 return;
         logNoneOpened(programs);
-        runOnMain([launcher, fallback] { fallback(*launcher); });
+        if (lastResort && lastResort(*launcher))
+            return;
+        runOnMain([pane] { tellUnavailable(pane); });
     });
 }
 
@@ -103,16 +105,16 @@ void SystemSettings::open(Recovery recovery)
 {
     if (recovery != Recovery::openBluetoothSettings && recovery != Recovery::openPrivacySettings)
         return;
-    openFirst(programsFor(Pane::bluetooth), [](DesktopLauncher&) { tellUnavailable(Pane::bluetooth); });
+    openFirst(Pane::bluetooth, {});
 }
 
 void SystemSettings::openPrinters()
 {
-    openFirst(programsFor(Pane::printers), [](DesktopLauncher& launcher) {
+    openFirst(Pane::printers, [](DesktopLauncher& launcher) {
         if (launcher.openUrl(printersPage))
-            return;
+            return true;
         say(std::string("No browser opened ") + printersPage);
-        tellUnavailable(Pane::printers);
+        return false;
     });
 }
 

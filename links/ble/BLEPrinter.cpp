@@ -179,7 +179,7 @@ std::optional<UserError> BLEPrinter::stateFailure()
     case BleCentralState::poweredOn:
         return std::nullopt;
     case BleCentralState::unsupported:
-        return UserError::bluetoothUnsupported;
+        return blePlatform()->serviceRunning() ? UserError::bluetoothUnsupported : UserError::bluetoothNotRunning;
     case BleCentralState::unauthorized:
         return UserError::bluetoothDenied;
     case BleCentralState::poweredOff:

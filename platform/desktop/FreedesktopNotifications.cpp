@@ -96,6 +96,11 @@ void FreedesktopNotifications::add(const NoticeRequest& notice)
     queue().async([this, notice] { notify(notice); });
 }
 
+void FreedesktopNotifications::remove(const std::string& identifier)
+{
+    queue().async([this, identifier] { withdraw(identifier); });
+}
+
 SerialQueue& FreedesktopNotifications::queue()
 {
     std::call_once(m_queueMade, [this] {
@@ -151,6 +156,18 @@ void FreedesktopNotifications::notify(const NoticeRequest& notice)
         m_userInfo.erase(previous);
     m_lastIds[notice.identifier] = id;
     m_userInfo[id] = notice.userInfo;
+}
+
+void FreedesktopNotifications::withdraw(const std::string& identifier)
+{
+    followOwner(serviceOwner());
+    const auto last = m_lastIds.find(identifier);
+    if (last == m_lastIds.end())
+        return;
+    const std::uint32_t id = last->second;
+    m_lastIds.erase(last);
+    m_userInfo.erase(id);
+    call("CloseNotification", { QVariant::fromValue(id) });
 }
 
 void FreedesktopNotifications::actionInvoked(const QDBusMessage& message)

@@ -26,6 +26,8 @@ public:
     void setResponseHandler(std::function<void(const NoticeResponse&)> handler) override;
     void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) override;
     void add(const NoticeRequest& notice) override;
+    // Through CloseNotification, for a notice this service process showed.
+    void remove(const std::string& identifier) override;
 
 private:
     // Made on first use, since its thread needs the application object; until something is to be shown
@@ -33,6 +35,7 @@ private:
     SerialQueue& queue();
     void listen();
     void notify(const NoticeRequest& notice);
+    void withdraw(const std::string& identifier);
     void actionInvoked(const QDBusMessage& message);
     void notificationClosed(const QDBusMessage& message);
     void followOwner(const QString& owner);

@@ -34,7 +34,12 @@ public slots:
 
     QStringList GetCapabilities() { return m_owner.capabilities(); }
 
-    void CloseNotification(uint) { }
+    // As a server does: the notice goes, and the signal says it was closed by a call.
+    void CloseNotification(uint id)
+    {
+        m_owner.recordClosed(id);
+        m_owner.close(id, 3);
+    }
 
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
     {
@@ -88,6 +93,18 @@ std::uint32_t FakeNotificationService::record(Notify notify)
     m_notices.push_back(notify);
     m_changed.notify_all();
     return notify.id;
+}
+
+void FakeNotificationService::recordClosed(std::uint32_t id)
+{
+    std::lock_guard guard(m_lock);
+    m_closed.push_back(id);
+}
+
+std::vector<std::uint32_t> FakeNotificationService::closedByClients() const
+{
+    std::lock_guard guard(m_lock);
+    return m_closed;
 }
 
 QStringList FakeNotificationService::capabilities()

@@ -42,6 +42,8 @@ public:
     int capabilityQueries() const;
     // Waits up to ten seconds for that many Notify calls in all.
     bool waitForNotices(size_t count) const;
+    // The ids clients closed with CloseNotification, in order.
+    std::vector<std::uint32_t> closedByClients() const;
 
     // The signals a server sends when the user clicks a notice or one of its buttons, and when it ends.
     void invokeAction(std::uint32_t id, const QString& actionKey);
@@ -50,12 +52,14 @@ public:
 private:
     friend class NotificationServer;
     std::uint32_t record(Notify notify);
+    void recordClosed(std::uint32_t id);
     QStringList capabilities();
 
     mutable std::mutex m_lock;
     QStringList m_capabilities;
     mutable std::condition_variable m_changed;
     std::vector<Notify> m_notices;
+    std::vector<std::uint32_t> m_closed;
     std::uint32_t m_nextId = 1;
     int m_capabilityQueries = 0;
     // Last, so that it is gone before the rest while the object may still answer.

@@ -31,6 +31,18 @@ void RecordingNotifications::add(const NoticeRequest& notice)
     m_notices.push_back(notice);
 }
 
+void RecordingNotifications::remove(const std::string& identifier)
+{
+    std::lock_guard guard(m_lock);
+    m_removed.push_back(identifier);
+}
+
+std::vector<std::string> RecordingNotifications::removed() const
+{
+    std::lock_guard guard(m_lock);
+    return m_removed;
+}
+
 std::vector<NoticeRequest> RecordingNotifications::notices() const
 {
     std::lock_guard guard(m_lock);

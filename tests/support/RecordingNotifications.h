@@ -20,8 +20,11 @@ public:
     void setResponseHandler(std::function<void(const NoticeResponse&)> handler) override;
     void requestAuthorization(std::function<void(bool granted, std::optional<std::string> error)> done) override;
     void add(const NoticeRequest& notice) override;
+    void remove(const std::string& identifier) override;
 
     std::vector<NoticeRequest> notices() const;
+    // The identifiers of the notices withdrawn, in order.
+    std::vector<std::string> removed() const;
     std::vector<NoticeCategory> categories() const;
     int authorizationRequests() const;
     // How the next authorization request is answered.
@@ -33,6 +36,7 @@ private:
     const bool m_available;
     mutable std::mutex m_lock;
     std::vector<NoticeRequest> m_notices;
+    std::vector<std::string> m_removed;
     std::vector<NoticeCategory> m_categories;
     std::function<void(const NoticeResponse&)> m_handler;
     int m_authorizationRequests = 0;

@@ -12,6 +12,8 @@
 #include "platform/desktop/LinuxDesktopLauncher.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/StandInPrograms.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -19,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace dotwren {
 namespace {
@@ -126,41 +130,77 @@ TEST(RecoveryRoutesTest, WithoutABluetoothSettingsProgramAnAlertSaysWhatToOpenIn
 
 TEST(RecoveryRoutesTest, WithoutPrinterSettingsOrABrowserAnAlertSaysWhatToOpenInstead)
 {
-    // A desktop with no settings program and no browser.
-    setenv("PATH", makeTempDir("no-programs").c_str(), 1);
+    // A desktop with no settings program, and either no opener or one that finds no browser.
+    const std::map<std::string, Behaviour> desktops[] = { {}, { { "xdg-open", Behaviour::complainsAndFails } } };
     setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
     setDesktopLauncher(std::make_shared<LinuxDesktopLauncher>());
     routeRecoveries();
-    SystemSettings::openPrinters();
-    ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
-    EXPECT_EQ(shownAlert()->text(), "Printer settings didn’t open");
-    EXPECT_TRUE(shownAlert()->informativeText().contains("http://localhost:631/printers/"));
-    shownAlert()->close();
+    for (const auto& installed : desktops) {
+        SCOPED_TRACE(installed.empty() ? "no opener" : "an opener without a browser");
+        const StandInPrograms programs(installed);
+        SystemSettings::openPrinters();
+        ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
+        EXPECT_EQ(shownAlert()->text(), "Printer settings didn’t open");
+        EXPECT_TRUE(shownAlert()->informativeText().contains("http://localhost:631/printers/"));
+        shownAlert()->close();
+        processUntil([] { return shownAlert() == nullptr; });
+    }
     screenshotEachLook(showPrinterSettingsAlert, "printer-settings-alert");
     setDesktopLauncher(nullptr);
 }
 
-// A change made in the Settings pane that the file refused: the user is told where, and why.
-TEST(RecoveryRoutesTest, ASettingThatWasNotSavedGetsAnAlert)
+// A change made in the Settings pane that the file refused: the user is told where and why, and the
+// control goes back to the stored value, as the alert says.
+TEST(RecoveryRoutesTest, ASettingThatWasNotSavedGetsAnAlertAndIsUndone)
 {
     reportUnsavedSettings();
     AppModel model;
-    const std::string blocker = std::string(getenv("HOME")) + "/not-a-folder";
-    std::ofstream(blocker) << "a file where the settings folder should be";
-    setenv("XDG_CONFIG_HOME", (blocker + "/config").c_str(), 1);
-    for (const Look look : looks) {
-        useLook(look);
-        model.setDensity(look == Look::dark ? 3 : 4);
-        ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
-        QMessageBox* alert = shownAlert();
-        EXPECT_EQ(alert->text(), "Your change wasn’t saved");
-        EXPECT_TRUE(alert->informativeText().contains(
-            QString::fromStdString(blocker + "/config/com.orvenal.plattix.settings.ini: the file or its folder")))
-            << alert->informativeText().toStdString();
-        const QImage image = saveScreenshot(*alert, "start", "settings-not-saved-alert", look);
-        EXPECT_GE(image.width(), alert->sizeHint().width());
-        alert->close();
-        processUntil([] { return shownAlert() == nullptr; });
+    const int stored = model.density();
+    struct Row {
+        const char* name;
+        std::function<void()> block;
+        std::string reason;
+    };
+    const std::string home = std::string(getenv("HOME"));
+    const Row rows[] = {
+        { "a file in the way of the folder",
+            [&] {
+                std::ofstream(home + "/not-a-folder") << "a file where the settings folder should be";
+                setenv("XDG_CONFIG_HOME", (home + "/not-a-folder/config").c_str(), 1);
+            },
+            "the file or its folder can’t be written, or the disk is full" },
+        { "a folder in the file's place",
+            [&] {
+                setenv("XDG_CONFIG_HOME", (home + "/folder").c_str(), 1);
+                std::filesystem::create_directories(SettingsStore::path());
+            },
+            "it is a folder, not a file" },
+    };
+    for (const Row& row : rows) {
+        row.block();
+        for (const Look look : looks) {
+            SCOPED_TRACE(row.name);
+            useLook(look);
+            StderrCapture log;
+            model.setDensity(look == Look::dark ? 3 : 4);
+            EXPECT_EQ(model.density(), stored);
+            ASSERT_TRUE(processUntil([] { return shownAlert() != nullptr; }));
+            processFor(std::chrono::milliseconds(100));
+            const std::string written = log.finish();
+            EXPECT_EQ(occurrences(written, "Settings: density not saved"), 1) << written;
+            QMessageBox* alert = shownAlert();
+            EXPECT_EQ(alert->text(), "Your change wasn’t saved");
+            EXPECT_EQ(alert->icon(), QMessageBox::Warning);
+            EXPECT_EQ(alert->informativeText(),
+                QString::fromStdString("Dotwren couldn’t write " + SettingsStore::path() + ": " + row.reason
+                    + ". The setting is back to what it was; make the change again once that is fixed."));
+            if (row.reason.starts_with("it is")) {
+                const QImage image = saveScreenshot(*alert, "start", "settings-not-saved-alert", look);
+                EXPECT_GE(image.width(), alert->sizeHint().width());
+            }
+            alert->close();
+            processUntil([] { return shownAlert() == nullptr; });
+        }
     }
     SettingsStore::setWriteFailureHandler({});
 }

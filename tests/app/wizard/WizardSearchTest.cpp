@@ -201,7 +201,8 @@ TEST_F(WizardSearchTest, BluetoothOnAgainSearchesAgainOnTheConnectStepOnly)
     };
     const Row rows[] = {
         { WizardStep::connect, failedWith(UserError::bluetoothOff), BleCentralState::poweredOn, true },
-        { WizardStep::connect, failedWith(UserError::bluetoothDenied), BleCentralState::poweredOn, true },
+        // Bluetooth coming on does not lift the system's refusal.
+        { WizardStep::connect, failedWith(UserError::bluetoothDenied), BleCentralState::poweredOn, false },
         { WizardStep::connect, failedWith(UserError::bluetoothOff), BleCentralState::poweredOff, false },
         { WizardStep::connect, failedWith(UserError::printerNotFound), BleCentralState::poweredOn, false },
         { WizardStep::labels, failedWith(UserError::bluetoothOff), BleCentralState::poweredOn, false },

@@ -1,4 +1,5 @@
 #include "core/settings/Settings.h"
+#include "core/base/FileBytes.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Options.h"
 #include "tests/support/StderrCapture.h"
@@ -192,28 +193,63 @@ TEST(SettingsTest, RememberedPrinterFollowsTheProfile)
 }
 
 // A file in the way of the settings folder stands for any write the system refuses (running as root,
-// a read-only file is still written).
-TEST(SettingsTest, AWriteThatDoesNotReachTheFileIsLoggedAndHandedOn)
+// a read-only file is still written); a folder in the file's place is refused by Dotwren itself. Each
+// refused change is logged once, handed on, and undone: reads see the stored value, and once the file
+// can be written again the refused value never reaches it unasked.
+TEST(SettingsTest, AWriteThatDoesNotReachTheFileIsLoggedHandedOnAndUndone)
 {
-    std::vector<std::string> failed;
-    SettingsStore::setWriteFailureHandler(
-        [&failed](const std::string& key, const std::string& reason) { failed.push_back(key + ": " + reason); });
-    Settings::setDensity(12);
-    Settings::store().remove("density");
-    EXPECT_TRUE(failed.empty()) << failed.front();
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& home)> block;
+        std::function<void(const std::string& home)> unblock;
+        std::string reason;
+    };
+    const Row rows[] = {
+        { "a file in the way of the folder",
+            [](const std::string& home) {
+                std::ofstream(home + "/blocked") << "a file where the settings folder should be";
+                setenv("XDG_CONFIG_HOME", (home + "/blocked/config").c_str(), 1);
+            },
+            [](const std::string& home) {
+                std::filesystem::remove(home + "/blocked");
+                std::filesystem::create_directories(home + "/blocked/config");
+            },
+            "the file or its folder can’t be written, or the disk is full" },
+        { "a folder in the file's place",
+            [](const std::string& home) {
+                setenv("XDG_CONFIG_HOME", (home + "/folder").c_str(), 1);
+                std::filesystem::create_directories(SettingsStore::path());
+            },
+            [](const std::string&) { std::filesystem::remove(SettingsStore::path()); }, "it is a folder, not a file" },
+    };
+    const std::string home = std::getenv("HOME");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> failed;
+        SettingsStore::setWriteFailureHandler(
+            [&failed](const std::string& key, const std::string& reason) { failed.push_back(key + ": " + reason); });
+        row.block(home);
+        test::StderrCapture log;
+        Settings::setDensity(3);
+        Settings::setSpeed(2);
+        EXPECT_EQ(Settings::density(), 8);
+        EXPECT_EQ(Settings::speed(), 4);
+        const std::string written = log.finish();
+        EXPECT_EQ(failed, (std::vector<std::string> { "density: " + row.reason, "speed: " + row.reason }));
+        EXPECT_EQ(test::occurrences(
+                      written, "Settings: density not saved in " + SettingsStore::path() + ": " + row.reason + "\n"),
+            1)
+            << written;
 
-    const std::string blocker = std::string(getenv("HOME")) + "/not-a-folder";
-    std::ofstream(blocker) << "a file where the settings folder should be";
-    setenv("XDG_CONFIG_HOME", (blocker + "/config").c_str(), 1);
-    test::StderrCapture log;
-    Settings::setDensity(3);
-    Settings::setSpeed(2);
-    const std::string written = log.finish();
-    const std::string reason = "the file or its folder cannot be written, or the disk is full";
-    EXPECT_EQ(failed, (std::vector<std::string> { "density: " + reason, "speed: " + reason }));
-    EXPECT_TRUE(test::contains(
-        written, "Settings: density not saved in " + blocker + "/config/com.orvenal.plattix.settings.ini: " + reason))
-        << written;
+        row.unblock(home);
+        Settings::setTrim(false);
+        EXPECT_EQ(failed.size(), 2u);
+        const std::vector<std::uint8_t> bytes = readFileBytes(SettingsStore::path());
+        const std::string file(bytes.begin(), bytes.end());
+        EXPECT_TRUE(test::contains(file, "trim=")) << file;
+        EXPECT_FALSE(test::contains(file, "density")) << file;
+        EXPECT_FALSE(test::contains(file, "speed")) << file;
+    }
     SettingsStore::setWriteFailureHandler({});
 }
 

@@ -1,6 +1,8 @@
 #include "jobs/notices/Notifier.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
+#include "jobs/status/StatusCenter.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/RecordingAnnouncer.h"
 #include "tests/support/RecordingNotifications.h"
@@ -11,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace dotwren {
@@ -90,6 +95,53 @@ TEST(NotifierTest, AFailureOffersTryAgainOnlyForAStoredJobWhoseRecoveryIsTryAgai
         EXPECT_EQ(notices[i].userInfo,
             (std::map<std::string, std::string> { { "recovery", rows[i].error.recovery.rawValue() } }));
     }
+}
+
+void setLastError(std::optional<UserError> error)
+{
+    StatusCenter::shared().update([&](StatusCenter::Snapshot& status) {
+        status.lastError = error ? std::optional(StatusCenter::LastError { std::chrono::system_clock::now(), *error })
+                                 : std::nullopt;
+    });
+}
+
+// A failure notice lives as long as the last error it shows: when that clears, everywhere at once, a
+// server that keeps notices withdraws it too. A notice of no last error, or of one that stays, stays.
+TEST(NotifierTest, AFailureNoticeIsWithdrawnWhenItsLastErrorClears)
+{
+    setAppMode(true);
+    auto notifications = installNotifications();
+    Notifier::shared().setUp();
+    struct Row {
+        const char* what;
+        std::optional<UserError> recorded;
+        std::function<void()> change;
+        bool withdrawn;
+    };
+    const Row rows[] = {
+        { "Bluetooth came back on", UserError::bluetoothOff, [] { clearBluetoothOffError(); }, true },
+        { "the print window's notice was dismissed", UserError::noResponse, [] { setLastError(std::nullopt); }, true },
+        { "a newer error took its place", UserError::noResponse, [] { setLastError(UserError::stalled); }, true },
+        { "only the activity changed", UserError::bluetoothOff,
+            [] { StatusCenter::shared().update([](StatusCenter::Snapshot& status) { status.event = "Checked"; }); },
+            false },
+        { "a notice of no last error", std::nullopt, [] { setLastError(std::nullopt); }, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        setLastError(row.recorded);
+        test::processFor(std::chrono::milliseconds(20));
+        const std::size_t before = notifications->removed().size();
+        Notifier::shared().postFailure(row.recorded.value_or(UserError::printerNotFound), "label");
+        row.change();
+        test::processFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(notifications->removed().size() - before, row.withdrawn ? 1u : 0u);
+        if (row.withdrawn) {
+            EXPECT_EQ(notifications->removed().back(), "failure");
+        }
+    }
+    setLastError(std::nullopt);
+    setAppMode(false);
 }
 
 TEST(NotifierTest, AnInformationNoticeIsQuiet)

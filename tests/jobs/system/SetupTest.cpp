@@ -252,6 +252,30 @@ TEST(SetupLoginItemTest, AutostartEntryIsWrittenAndRemoved)
     EXPECT_TRUE(Setup::setOpensAtLogin(false));
 }
 
+// After the next login the application must serve the port the queue was added with.
+TEST(SetupLoginItemTest, TheEntryNamesThePortUnlessItIsTheDefault)
+{
+    struct Row {
+        std::uint16_t port;
+        std::string execEnd;
+    };
+    const Row rows[] = {
+        { 9100, "\"\n" },
+        { 9200, "\" app --port 9200\n" },
+        { 0, "\"\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        ASSERT_TRUE(Setup::setOpensAtLogin(true, row.port));
+        std::ifstream file(std::string(getenv("XDG_CONFIG_HOME")) + "/autostart/dotwren.desktop");
+        const std::string entry((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t exec = entry.find("\nExec=\"");
+        ASSERT_NE(exec, std::string::npos) << entry;
+        const std::string line = entry.substr(exec, entry.find('\n', exec + 1) - exec + 1);
+        EXPECT_TRUE(line.ends_with(row.execEnd)) << line;
+    }
+}
+
 // Run as the command line does; "gone" runs it from a file deleted before it starts, as after an
 // upgrade that replaced it while Dotwren ran.
 TEST(SetupLoginItemTest, TheEntryStartsTheProgramFromItsFileOrIsNotWritten)

@@ -2,8 +2,8 @@
 #include "core/base/WorkQueue.h"
 #include "platform/desktop/LinuxDesktopLauncher.h"
 #include "tests/support/MainLoop.h"
+#include "tests/support/StandInPrograms.h"
 #include "tests/support/StderrCapture.h"
-#include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
 
@@ -20,63 +20,8 @@
 namespace dotwren {
 namespace {
 
-// How a stand-in settings program behaves once started.
-enum class Behaviour {
-    // As gnome-control-center outside GNOME.
-    failsAtOnce,
-    // As a program that hands the work to one already running.
-    exitsWithZero,
-    // As a settings window that stays open.
-    keepsRunning,
-};
-
-// Stand-ins for the desktops' settings programs and xdg-open, on a PATH of the test's own: each
-// writes its name and arguments to a log when it starts.
-class StandInPrograms {
-public:
-    explicit StandInPrograms(const std::map<std::string, Behaviour>& installed)
-        : m_folder(test::makeTempDir("programs"))
-    {
-        for (const auto& [name, behaviour] : installed)
-            write(name, behaviour);
-        setenv("PATH", m_folder.c_str(), 1);
-    }
-
-    ~StandInPrograms()
-    {
-        std::ifstream pids(m_folder + "/pids");
-        for (pid_t pid; pids >> pid;)
-            kill(pid, SIGTERM);
-    }
-
-    std::vector<std::string> started() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream log(m_folder + "/log");
-        for (std::string line; std::getline(log, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-private:
-    void write(const std::string& name, Behaviour behaviour)
-    {
-        const std::string path = m_folder + "/" + name;
-        std::ofstream script(path);
-        script << "#!/bin/sh\n";
-        script << "echo " << name << " \"$@\" >> '" << m_folder << "/log'\n";
-        if (behaviour == Behaviour::failsAtOnce)
-            script << "exit 1\n";
-        else if (behaviour == Behaviour::exitsWithZero)
-            script << "exit 0\n";
-        else
-            script << "echo $$ >> '" << m_folder << "/pids'\nexec /bin/sleep 600\n";
-        script.close();
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    }
-
-    std::string m_folder;
-};
+using test::Behaviour;
+using test::StandInPrograms;
 
 const std::string printersPage = "xdg-open http://localhost:631/printers/";
 

@@ -1,10 +1,10 @@
-#include "app/start/PortInUseAlert.h"
+#include "app/start/CantStartAlert.h"
 
 #include <QMessageBox>
 
 namespace dotwren {
 
-void showPortInUseAlert(const std::string& message)
+void showCantStartAlert(const std::string& message)
 {
     QMessageBox alert;
     alert.setWindowTitle("Dotwren");
