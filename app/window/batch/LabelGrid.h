@@ -68,6 +68,7 @@ private:
     void actOn(const LabelGridModel::TileKey& key, void (LabelGrid::*action)(int));
     void reportToggled();
     void keepCurrentAfterRemoval();
+    void keepCurrent(const std::optional<LabelGridModel::TileKey>& key, int row);
 
     // A removed tile's place, and the tile that takes over as current once the tiles are rebuilt.
     struct Removal {
