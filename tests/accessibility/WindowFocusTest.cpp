@@ -10,6 +10,7 @@
 #include "app/window/form/NearbyPrinterRow.h"
 #include "app/window/sidebar/Sidebar.h"
 #include "app/window/sidebar/SidebarRoot.h"
+#include "app/window/sidebar/SidebarRow.h"
 #include "app/wizard/WizardWindow.h"
 #include "core/settings/Settings.h"
 #include "jobs/pipeline/JobQueue.h"
@@ -236,6 +237,36 @@ TEST_F(WindowFocusTest, APressThatRebuildsItsPartLeavesTheFocusInThePart)
         Settings::setPrinterName(std::nullopt);
         closeWindow();
     }
+}
+
+// The sidebar's row claims the focus only while the sidebar has it; the object that has it claims it.
+TEST_F(WindowFocusTest, OnlyTheObjectWithTheFocusClaimsIt)
+{
+    openActive(Pane::print);
+    auto* list = sidebar()->findChild<Sidebar*>();
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    const auto focusedRows = [&] {
+        QStringList claimed;
+        for (int index = 0; index < rows->childCount(); ++index)
+            if (rows->child(index)->state().focused)
+                claimed << rows->child(index)->text(QAccessible::Name);
+        return claimed;
+    };
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(focusedRows(), QStringList { "Print" });
+    QTest::keyClick(list, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(focusedRows(), QStringList { "Printer, " + list->paneRow(Pane::printer)->status() });
+
+    QWidget* control = pane<PrinterPane>()->profilePicker();
+    control->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(focusedRows(), QStringList {});
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(control)->state().focused);
+    list->setFocus(Qt::BacktabFocusReason);
+    settle();
+    EXPECT_EQ(list->currentRow(), 1) << "the keyboard goes on from the pane shown";
 }
 
 } // namespace
