@@ -116,6 +116,24 @@ TEST_F(LabelGridFocusTest, RemovingATileKeepsACurrentTileAndSaysWhichOneItIs)
     EXPECT_EQ(grid->tiles().rowCount(), 0);
 }
 
+// Tabbed into, the grid's current tile is what the screen reader is told last has the focus.
+TEST_F(LabelGridFocusTest, TabbingIntoTheGridEndsOnItsCurrentTile)
+{
+    makePane(3);
+    grid->setCurrentIndex(grid->tiles().index(1));
+    grid->clearFocus();
+    settle();
+    AccessibleEvents heard;
+    grid->setFocus(Qt::TabFocusReason);
+    settle();
+    const auto focus = heard.of(QAccessible::Focus);
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ(focus.back().object, grid);
+    EXPECT_EQ(focus.back().child, 1);
+    EXPECT_EQ(focus.back().name, tileName(1));
+    EXPECT_TRUE(focus.back().focused);
+}
+
 // Files added meanwhile, as a second start hands them over, rebuild the tiles: the current one stays
 // current, and Space still acts on it.
 TEST_F(LabelGridFocusTest, AddedFilesLeaveTheCurrentTileCurrent)

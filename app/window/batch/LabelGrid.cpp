@@ -241,6 +241,24 @@ void LabelGrid::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
+// Qt tells the screen reader that the list took the focus once this returns: the current tile, which
+// really has it, is told after, so that it is what is read last.
+void LabelGrid::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const int row = currentIndex().row();
+            if (!hasFocus() || row < 0)
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(row);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
+}
+
 // Space includes or leaves out the current page, Delete removes it: the keyboard's way to the tile's actions.
 void LabelGrid::keyPressEvent(QKeyEvent* event)
 {
