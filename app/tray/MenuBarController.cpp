@@ -9,6 +9,7 @@
 #include "app/kit/UiFont.h"
 #include "app/tray/HeaderView.h"
 #include "app/tray/LabelSizeMenu.h"
+#include "app/tray/MenuRefresh.h"
 #include "app/tray/MenuText.h"
 #include "app/tray/OpenFailedAlerts.h"
 #include "app/tray/TraySymbols.h"
@@ -180,71 +181,75 @@ void MenuBarController::fitHeader()
     }
 }
 
+// The menu is built afresh each time it opens, then kept as it is where nothing changed: a panel that
+// fetched it before keeps working ids.
 void MenuBarController::menuNeedsUpdate()
 {
     const StatusText status = StatusText::current();
     m_header.setStatus(StatusText::current());
-    m_menu.clear();
-    qDeleteAll(m_menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
-    m_menu.addAction(headerItem());
+    if (m_menu.actions().isEmpty())
+        m_menu.addAction(headerItem());
     fitHeader();
-    addActionItem(status);
-    m_menu.addSeparator();
-    addItem(m_menu, QStringLiteral("Open Dotwren"), &MenuBarController::openWindow)
+    QMenu fresh;
+    addActionItem(fresh, status);
+    fresh.addSeparator();
+    addItem(fresh, QStringLiteral("Open Dotwren"), &MenuBarController::openWindow)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* files = addItem(m_menu, QStringLiteral("Print Files…"), &MenuBarController::printFile);
+    QAction* files = addItem(fresh, QStringLiteral("Print Files…"), &MenuBarController::printFile);
     files->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     files->setToolTip(QStringLiteral("PDFs and images, with a preview"));
-    addItem(m_menu, QStringLiteral("Print Test Label"), &MenuBarController::printTest)
+    addItem(fresh, QStringLiteral("Print Test Label"), &MenuBarController::printTest)
         ->setEnabled(!StatusCenter::shared().snapshot().busy());
-    m_menu.addSeparator();
-    addLabelItem();
-    m_menu.addSeparator();
-    addItem(m_menu, QStringLiteral("Settings…"), &MenuBarController::openSettings)
+    fresh.addSeparator();
+    addLabelItem(fresh);
+    fresh.addSeparator();
+    addItem(fresh, QStringLiteral("Settings…"), &MenuBarController::openSettings)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    addHelpMenu();
-    addItem(m_menu, QStringLiteral("Quit Dotwren"), &MenuBarController::quit)
+    addHelpMenu(fresh);
+    addItem(fresh, QStringLiteral("Quit Dotwren"), &MenuBarController::quit)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // An open submenu is the active popup: the keys must work there too.
-    for (QMenu* submenu : m_menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    // An open submenu is the active popup: the keys must work there too. Bound once per submenu, as it
+    // is made: a key bound twice in one window does nothing.
+    for (QMenu* submenu : fresh.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         bindKeyEquivalents(*submenu);
+    refreshMenu(m_menu, fresh, 1);
 }
 
-void MenuBarController::addActionItem(const StatusText& status)
+void MenuBarController::addActionItem(QMenu& menu, const StatusText& status)
 {
     if (!status.action)
         return;
     switch (status.action->kind()) {
     case StatusText::Action::Kind::cancelPrinting:
-        addItem(m_menu, QStringLiteral("Cancel Printing"), &MenuBarController::cancelPrinting);
+        addItem(menu, QStringLiteral("Cancel Printing"), &MenuBarController::cancelPrinting);
         return;
     case StatusText::Action::Kind::finishSetup:
-        addItem(m_menu, QStringLiteral("Finish Setup…"), &MenuBarController::openSetup);
+        addItem(menu, QStringLiteral("Finish Setup…"), &MenuBarController::openSetup);
         return;
     case StatusText::Action::Kind::recovery:
         const Recovery recovery = status.action->recoveryValue();
         const std::optional<std::string> title = recovery.buttonTitle();
         if (!title)
             return;
-        QAction* item = m_menu.addAction(menuText(QString::fromStdString(*title)));
+        QAction* item = menu.addAction(menuText(QString::fromStdString(*title)));
         item->setData(QString::fromStdString(recovery.rawValue()));
         connect(item, &QAction::triggered, this, [this, item] { runRecovery(item); });
         return;
     }
 }
 
-void MenuBarController::addLabelItem()
+void MenuBarController::addLabelItem(QMenu& menu)
 {
     const LabelSize loaded = Settings::label();
     QMenu* sizes = makeLabelSizeMenu(loaded, [this](QAction* item) { setLabel(item); });
-    sizes->setParent(&m_menu, sizes->windowFlags());
+    sizes->setParent(&menu, sizes->windowFlags());
     sizes->setTitle(labelItemTitle(loaded));
-    m_menu.addMenu(sizes)->setToolTip(QStringLiteral("Used for A4 and Letter pages"));
+    menu.addMenu(sizes)->setToolTip(QStringLiteral("Used for A4 and Letter pages"));
 }
 
-void MenuBarController::addHelpMenu()
+void MenuBarController::addHelpMenu(QMenu& menu)
 {
-    QMenu* help = m_menu.addMenu(QStringLiteral("Help"));
+    QMenu* help = menu.addMenu(QStringLiteral("Help"));
     help->setToolTipsVisible(true);
     addItem(*help, QStringLiteral("Setup Assistant…"), &MenuBarController::openSetup);
     if (!Setup::printerInstalledCached())

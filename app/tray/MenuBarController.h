@@ -69,9 +69,9 @@ private:
     void statusChanged();
     QWidgetAction* headerItem();
     void fitHeader();
-    void addActionItem(const StatusText& status);
-    void addHelpMenu();
-    void addLabelItem();
+    void addActionItem(QMenu& menu, const StatusText& status);
+    void addHelpMenu(QMenu& menu);
+    void addLabelItem(QMenu& menu);
     QAction* addItem(QMenu& menu, const QString& text, void (MenuBarController::*action)());
     void activated(QSystemTrayIcon::ActivationReason reason);
     void popUpAtIcon();

@@ -1,5 +1,6 @@
 #include "app/window/MainWindow.h"
 
+#include "app/kit/FocusSuccession.h"
 #include "app/kit/KeyEquivalents.h"
 #include "app/kit/Symbol.h"
 #include "app/kit/WindowFront.h"
@@ -181,6 +182,14 @@ void MainWindow::setBatchButtons(QToolBar& toolbar, bool belong)
                 describeButton(toolbar, *item);
             }
     } else if (!belong && present) {
+        // Clear goes with the batch it cleared: the keyboard goes on into the pane, to the empty batch's
+        // "Add Files…".
+        FocusSuccession focus(&toolbar);
+        focus.release();
+        focus.handOver(this, [this](const FocusSuccession&) {
+            auto* detail = m_window ? m_window->findChild<DetailRoot*>() : nullptr;
+            return QList { detail ? FocusSuccession::firstControlIn(detail->pane()) : nullptr };
+        });
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             if ((*item)->objectName() == clearItem || (*item)->objectName() == addItem) {
                 toolbar.removeAction(*item);

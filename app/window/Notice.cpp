@@ -1,5 +1,6 @@
 #include "app/window/Notice.h"
 
+#include "app/kit/AccessibleLeaf.h"
 #include "app/kit/Colors.h"
 #include "app/kit/Symbol.h"
 #include "app/kit/SymbolView.h"
@@ -67,9 +68,13 @@ Notice::Notice(const QString& symbol, const QColor& tint, const QString& title, 
         row->addWidget(m_dismiss, 0, Qt::AlignTop);
     }
 
-    // One element for assistive technologies: its title and message.
+    // One element for assistive technologies: its title and message. The symbol and the labels that show
+    // them stay unexposed, so that nothing is read twice; the buttons are elements of their own.
     setAccessibleName(title);
     setAccessibleDescription(message);
+    for (QWidget* shown :
+        { static_cast<QWidget*>(mark), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_message) })
+        hideFromScreenReaders(shown);
     applyColors();
 }
 

@@ -1,6 +1,7 @@
 #include "app/window/PrintPane.h"
 
 #include "app/kit/Colors.h"
+#include "app/kit/FocusSuccession.h"
 #include "app/kit/RecoveryHook.h"
 #include "app/kit/RedrawCoalescer.h"
 #include "app/models/AppModel.h"
@@ -160,9 +161,17 @@ void PrintPane::redrawNotice()
     if (key == m_noticeKey)
         return;
     m_noticeKey = key;
+    FocusSuccession focus(m_notice);
+    focus.release();
     delete m_notice;
     m_notice = nullptr;
     m_noticeArea->setContentsMargins(0, chosen ? 12 : 0, 0, 0);
+    // The notice's own button goes with it: the keyboard follows what it started (Stop for a print tried
+    // again), else goes on to what was under the notice.
+    focus.handOver(this, [this](const FocusSuccession& held) {
+        return QList<QWidget*> { held.namesakeIn(m_notice), m_bar->activityControl(),
+            FocusSuccession::firstControlIn(content()), FocusSuccession::firstControlIn(m_bar) };
+    });
     if (!chosen)
         return;
     std::function<void()> dismiss;

@@ -2,6 +2,7 @@
 
 #include "app/actions/PrinterActions.h"
 #include "app/kit/Colors.h"
+#include "app/kit/FocusSuccession.h"
 #include "app/kit/RedrawCoalescer.h"
 #include "app/kit/Symbol.h"
 #include "app/kit/SymbolView.h"
@@ -108,6 +109,9 @@ PrinterPane::PrinterPane(AppModel& model, WizardModel& printer, QWidget* parent)
 {
     buildModelSection();
     m_connection = new FormSection(QStringLiteral("Connection"));
+    // Holds the focus, for the screen reader to read, while the section's buttons are away or greyed out;
+    // no Tab stop.
+    m_connection->header()->setFocusPolicy(Qt::ClickFocus);
     addSection(m_connection);
     m_nearby = new FormSection(QStringLiteral("Nearby printers"));
     addSection(m_nearby);
@@ -238,6 +242,8 @@ void PrinterPane::redrawConnection()
     if (key == m_connectionKey)
         return;
     m_connectionKey = key;
+    FocusSuccession focus(m_connection->panel());
+    focus.release();
     m_connection->clearRows();
     m_rememberedRow = nullptr;
     if (const std::optional<QString> name = rememberedName()) {
@@ -246,6 +252,15 @@ void PrinterPane::redrawConnection()
     }
     m_searchRow = makeSearchRow();
     m_connection->addRow(m_searchRow);
+    focus.handOver(this, [this](const FocusSuccession& held) { return connectionSuccessors(held); });
+}
+
+// The rebuilt button of the same name, else what the new search row offers (Stop for a search just
+// started), else the first button that works, else the section's heading.
+QList<QWidget*> PrinterPane::connectionSuccessors(const FocusSuccession& held) const
+{
+    return { held.namesakeIn(m_connection->panel()), FocusSuccession::firstControlIn(m_searchRow),
+        FocusSuccession::firstControlIn(m_connection->panel()), m_connection->header() };
 }
 
 QWidget* PrinterPane::makeRememberedRow(const QString& name)
@@ -371,6 +386,15 @@ void PrinterPane::redrawNearby()
         for (const NearbyDevice& device : found->devices)
             key << QString::fromStdString(device.id.text()) << QString::fromStdString(device.name)
                 << QString::fromStdString(device.signal());
+    if (!found || key.join(QLatin1Char('\n')) != m_nearbyKey) {
+        // A chosen printer's row goes: the keyboard follows the connection it starts.
+        FocusSuccession focus(m_nearby);
+        focus.release();
+        focus.handOver(this, [this](const FocusSuccession& held) {
+            QList<QWidget*> successors { held.namesakeIn(m_nearby), FocusSuccession::firstControlIn(m_nearby) };
+            return successors + connectionSuccessors(held);
+        });
+    }
     m_nearby->setVisible(found != nullptr);
     if (key.join(QLatin1Char('\n')) == m_nearbyKey)
         return;

@@ -16,6 +16,7 @@ class QToolButton;
 namespace dotwren {
 
 class AppModel;
+class FocusSuccession;
 class FormSection;
 class RedrawCoalescer;
 class RowLabel;
@@ -62,6 +63,7 @@ private:
     void redraw();
     void redrawConnection();
     void redrawNearby();
+    QList<QWidget*> connectionSuccessors(const FocusSuccession& held) const;
     QString connectionKey() const;
     QWidget* makeRememberedRow(const QString& name);
     QToolButton* makeMoreButton();

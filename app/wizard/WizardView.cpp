@@ -2,6 +2,7 @@
 
 #include "app/kit/AccessibleHeading.h"
 #include "app/kit/Divider.h"
+#include "app/kit/FocusSuccession.h"
 #include "app/kit/RedrawCoalescer.h"
 #include "app/kit/UiFont.h"
 #include "app/models/Color.h"
@@ -324,18 +325,19 @@ void WizardView::refresh()
         return;
     }
     m_stepView->refresh();
-    const auto pressed = std::find(m_footerButtons.begin(), m_footerButtons.end(), QApplication::focusWidget());
-    const bool footerFocused = pressed != m_footerButtons.end();
-    const QString pressedText = footerFocused ? (*pressed)->text() : QString();
-    const QPointer<QWidget> focused = QApplication::focusWidget();
+    QWidget* footerPart = m_footer->parentWidget();
+    FocusSuccession focus(footerPart);
     showFooter();
     // A button that goes away or greys out takes the focus with it: the keyboard and the screen reader
     // go on from what changed, the new heading or the button in the pressed one's place.
-    const bool focusLost = footerFocused && (!focused || !focused->isEnabled());
-    if (headingChanged && (focusLost || m_heading->hasFocus()))
+    focus.handOver(this, [this, footerPart, headingChanged](const FocusSuccession& held) {
+        if (headingChanged)
+            return QList<QWidget*> { m_heading };
+        return QList<QWidget*> { held.namesakeIn(footerPart), m_defaultButton,
+            FocusSuccession::firstControlIn(footerPart), m_heading };
+    });
+    if (headingChanged && m_heading->hasFocus())
         focusHeading();
-    else if (focusLost)
-        focusButtonInPlaceOf(pressedText);
 }
 
 void WizardView::requestRefresh() { m_redraw->request(); }
@@ -398,6 +400,7 @@ void WizardView::showFooter()
         return true;
     };
     if (!sameButtons()) {
+        FocusSuccession(m_footer->parentWidget()).release();
         while (QLayoutItem* item = m_footer->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -430,28 +433,15 @@ void WizardView::showFooter()
     }
     m_footerItems = std::move(items);
     std::size_t buttonIndex = 0;
-    for (const auto& item : m_footerItems)
-        if (!item.spacer)
-            m_footerButtons[buttonIndex++]->setEnabled(item.enabled);
-}
-
-// The button with the pressed one's text, else the default button, else the first that can be pressed.
-void WizardView::focusButtonInPlaceOf(const QString& text)
-{
-    const auto usable = [](const QPushButton* button) { return button && button->isEnabled(); };
-    QPushButton* target = nullptr;
-    for (auto* button : m_footerButtons)
-        if (button->text() == text && usable(button))
-            target = button;
-    if (!target && usable(m_defaultButton))
-        target = m_defaultButton;
-    for (auto* button : m_footerButtons)
-        if (!target && usable(button))
-            target = button;
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
-    else
-        focusHeading();
+    for (const auto& item : m_footerItems) {
+        if (item.spacer)
+            continue;
+        QPushButton* button = m_footerButtons[buttonIndex++];
+        // Qt would pass the focus of a button greyed out on along the Tab chain.
+        if (!item.enabled && button->hasFocus())
+            button->clearFocus();
+        button->setEnabled(item.enabled);
+    }
 }
 
 std::vector<QPushButton*> WizardView::footerButtons() const { return m_footerButtons; }

@@ -67,7 +67,6 @@ private:
     void showStep();
     void focusHeading();
     void showFooter();
-    void focusButtonInPlaceOf(const QString& text);
     void trigger(QPushButton* button);
     void tint();
 

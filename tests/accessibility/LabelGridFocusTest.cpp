@@ -4,6 +4,7 @@
 #include "tests/support/PrintWindowTest.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,32 +59,45 @@ TEST_F(LabelGridFocusTest, SpaceTellsTheScreenReaderTheTilesNewState)
     EXPECT_EQ(list()->child(1)->role(), QAccessible::CheckBox);
 }
 
-// Delete, and the tile's own action, leave the next tile current (the one before at the end), heard as
-// the new focus; Space and Delete go on working on it.
+// Delete, the tile's own action and its context menu's "Remove from Batch" leave the next tile current (the
+// one before at the end), heard as the new focus; Space and Delete go on working on it.
 TEST_F(LabelGridFocusTest, RemovingATileKeepsACurrentTileAndSaysWhichOneItIs)
 {
-    makePane(4);
-    const QStringList names { tileName(0), tileName(1), tileName(2), tileName(3) };
+    makePane(5);
+    const QStringList names { tileName(0), tileName(1), tileName(2), tileName(3), tileName(4) };
+    enum class Way { key, action, menu };
     const struct {
         int current;
-        // Delete, or the tile's "Remove from Batch" action.
-        bool byAction;
+        Way way;
         int next;
         QString nextName;
         int left;
     } removals[] = {
-        { 1, false, 1, names[2], 3 },
-        { 2, false, 1, names[2], 2 },
-        { 0, true, 0, names[2], 1 },
+        { 1, Way::key, 1, names[2], 4 },
+        { 3, Way::key, 2, names[3], 3 },
+        { 0, Way::menu, 0, names[2], 2 },
+        { 0, Way::action, 0, names[3], 1 },
     };
     for (const auto& removal : removals) {
         SCOPED_TRACE(removal.nextName.toStdString());
         grid->setCurrentIndex(grid->tiles().index(removal.current));
         AccessibleEvents heard;
-        if (removal.byAction)
-            list()->child(removal.current)->actionInterface()->doAction("Remove from Batch");
-        else
+        switch (removal.way) {
+        case Way::key:
             press(Qt::Key_Delete);
+            break;
+        case Way::action:
+            list()->child(removal.current)->actionInterface()->doAction("Remove from Batch");
+            break;
+        case Way::menu: {
+            QMenu menu;
+            grid->fillContextMenu(removal.current, menu);
+            for (QAction* item : menu.actions())
+                if (item->text() == "Remove from Batch")
+                    item->trigger();
+            break;
+        }
+        }
         settle();
         ASSERT_EQ(grid->tiles().rowCount(), removal.left);
         EXPECT_TRUE(grid->hasFocus());
@@ -100,6 +114,41 @@ TEST_F(LabelGridFocusTest, RemovingATileKeepsACurrentTileAndSaysWhichOneItIs)
     EXPECT_EQ(batch->selectedCount(), 0);
     press(Qt::Key_Delete);
     EXPECT_EQ(grid->tiles().rowCount(), 0);
+}
+
+// Tabbed into, the grid's current tile is what the screen reader is told last has the focus.
+TEST_F(LabelGridFocusTest, TabbingIntoTheGridEndsOnItsCurrentTile)
+{
+    makePane(3);
+    grid->setCurrentIndex(grid->tiles().index(1));
+    grid->clearFocus();
+    settle();
+    AccessibleEvents heard;
+    grid->setFocus(Qt::TabFocusReason);
+    settle();
+    const auto focus = heard.of(QAccessible::Focus);
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ(focus.back().object, grid);
+    EXPECT_EQ(focus.back().child, 1);
+    EXPECT_EQ(focus.back().name, tileName(1));
+    EXPECT_TRUE(focus.back().focused);
+}
+
+// Files added meanwhile, as a second start hands them over, rebuild the tiles: the current one stays
+// current, and Space still acts on it.
+TEST_F(LabelGridFocusTest, AddedFilesLeaveTheCurrentTileCurrent)
+{
+    makePane(3);
+    grid->setCurrentIndex(grid->tiles().index(1));
+    const QString current = tileName(1);
+    addRendered("More", 2);
+    settle();
+    ASSERT_EQ(grid->tiles().rowCount(), 5);
+    EXPECT_TRUE(grid->hasFocus());
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(tileName(1), current);
+    press(Qt::Key_Space);
+    EXPECT_FALSE(list()->child(1)->state().checked);
 }
 
 } // namespace

@@ -125,6 +125,14 @@ DBusMenuEntry StatusNotifierHost::layout() const
     return readEntry(reply.arguments().at(1).value<QDBusArgument>());
 }
 
+unsigned StatusNotifierHost::layoutRevision() const
+{
+    const QDBusMessage reply = call(m_service, m_menuPath, menuInterface, "GetLayout", { 0, -1, QStringList() });
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    return reply.arguments().at(0).toUInt();
+}
+
 // Panels do not wait for the answer: the application answers only once the item's action has run, and
 // an action that asks the user (an alert) holds it up for as long as the alert is shown.
 void StatusNotifierHost::click(int id) const

@@ -33,6 +33,8 @@ public:
     // Tells the menu it is about to be shown, as panels do before they read it.
     void aboutToShow(int id) const;
     DBusMenuEntry layout() const;
+    // The revision GetLayout reports with the layout.
+    unsigned layoutRevision() const;
     // Clicks the item, without waiting for the application to answer.
     void click(int id) const;
 

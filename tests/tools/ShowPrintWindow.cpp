@@ -5,6 +5,7 @@
 // knows its place, "quit" ends the program.
 
 #include "app/kit/Appearance.h"
+#include "app/start/AppIdentity.h"
 #include "app/window/MainWindow.h"
 #include "core/render/RenderChild.h"
 
@@ -49,6 +50,8 @@ void obey(const std::string& line)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Named as the application names itself, so that its windows carry the application's class.
+    nameApplication();
     // This program lives apart from the render program.
     dotwren::RenderChild::setProgram(DOTWREN_RENDER_BINARY);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -56,12 +56,30 @@ LabelGrid::LabelGrid(BatchModel& batch, QWidget* parent)
 
 void LabelGrid::reload()
 {
+    const int currentRow = currentIndex().row();
+    const std::optional<LabelGridModel::TileKey> current
+        = currentRow >= 0 ? std::optional(m_tiles->key(currentRow)) : std::nullopt;
     m_tiles->reload();
     if (hoveredRow() >= m_tiles->rowCount())
         setHoveredRow(-1);
     updateSpinner();
-    keepCurrentAfterRemoval();
+    if (m_removal)
+        keepCurrentAfterRemoval();
+    else
+        keepCurrent(current, currentRow);
     reportToggled();
+}
+
+// Rebuilt tiles lose the current one: the tile that was current stays so, else the one in its place, else
+// the first, so that Space and Delete always have a tile to act on.
+void LabelGrid::keepCurrent(const std::optional<LabelGridModel::TileKey>& key, int row)
+{
+    if (currentIndex().isValid() || m_tiles->rowCount() == 0)
+        return;
+    int kept = key ? m_tiles->rowOf(*key) : -1;
+    if (kept < 0)
+        kept = std::clamp(row, 0, m_tiles->rowCount() - 1);
+    setCurrentIndex(m_tiles->index(kept));
 }
 
 int LabelGrid::columnsFor(int width)
@@ -107,7 +125,13 @@ void LabelGrid::fillContextMenu(int row, QMenu& menu)
     if (tile.isImage())
         connect(menu.addAction(LabelTile::toggleTitle(tile.included)), &QAction::triggered, this,
             [this, key] { actOn(key, &LabelGrid::toggle); });
+    // A file's tile may show its pages by now: its key still removes the whole file.
     connect(menu.addAction(LabelTile::removeTitle), &QAction::triggered, this, [this, key] {
+        const int row = m_tiles->rowOf(key);
+        if (row >= 0) {
+            remove(row);
+            return;
+        }
         setHoveredRow(-1);
         m_tiles->remove(key);
     });
@@ -217,6 +241,24 @@ void LabelGrid::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
+// Qt tells the screen reader that the list took the focus once this returns: the current tile, which
+// really has it, is told after, so that it is what is read last.
+void LabelGrid::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const int row = currentIndex().row();
+            if (!hasFocus() || row < 0)
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(row);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
+}
+
 // Space includes or leaves out the current page, Delete removes it: the keyboard's way to the tile's actions.
 void LabelGrid::keyPressEvent(QKeyEvent* event)
 {
@@ -269,8 +311,6 @@ void LabelGrid::remove(int row)
 
 void LabelGrid::keepCurrentAfterRemoval()
 {
-    if (!m_removal)
-        return;
     const Removal removal = *m_removal;
     m_removal.reset();
     int row = removal.neighbour ? m_tiles->rowOf(*removal.neighbour) : -1;

@@ -57,6 +57,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -68,6 +69,7 @@ private:
     void actOn(const LabelGridModel::TileKey& key, void (LabelGrid::*action)(int));
     void reportToggled();
     void keepCurrentAfterRemoval();
+    void keepCurrent(const std::optional<LabelGridModel::TileKey>& key, int row);
 
     // A removed tile's place, and the tile that takes over as current once the tiles are rebuilt.
     struct Removal {

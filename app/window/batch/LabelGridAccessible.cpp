@@ -37,6 +37,9 @@ public:
             return tile().accessibleName();
         case QAccessible::Value:
             return tile().accessibleValue();
+        // Why a failed file cannot be printed, which the pointer finds in the tooltip.
+        case QAccessible::Description:
+            return tile().reason;
         default:
             return {};
         }

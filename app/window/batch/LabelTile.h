@@ -26,7 +26,8 @@ struct LabelTile {
     // Empty when the tile has none.
     QString detail;
     bool included = true;
-    // Why a failed file cannot be printed, shown as the tile's tooltip; empty otherwise.
+    // Why a failed file cannot be printed, shown as the tile's tooltip and read as its description; empty
+    // otherwise.
     QString reason;
 
     // The paper inside the box: as wide as the box allows, at the bottom centre, at least one pixel high.

@@ -242,6 +242,12 @@ void PrintBar::showPart(QWidget* shown)
             part->setVisible(false);
 }
 
+QWidget* PrintBar::activityControl() const
+{
+    QWidget* part = statePart();
+    return part == m_idle ? nullptr : focusTarget(part);
+}
+
 QWidget* PrintBar::focusTarget(QWidget* part) const
 {
     if (part == m_printing)

@@ -46,6 +46,9 @@ public:
     QLabel* statusLine() const { return m_statusLine; }
     // The part shown for the current activity: printing, busy or idle.
     QWidget* statePart() const;
+    // The control that speaks for what runs now: Stop while labels are sent, the status while anything
+    // else runs; none at rest.
+    QWidget* activityControl() const;
 
     // Clicks the print button when it is shown and enabled; what Return does in the window.
     void clickDefault();

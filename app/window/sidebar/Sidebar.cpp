@@ -90,9 +90,27 @@ void Sidebar::redraw()
 
 void Sidebar::showPane()
 {
-    const int wanted = int(Pane::Value(m_model.pane()));
-    if (currentRow() != wanted || selectedItems().isEmpty())
-        setCurrentRow(wanted, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex wanted = model()->index(int(Pane::Value(m_model.pane())), 0);
+    if (!selectionModel()->isSelected(wanted) || selectedItems().size() != 1)
+        selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
+    if (hasFocus() && currentIndex() != wanted)
+        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
+}
+
+// Screen readers hear the current row as focused whether the list has the focus or not: only the list
+// that has it keeps a current row, the selected one, so that no two objects claim the focus.
+void Sidebar::focusInEvent(QFocusEvent* event)
+{
+    const QList<QModelIndex> selected = selectionModel()->selectedIndexes();
+    if (!currentIndex().isValid() && !selected.isEmpty())
+        selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+    QListWidget::focusInEvent(event);
+}
+
+void Sidebar::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 // A row chosen selects its pane; a selection cleared (a click on empty space) keeps the pane as it was.

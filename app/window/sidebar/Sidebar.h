@@ -21,6 +21,10 @@ public:
 
     SidebarRow* paneRow(Pane pane) const;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void addRow(Pane pane);
     void redraw();

@@ -216,6 +216,8 @@ StatusStrip::StatusStrip(WizardModel& model, QWidget* parent)
     row->addWidget(m_printer, 0, Qt::AlignTop);
     row->addWidget(m_link, 0, Qt::AlignTop);
     row->addWidget(m_mac, 0, Qt::AlignTop);
+    // Read as one, by the name that joins the nodes' own; the nodes are not read again after it.
+    makeAccessibleLeaf(this, QAccessible::StaticText);
     refresh();
 }
 

@@ -1,6 +1,6 @@
+#include "tests/support/DesktopEntry.h"
 #include "tests/support/ProgramRun.h"
 
-#include <QFile>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -10,16 +10,6 @@ namespace {
 
 using namespace test;
 
-QString entry(const QString& key)
-{
-    QFile file(DOTWREN_DESKTOP_FILE);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
-        if (line.startsWith(key + "="))
-            return line.mid(key.size() + 1);
-    return {};
-}
-
 TEST(DesktopFileTest, TheDesktopAcceptsIt)
 {
     const ProgramRun run = runProgram("desktop-file-validate", { DOTWREN_DESKTOP_FILE });
@@ -28,12 +18,12 @@ TEST(DesktopFileTest, TheDesktopAcceptsIt)
 }
 
 // A file manager hands every chosen document to the running application through this command.
-TEST(DesktopFileTest, DocumentsOpenInTheApplication) { EXPECT_EQ(entry("Exec"), "dotwren app %F"); }
+TEST(DesktopFileTest, DocumentsOpenInTheApplication) { EXPECT_EQ(desktopEntry("Exec"), "dotwren app %F"); }
 
 // The desktop offers "Open With Dotwren" only for documents the print window can read.
 TEST(DesktopFileTest, EveryTypeOfferedIsOneThePrintWindowReads)
 {
-    const QStringList types = entry("MimeType").split(';', Qt::SkipEmptyParts);
+    const QStringList types = desktopEntry("MimeType").split(';', Qt::SkipEmptyParts);
     ASSERT_TRUE(types.contains("application/pdf"));
     ASSERT_TRUE(types.contains("image/png"));
     const QList<QByteArray> readable = QImageReader::supportedMimeTypes();

@@ -16,6 +16,15 @@ namespace {
 
 using namespace test;
 
+// The ids of the items, each submenu's after its own.
+QList<int> ids(const DBusMenuEntry& menu)
+{
+    QList<int> found;
+    for (const DBusMenuEntry& entry : menu.children)
+        found << entry.id << ids(entry);
+    return found;
+}
+
 QStringList labels(const DBusMenuEntry& menu)
 {
     QStringList texts;
@@ -60,6 +69,13 @@ TEST(TrayStatusNotifierTest, ThePanelGetsTheIconTheTooltipAndAWorkingMenu)
     const DBusMenuEntry& help = menu.children.at(expected.indexOf("Help"));
     EXPECT_TRUE(labels(help).contains("Open Printer Settings")) << labels(help).join('|').toStdString();
 
+    // Opened again with nothing changed, the menu keeps its ids and its revision: a click with an id
+    // fetched before the reopen still reaches its item.
+    const unsigned revision = host.layoutRevision();
+    host.aboutToShow(0);
+    EXPECT_TRUE(tool.waitForLogText("menu opened, header first: yes, error seen: no\n", 2, 30000)) << tool.log();
+    EXPECT_EQ(ids(host.layout()), ids(menu));
+    EXPECT_EQ(host.layoutRevision(), revision);
     const auto printTest = std::find_if(menu.children.begin(), menu.children.end(),
         [](const DBusMenuEntry& entry) { return entry.label == "Print Test Label"; });
     host.click(printTest->id);

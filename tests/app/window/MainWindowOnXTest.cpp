@@ -1,3 +1,4 @@
+#include "tests/support/DesktopEntry.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/XvfbProgram.h"
 
@@ -19,6 +20,10 @@ TEST(MainWindowOnXTest, RealWindowClosesWithoutEndingTheProcessAndComesBackInPla
     EXPECT_TRUE(program.becomes(window, { 960, 640 }))
         << program.windowSize(window).width() << "×" << program.windowSize(window).height();
     EXPECT_TRUE(QString::fromUtf8(program.x("xwininfo", { "-id", window })).contains("\"Print labels\""));
+    // Docks and task bars find the desktop file, and its icon, by the window's class.
+    const QString windowClass = QString::fromUtf8(program.x("xprop", { "-id", window, "WM_CLASS" }));
+    EXPECT_TRUE(windowClass.trimmed().endsWith(", \"" + desktopEntry("StartupWMClass") + "\""))
+        << windowClass.toStdString();
     // The window draws itself before it is captured.
     processFor(std::chrono::milliseconds(500));
     const QImage image = program.capture(window);

@@ -2,7 +2,9 @@
 
 #include "app/window/form/RowLabel.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TabStops.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,6 +50,11 @@ TEST(NoticeTest, ActionStandsLeftOfDismissAtTheTrailingEdge)
         EXPECT_EQ(dismiss->geometry().right(), notice->backgroundRect().right() - 12);
         EXPECT_EQ(dismiss->toolTip(), "Dismiss");
         EXPECT_EQ(dismiss->accessibleName(), "Dismiss message");
+        // The notice is one element read by its title and message; inside it only the buttons are read.
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(notice);
+        EXPECT_EQ(element->text(QAccessible::Name), "The printer didn’t respond");
+        EXPECT_EQ(element->text(QAccessible::Description), longText);
+        EXPECT_EQ(spokenElements(notice), (QStringList { "Try Again · button", "Dismiss message · button" }));
         // The message wraps inside the notice rather than widening it.
         EXPECT_LE(notice->width(), 560);
         action->click();
@@ -68,6 +75,7 @@ TEST(NoticeTest, WithoutActionAndDismissOnlySymbolAndTextsShow)
     EXPECT_EQ(notice->dismissButton(), nullptr);
     EXPECT_TRUE(notice->findChildren<QAbstractButton*>().isEmpty());
     EXPECT_EQ(notice->accessibleName(), "Check the paper");
+    EXPECT_EQ(spokenElements(notice), QStringList {});
 }
 
 TEST(RowLabelTest, TheDetailWrapsInsteadOfBeingCut)

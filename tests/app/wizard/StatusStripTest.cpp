@@ -168,8 +168,9 @@ TEST(StatusStripTest, NodesReadAsTitleAndDetailAndTheLinkLightsUpOnlyWhileConnec
     EXPECT_EQ(now.caption, "Bluetooth");
 }
 
-// A screen reader reads each node once, as a whole, and the link's caption not at all; a hint reads once.
-TEST(StatusStripTest, EachNodeAndHintReadsAsOneElement)
+// A screen reader reads the strip once, as a whole, and neither its nodes again nor the link's caption; a
+// hint reads once.
+TEST(StatusStripTest, TheStripAndAHintEachReadAsOneElement)
 {
     Setup::overrideInstalled(false);
     WizardModel model;
@@ -178,8 +179,10 @@ TEST(StatusStripTest, EachNodeAndHintReadsAsOneElement)
     StatusStrip strip(model);
     strip.show();
     test::settle();
-    EXPECT_EQ(
-        test::spokenElements(&strip), (QStringList { "Printer: 2 found · label", "Computer: Not added yet · label" }));
+    QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(&strip);
+    EXPECT_EQ(test::spokenAs(whole), "Printer: 2 found, Computer: Not added yet · label");
+    EXPECT_EQ(whole->childCount(), 0);
+    EXPECT_EQ(test::spokenElements(&strip), QStringList {});
 
     Hint hint("power", "Is the printer on, with the light lit?");
     hint.show();

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(FailedTileTest, AFailedTileSaysWhyInItsTooltipAndTheLog)
+TEST_F(FailedTileTest, AFailedTileSaysWhyInItsTooltipItsDescriptionAndTheLog)
 {
     struct Row {
         QUrl url;
@@ -90,6 +90,9 @@ TEST_F(FailedTileTest, AFailedTileSaysWhyInItsTooltipAndTheLog)
         EXPECT_TRUE(tile.reason.startsWith(row.tooltip)) << tile.reason.toStdString();
         EXPECT_TRUE(tooltipAt(*grid, grid->boxRect(i).center()).startsWith(row.tooltip));
         QToolTip::hideText();
+        // A screen reader reads the reason too, with the tile, without a pointer.
+        const QString described = QAccessible::queryAccessibleInterface(grid)->child(i)->text(QAccessible::Description);
+        EXPECT_EQ(described, tile.reason);
         EXPECT_TRUE(contains(logged, row.logged)) << logged;
     }
     EXPECT_FALSE(contains(logged, "rendered 0 page(s)")) << logged;

@@ -116,11 +116,15 @@ TEST_F(SidebarTest, RowsShowThePanesWithTheirCountAndStatus)
 TEST_F(SidebarTest, SelectionFollowsThePaneAndIsNeverCleared)
 {
     makeSidebar();
-    EXPECT_EQ(sidebar->currentRow(), 0);
+    const auto selectedRow = [this] {
+        const QList<QListWidgetItem*> selected = sidebar->selectedItems();
+        return selected.size() == 1 ? sidebar->row(selected.first()) : -1;
+    };
+    EXPECT_EQ(selectedRow(), 0);
     sidebar->setCurrentRow(2);
     EXPECT_EQ(model->pane(), Pane::settings);
     model->setPane(Pane::printer);
-    EXPECT_EQ(sidebar->currentRow(), 1);
+    EXPECT_EQ(selectedRow(), 1);
 
     // A click below the last row, and a selection cleared outright, keep the pane.
     click(QPoint(100, sidebar->viewport()->height() - 5));
