@@ -7,7 +7,6 @@
 #include "core/render/RenderLimits.h"
 #include "core/render/RenderRequest.h"
 #include "core/render/Renderer.h"
-#include "core/render/SvgFonts.h"
 
 #include <QCoreApplication>
 
@@ -134,11 +133,8 @@ void answer(const RenderRequest& request, std::span<const std::uint8_t> bytes)
     }
 }
 
-// An SVG's text needs a GUI application, which costs a tenth of a second to start: only an SVG makes one.
-std::unique_ptr<QCoreApplication> applicationFor(std::span<const std::uint8_t> bytes)
+std::unique_ptr<QCoreApplication> makeApplication()
 {
-    if (isSvg(bytes))
-        return makeOffscreenApplication();
     static int argc = 1;
     static char name[] = "dotwren-render";
     static char* argv[] = { name, nullptr };
@@ -162,7 +158,7 @@ int runRenderChild(int argc, char** argv)
     // Whatever happens, the process ends without running the exit handlers: the leak checker of a
     // sanitized build would report what poppler and fontconfig keep for the life of the process.
     try {
-        const std::unique_ptr<QCoreApplication> application = applicationFor(bytes);
+        const std::unique_ptr<QCoreApplication> application = makeApplication();
         answer(*request, bytes);
     } catch (const UserError& error) {
         send(errorFrame(error));
