@@ -3,7 +3,7 @@
 #include "app/models/FileIntake.h"
 #include "app/models/LabelPreview.h"
 #include "app/models/RenderTickets.h"
-#include "app/window/batch/LabelTile.h"
+#include "app/models/TilePaper.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
@@ -445,7 +445,7 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
 
 QSize BatchModel::previewPixels() const
 {
-    const QSizeF paper = LabelTile::paper(m_label.w / m_label.h).size();
+    const QSizeF paper = TilePaper::rect(m_label.w / m_label.h).size();
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     return (paper * ratio).toSize().expandedTo(QSize(1, 1));
 }
