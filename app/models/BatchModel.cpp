@@ -7,7 +7,6 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
-#include "core/render/Pages.h"
 #include "core/render/Renderer.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
@@ -91,13 +90,7 @@ DocumentRenderer orDocumentRenderer(DocumentRenderer renderer)
 
 void renderDocumentBytes(const QByteArray& data, const Options& opts, const LabelSink& each)
 {
-    // The batch's threads render one document after another: each keeps its canvas memory for the next,
-    // since fresh memory for every document costs more in page faults than drawing.
-    thread_local CanvasMemory memory;
-    const Pages pages
-        = loadPages(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())));
-    for (const std::unique_ptr<PageSource>& page : pages)
-        each(renderPage(*page, opts, memory));
+    renderDocument(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), size_t(data.size())), opts, each);
 }
 
 BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)

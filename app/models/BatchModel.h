@@ -32,8 +32,7 @@ using LabelSink = std::function<void(MonoBitmap)>;
 // Turns a document's bytes into its labels one at a time, as renderDocumentBytes does.
 using DocumentRenderer = std::function<void(const QByteArray&, const Options&, const LabelSink&)>;
 
-// The batch's own renderer: each page of the bytes rendered as renderDocument does, one label held at a
-// time. Throws what loadPages throws.
+// The batch's own renderer: renderDocument over the bytes, one label held at a time.
 void renderDocumentBytes(const QByteArray& data, const Options& opts, const LabelSink& each);
 
 // The print window's batch: the documents dropped on it or chosen, each rendered into tile previews off the
