@@ -1,13 +1,14 @@
 #include "core/base/WorkQueue.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace dotwren {
 
-WorkQueue::WorkQueue(std::size_t workerLimit)
+WorkQueue::WorkQueue(std::size_t workerLimit, int niceness)
     : m_workerLimit(std::max<std::size_t>(workerLimit, 1))
+    , m_niceness(niceness)
 {
 }
 
@@ -38,8 +39,20 @@ void WorkQueue::waitUntilIdle()
     m_wentIdle.wait(guard, [this] { return idle(); });
 }
 
+bool WorkQueue::isIdle()
+{
+    std::lock_guard guard(m_lock);
+    return idle();
+}
+
 void WorkQueue::runWorker()
 {
+    if (m_niceness != 0) {
+        // Relative to what the thread inherited, so that a program started under `nice` keeps the order;
+        // threads the work starts inherit it in turn.
+        const id_t thread = id_t(::gettid());
+        ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + m_niceness);
+    }
     std::unique_lock guard(m_lock);
     for (;;) {
         ++m_idle;
@@ -58,16 +71,5 @@ void WorkQueue::runWorker()
         guard.lock();
     }
 }
-
-WorkQueue& workQueue()
-{
-    static WorkQueue* const queue = [] {
-        qAddPostRoutine([] { workQueue().waitUntilIdle(); });
-        return new WorkQueue(std::thread::hardware_concurrency());
-    }();
-    return *queue;
-}
-
-void runInBackground(std::function<void()> work) { workQueue().async(std::move(work)); }
 
 } // namespace dotwren

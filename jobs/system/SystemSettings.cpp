@@ -1,8 +1,8 @@
 #include "jobs/system/SystemSettings.h"
 
+#include "core/base/Background.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
-#include "core/base/WorkQueue.h"
 #include "jobs/system/DesktopLauncher.h"
 
 #include <cstdlib>
@@ -88,7 +88,7 @@ void openFirst(std::vector<Program> programs, std::function<void(DesktopLauncher
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    runInBackground([launcher, programs = std::move(programs), fallback] {
+    runInBackground("dotwren.launch", [launcher, programs = std::move(programs), fallback] {
         for (const Program& program : programs)
             if (launcher->startProgram(program.name, program.arguments))
                 return;
