@@ -8,7 +8,8 @@ namespace dotwren {
 
 WorkQueue::WorkQueue(std::size_t workerLimit, int niceness)
     : m_workerLimit(std::max<std::size_t>(workerLimit, 1))
-    , m_niceness(niceness)
+    // Relative to the thread that makes the queue, so that a program started under `nice` keeps the order.
+    , m_niceness(std::min(::getpriority(PRIO_PROCESS, id_t(::gettid())) + niceness, 19))
 {
 }
 
@@ -47,12 +48,12 @@ bool WorkQueue::isIdle()
 
 void WorkQueue::runWorker()
 {
-    if (m_niceness != 0) {
-        // Relative to what the thread inherited, so that a program started under `nice` keeps the order;
-        // threads the work starts inherit it in turn.
-        const id_t thread = id_t(::gettid());
-        ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + m_niceness);
-    }
+    // A new thread inherits the niceness of the one that started it, which may be a worker of another
+    // queue: each worker takes the queue's own. Raising a priority again needs a privilege; without it
+    // the worker keeps the lower one.
+    const id_t thread = id_t(::gettid());
+    if (::getpriority(PRIO_PROCESS, thread) != m_niceness)
+        ::setpriority(PRIO_PROCESS, thread, m_niceness);
     std::unique_lock guard(m_lock);
     for (;;) {
         ++m_idle;

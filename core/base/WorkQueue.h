@@ -12,9 +12,9 @@ namespace dotwren {
 
 // Worker threads for the background pool (see Background.h). Work runs on whichever worker is free, in
 // no promised order; a worker is started when work arrives and none is free, up to the limit, and runs at
-// the niceness given above what it inherited. The work travels under a std::mutex and condition variable,
-// a hand-over the thread sanitizer sees (it cannot see inside Qt's thread pool). Work must not throw.
-// Destroying the queue runs the work already given to it, then ends its workers.
+// the niceness given above that of the thread that made the queue. The work travels under a std::mutex
+// and condition variable, a hand-over the thread sanitizer sees (it cannot see inside Qt's thread pool).
+// Work must not throw. Destroying the queue runs the work already given to it, then ends its workers.
 class WorkQueue {
 public:
     explicit WorkQueue(std::size_t workerLimit, int niceness = 0);
