@@ -753,6 +753,8 @@ size_t threadsOfThisProcess()
 
 TEST(RendererTest, ADocumentRendersOnOneThread)
 {
+    // The thread sanitizer starts a thread of its own along with the process's first: it is there first.
+    std::thread([] {}).join();
     // More pages than the stream renders ahead, so that its thread waits to be asked for more.
     for (const int pages : { 1, 10 }) {
         SCOPED_TRACE(testing::Message() << pages << " pages");
