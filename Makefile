@@ -42,9 +42,11 @@ test: setup check-format
 	cmake --build $(TEST) -j $(JOBS)
 	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
 
-# The tests under ThreadSanitizer, in a build of their own; TESTS=regex picks some.
+# The tests under ThreadSanitizer, in a build of their own (through ccache where it is installed); TESTS=regex
+# picks some.
+CCACHE_LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 tsan: setup
-	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_TSAN=ON -DDOTWREN_BENCH=OFF
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTWREN_TSAN=ON -DDOTWREN_BENCH=OFF $(CCACHE_LAUNCHER)
 	cmake --build $(TSAN) -j $(JOBS)
 	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 

@@ -10,6 +10,7 @@
 // Last, the labels per second and the CPU time of a folder of 64 one-label PDFs, as bars and as text.
 #include "app/models/AppModel.h"
 #include "app/models/BatchModel.h"
+#include "core/base/Background.h"
 #include "core/base/FileBytes.h"
 #include "core/base/SerialQueue.h"
 #include "core/render/Renderer.h"
@@ -169,7 +170,7 @@ void overhead()
     const Options opts = batch.renderOptions();
     // Directly on a thread of its own at the batch's priority, as the batch renders, not on the main thread.
     SerialQueue direct("bench.direct");
-    direct.sync([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), batchRenderNiceness); });
+    direct.sync([] { ::setpriority(PRIO_PROCESS, id_t(::gettid()), belowMainNiceness); });
     double best = 1e9;
     for (int run = 0; run < 2; ++run) {
         const Clock::time_point start = Clock::now();

@@ -47,6 +47,10 @@ x11-utils
 weston
 qt6-wayland
 "
+# The cross compiler for the arm64 compile check of the render core.
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    PACKAGES="$PACKAGES g++-aarch64-linux-gnu"
+fi
 
 missing=""
 for p in $PACKAGES; do

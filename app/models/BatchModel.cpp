@@ -3,7 +3,7 @@
 #include "app/models/FileIntake.h"
 #include "app/models/LabelPreview.h"
 #include "app/models/RenderTickets.h"
-#include "app/window/batch/LabelTile.h"
+#include "app/models/TilePaper.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
@@ -109,12 +109,12 @@ BatchModel::BatchModel(QObject* parent, DocumentRenderer renderer)
     , m_profile(Settings::profile())
     , m_renderer(orDocumentRenderer(std::move(renderer)))
     , m_tickets(std::make_shared<RenderTickets>())
-    // Documents render side by side, one on each thread, which pays where a single document is drawn on
+    // Documents render side by side, one on each worker, which pays where a single document is drawn on
     // one. Below the main thread, so that the window stays responsive while every core renders.
-    , m_renderQueue("dotwren.batch", RenderQueue::defaultThreads(), batchRenderNiceness)
+    , m_renderQueue("dotwren.batch", RenderQueue::defaultThreads())
     // One file after another: the disk gains nothing from reads side by side, and the order stays. Below the
     // main thread too, which takes each file over as it comes.
-    , m_intake("dotwren.intake", 1, batchRenderNiceness)
+    , m_intake("dotwren.intake", 1, BackgroundPriority::belowMain)
 {
     relayChanges();
 }
@@ -210,7 +210,7 @@ void BatchModel::add(const QList<QUrl>& urls)
         paths += expandLocation(url.toLocalFile());
     if (paths.isEmpty())
         return;
-    std::vector<RenderTask> reads;
+    std::vector<std::function<void()>> reads;
     for (const QString& path : paths) {
         // Shown as preparing, in the order given, while it is read.
         m_files.emplace_back(QFileInfo(path).completeBaseName().toStdString(), QByteArray());
@@ -218,7 +218,8 @@ void BatchModel::add(const QList<QUrl>& urls)
         reads.push_back(readTask(m_files.back().id, path));
     }
     emit filesChanged();
-    m_intake.async(std::move(reads));
+    for (std::function<void()>& read : reads)
+        m_intake.async(std::move(read));
 }
 
 void BatchModel::add(std::string name, QByteArray data) { append(std::move(name), std::move(data), renderOptions()); }
@@ -448,25 +449,24 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
 
 QSize BatchModel::previewPixels() const
 {
-    const QSizeF paper = LabelTile::paper(m_label.w / m_label.h).size();
+    const QSizeF paper = TilePaper::rect(m_label.w / m_label.h).size();
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     return (paper * ratio).toSize().expandedTo(QSize(1, 1));
 }
 
-RenderTask BatchModel::readTask(const Uuid& id, const QString& path)
+std::function<void()> BatchModel::readTask(const Uuid& id, const QString& path)
 {
-    RenderTask task;
-    // A file removed before its turn is not read.
-    task.wanted = [tickets = m_tickets, id] { return tickets->isCurrent(id, 0); };
-    task.render = [model = QPointer<BatchModel>(this), id, path]() -> std::function<void()> {
+    return [tickets = m_tickets, model = QPointer<BatchModel>(this), id, path] {
+        // A file removed before its turn is not read.
+        if (!tickets->isCurrent(id, 0))
+            return;
         std::optional<QByteArray> data = readIntakeFile(path);
         std::string reason = data ? std::string() : unreadableReason(path);
-        return [model, id, data = std::move(data), reason = std::move(reason)]() mutable {
+        runOnMain([model, id, data = std::move(data), reason = std::move(reason)]() mutable {
             if (model)
                 model->takeRead(id, std::move(data), std::move(reason));
-        };
+        });
     };
-    return task;
 }
 
 void BatchModel::takeRead(const Uuid& id, std::optional<QByteArray> data, std::string reason)

@@ -2,6 +2,7 @@
 
 #include "app/models/BatchFile.h"
 #include "app/models/RenderQueue.h"
+#include "core/base/Background.h"
 #include "core/render/MonoBitmap.h"
 #include "core/settings/LabelSize.h"
 #include "core/settings/Options.h"
@@ -22,9 +23,6 @@
 namespace dotwren {
 
 class RenderTickets;
-
-// How much nicer than the main thread the batch's renders run.
-inline constexpr int batchRenderNiceness = 5;
 
 // Hands on each label, in page order, as it is rendered.
 using LabelSink = std::function<void(MonoBitmap)>;
@@ -110,7 +108,8 @@ private:
     void render(const std::vector<Uuid>& ids, const Options& opts);
     std::optional<RenderTask> renderTask(const Uuid& id, const Options& opts);
     void renderAll();
-    RenderTask readTask(const Uuid& id, const QString& path);
+    // Reads the file on the intake lane and hands the bytes to the main thread.
+    std::function<void()> readTask(const Uuid& id, const QString& path);
     void takeRead(const Uuid& id, std::optional<QByteArray> data, std::string reason);
     void printIfReady();
     // A tile's preview in pixels, as sharp as the sharpest screen shows it.
@@ -132,7 +131,7 @@ private:
     DocumentRenderer m_renderer;
     std::shared_ptr<RenderTickets> m_tickets;
     RenderQueue m_renderQueue;
-    RenderQueue m_intake;
+    BackgroundLane m_intake;
 };
 
 } // namespace dotwren

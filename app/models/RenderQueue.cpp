@@ -4,110 +4,40 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <pthread.h>
-#include <set>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <thread>
 
 namespace dotwren {
 
 namespace {
 
-// The queues that exist. Those still there when the process returns from main stop first: a render
-// left running would use statics that are destroyed after the exit handlers run.
-std::mutex liveQueuesLock;
-std::set<RenderQueue*>& liveQueues()
-{
-    static auto* const queues = new std::set<RenderQueue*>;
-    return *queues;
-}
-
 // How long the main thread takes results in one turn of its event loop before it lets the loop turn.
 constexpr std::chrono::milliseconds deliveryBudget(3);
 
-void stopLiveQueues()
-{
-    std::lock_guard guard(liveQueuesLock);
-    for (RenderQueue* queue : liveQueues())
-        queue->stop();
-}
-
-void live(RenderQueue* queue)
-{
-    static std::once_flag registered;
-    // Registered after the statics that exist before main, so the handler runs before they are destroyed.
-    std::call_once(registered, [] { std::atexit(stopLiveQueues); });
-    std::lock_guard guard(liveQueuesLock);
-    liveQueues().insert(queue);
-}
-
-void gone(RenderQueue* queue)
-{
-    std::lock_guard guard(liveQueuesLock);
-    liveQueues().erase(queue);
-}
-
 } // namespace
 
-RenderQueue::RenderQueue(const std::string& label, int threads, int niceness)
+RenderQueue::RenderQueue(std::string purpose, int width)
+    : m_lane(std::move(purpose), width, BackgroundPriority::belowMain)
 {
-    for (int index = 0; index < std::max(threads, 1); ++index)
-        m_workers.emplace_back([this, label, niceness] { work(label, niceness); });
-    live(this);
 }
 
 int RenderQueue::defaultThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
 
-RenderQueue::~RenderQueue()
-{
-    gone(this);
-    stop();
-}
+RenderQueue::~RenderQueue() { stop(); }
 
-void RenderQueue::stop()
-{
-    {
-        std::lock_guard guard(m_lock);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    for (std::thread& worker : m_workers) {
-        if (worker.joinable())
-            worker.join();
-    }
-}
+void RenderQueue::stop() { m_lane.stop(); }
 
 void RenderQueue::async(std::vector<RenderTask> tasks)
 {
-    {
-        std::lock_guard guard(m_lock);
-        for (RenderTask& task : tasks)
-            m_waiting.emplace(m_submitted++, std::move(task));
-    }
-    m_changed.notify_all();
+    std::lock_guard guard(m_lock);
+    for (RenderTask& task : tasks)
+        m_lane.async([this, number = m_submitted++, task = std::move(task)] { run(number, task); });
 }
 
-void RenderQueue::work(const std::string& label, int niceness)
+void RenderQueue::run(std::uint64_t number, const RenderTask& task)
 {
-    // The system keeps at most 15 characters of a thread's name.
-    ::pthread_setname_np(::pthread_self(), label.substr(0, 15).c_str());
-    // Relative to what the thread inherited, so that a program started under `nice` keeps the order; the
-    // renderer's own threads inherit it in turn.
-    const id_t thread = id_t(::gettid());
-    ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + niceness);
-    std::unique_lock lock(m_lock);
-    while (true) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-        if (m_stopping)
-            return;
-        auto [number, task] = std::move(m_waiting.front());
-        m_waiting.pop();
-        lock.unlock();
-        std::function<void()> result = task.wanted() ? task.render() : std::function<void()> {};
-        lock.lock();
-        handOn(number, std::move(result));
-    }
+    std::function<void()> result = task.wanted() ? task.render() : std::function<void()> {};
+    std::lock_guard guard(m_lock);
+    handOn(number, std::move(result));
 }
 
 // Called with the lock held, so that results reach the outbox in order.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <condition_variable>
+#include "core/base/Background.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -8,7 +9,6 @@
 #include <mutex>
 #include <queue>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace dotwren {
@@ -20,16 +20,15 @@ struct RenderTask {
     std::function<std::function<void()>()> render;
 };
 
-// Renders several documents at once, one on each of a bounded number of threads, below the priority of the
-// thread that made the queue. Renders start in the order they were submitted, and their results reach the
-// main thread in that same order: as many in one turn of its event loop as fit in a few milliseconds, the rest
+// Renders several documents at once on a lane of the background pool, a bounded number at a time, below
+// the main thread. Renders start in the order they were submitted, and their results reach the main
+// thread in that same order: as many in one turn of its event loop as fit in a few milliseconds, the rest
 // in the turns after, so that a burst of small results does not hold the loop up. Destroying the queue
-// drops the renders not yet started and waits for the others; so does the end of the process for a queue
-// that still exists then.
+// drops the renders not yet started and waits for the others.
 class RenderQueue {
 public:
-    // The threads are named after the label.
-    RenderQueue(const std::string& label, int threads, int niceness);
+    // The lane's workers carry the purpose as their name.
+    RenderQueue(std::string purpose, int width);
 
     // The renders that pay off side by side on this machine: one a core, and at most four, past which
     // they only add page faults and font work.
@@ -38,14 +37,14 @@ public:
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
 
-    // In their order; the threads are woken once for them all.
+    // In their order.
     void async(std::vector<RenderTask> tasks);
 
     // Drops the renders not yet started and waits for the others; nothing runs on the queue afterwards.
     void stop();
 
 private:
-    void work(const std::string& label, int niceness);
+    void run(std::uint64_t number, const RenderTask& task);
     void handOn(std::uint64_t number, std::function<void()> result);
 
     // Results in order on their way to the main thread; shared with the posted call that takes them, which
@@ -59,15 +58,13 @@ private:
     static void deliver(const std::shared_ptr<Outbox>& outbox);
 
     std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::queue<std::pair<std::uint64_t, RenderTask>> m_waiting;
     std::uint64_t m_submitted = 0;
     // Results done before an earlier render's, held until their turn comes.
     std::map<std::uint64_t, std::function<void()>> m_done;
     std::uint64_t m_nextHandedOn = 0;
-    bool m_stopping = false;
     const std::shared_ptr<Outbox> m_outbox = std::make_shared<Outbox>();
-    std::vector<std::thread> m_workers;
+    // Last, so that it stops before what its renders use goes.
+    BackgroundLane m_lane;
 };
 
 } // namespace dotwren

@@ -10,9 +10,9 @@
 #include "app/start/FirstWindow.h"
 #include "app/start/LibraryExit.h"
 #include "app/start/LogFile.h"
+#include "core/base/Background.h"
 #include "core/base/Log.h"
 #include "core/base/ProcessEnd.h"
-#include "core/base/WorkQueue.h"
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/pipeline/SharedPrinter.h"
@@ -91,7 +91,7 @@ void handOverToRunningApplication(const Options& opts)
 // asks bluetoothd, which may hang: the question runs in the background and the start never waits for it.
 void prepareSharedPrinter(const Options& opts)
 {
-    runInBackground([opts] {
+    runInBackground("dotwren.share", [opts] {
         if (BLEPrinter::isAuthorized())
             sharedPrinter(opts);
     });

@@ -1,10 +1,10 @@
 #include "app/wizard/WizardModel.h"
 
 #include "app/wizard/TestPreview.h"
+#include "core/base/Background.h"
 #include "core/base/CaughtError.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
-#include "core/base/WorkQueue.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"
 #include "jobs/notices/Notifier.h"
@@ -369,7 +369,7 @@ void WizardModel::addPrinter()
     if (demo)
         return;
     setAdd({ AddState::Waiting {} });
-    runInBackground([model = Model(this)] {
+    runInBackground("dotwren.install", [model = Model(this)] {
         AddState result;
         try {
             Setup::installPrinter(Setup::jobPort());
@@ -439,7 +439,7 @@ void WizardModel::preparePreview(bool force)
 {
     if (!m_preview.isNull() && !force)
         return;
-    runInBackground([model = Model(this), options = opts()] {
+    runInBackground("dotwren.preview", [model = Model(this), options = opts()] {
         QImage preview = renderTestPreview(options);
         post(model, [preview = std::move(preview)](WizardModel& m) { m.setPreview(preview); });
     });

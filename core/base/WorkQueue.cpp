@@ -1,13 +1,15 @@
 #include "core/base/WorkQueue.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace dotwren {
 
-WorkQueue::WorkQueue(std::size_t workerLimit)
+WorkQueue::WorkQueue(std::size_t workerLimit, int niceness)
     : m_workerLimit(std::max<std::size_t>(workerLimit, 1))
+    // Relative to the thread that makes the queue, so that a program started under `nice` keeps the order.
+    , m_niceness(std::min(::getpriority(PRIO_PROCESS, id_t(::gettid())) + niceness, 19))
 {
 }
 
@@ -38,8 +40,20 @@ void WorkQueue::waitUntilIdle()
     m_wentIdle.wait(guard, [this] { return idle(); });
 }
 
+bool WorkQueue::isIdle()
+{
+    std::lock_guard guard(m_lock);
+    return idle();
+}
+
 void WorkQueue::runWorker()
 {
+    // A new thread inherits the niceness of the one that started it, which may be a worker of another
+    // queue: each worker takes the queue's own. Raising a priority again needs a privilege; without it
+    // the worker keeps the lower one.
+    const id_t thread = id_t(::gettid());
+    if (::getpriority(PRIO_PROCESS, thread) != m_niceness)
+        ::setpriority(PRIO_PROCESS, thread, m_niceness);
     std::unique_lock guard(m_lock);
     for (;;) {
         ++m_idle;
@@ -58,16 +72,5 @@ void WorkQueue::runWorker()
         guard.lock();
     }
 }
-
-WorkQueue& workQueue()
-{
-    static WorkQueue* const queue = [] {
-        qAddPostRoutine([] { workQueue().waitUntilIdle(); });
-        return new WorkQueue(std::thread::hardware_concurrency());
-    }();
-    return *queue;
-}
-
-void runInBackground(std::function<void()> work) { workQueue().async(std::move(work)); }
 
 } // namespace dotwren

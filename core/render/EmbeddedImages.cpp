@@ -16,9 +16,75 @@
 #include <memory>
 #include <string_view>
 
+// This file alone uses poppler's private API, which changes between releases: the build passes the
+// installed poppler's version as major * 100 + minor (22.12 is 2212), and the differences are met here.
+#ifndef DOTWREN_POPPLER_VERSION
+#error "DOTWREN_POPPLER_VERSION is set by the build from the installed poppler"
+#endif
+
 namespace dotwren {
 
 namespace {
+
+#if DOTWREN_POPPLER_VERSION >= 2509
+using PatternMatrix = const std::array<double, 6>&;
+#else
+using PatternMatrix = const double*;
+#endif
+
+#if DOTWREN_POPPLER_VERSION >= 2602
+using SoftMaskMatrix = std::array<double, 6>&;
+#else
+using SoftMaskMatrix = double*;
+#endif
+
+#if DOTWREN_POPPLER_VERSION >= 2606
+using SoftMaskSet = bool;
+#else
+using SoftMaskSet = void;
+#endif
+
+// A stream read again from its start.
+void rewind(Stream* stream)
+{
+#if DOTWREN_POPPLER_VERSION >= 2601
+    (void)stream->rewind();
+#else
+    // Older releases return nothing, later ones whether it worked: the reads after it tell either way.
+    (void)stream->reset();
+#endif
+}
+
+// The null object a memory stream over a whole file takes as its dictionary.
+Object nullObject()
+{
+#if DOTWREN_POPPLER_VERSION >= 2505
+    return Object::null();
+#else
+    return Object(objNull);
+#endif
+}
+
+// A document over a stream poppler then owns.
+std::unique_ptr<PDFDoc> documentOver(BaseStream* stream)
+{
+#if DOTWREN_POPPLER_VERSION >= 2602
+    return std::make_unique<PDFDoc>(std::unique_ptr<BaseStream>(stream));
+#else
+    return std::make_unique<PDFDoc>(stream);
+#endif
+}
+
+// The interpreter for a pattern's cell, inside the one drawing the page.
+std::unique_ptr<Gfx> cellInterpreter(PDFDoc& doc, OutputDev* out, Dict* resources, const PDFRectangle& box,
+    bool (*abort)(void*), void* abortData, Gfx* outer)
+{
+#if DOTWREN_POPPLER_VERSION >= 2606
+    return std::make_unique<Gfx>(&doc, out, resources, box, nullptr, abort, abortData, outer);
+#else
+    return std::make_unique<Gfx>(&doc, out, resources, &box, nullptr, abort, abortData, outer);
+#endif
+}
 
 // Patterns drawn inside patterns deeper than this are not looked into: poppler's renderer gives up
 // long before that.
@@ -53,15 +119,15 @@ public:
     // libpoppler does not export the pattern's type information, which the check of dynamic types
     // (a sanitizer's, in the tests' builds) would need.
     __attribute__((no_sanitize("vptr"))) bool tilingPatternFill(GfxState*, Gfx* gfx, Catalog*,
-        GfxTilingPattern* pattern, const double*, int, int, int, int, double, double) override
+        GfxTilingPattern* pattern, PatternMatrix, int, int, int, int, double, double) override
     {
         if (m_patternDepth >= maxPatternDepth)
             return true;
         ++m_patternDepth;
-        const double* bbox = pattern->getBBox();
+        const auto& bbox = pattern->getBBox();
         const PDFRectangle box(bbox[0], bbox[1], bbox[2], bbox[3]);
-        Gfx cell(&m_doc, this, pattern->getResDict(), &box, nullptr, &ImageSizes::enough, this, gfx);
-        cell.display(pattern->getContentStream());
+        cellInterpreter(m_doc, this, pattern->getResDict(), box, &ImageSizes::enough, this, gfx)
+            ->display(pattern->getContentStream());
         --m_patternDepth;
         return true;
     }
@@ -70,9 +136,14 @@ public:
     {
         offer(width, height);
     }
-    void setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int width, int height, bool, bool, double*) override
+    SoftMaskSet setSoftMaskFromImageMask(
+        GfxState*, Object*, Stream*, int width, int height, bool, bool, SoftMaskMatrix) override
     {
         offer(width, height);
+#if DOTWREN_POPPLER_VERSION >= 2606
+        // Set, as far as poppler knows; unsetting it draws nothing either.
+        return true;
+#endif
     }
     void drawImage(
         GfxState*, Object*, Stream*, int width, int height, GfxImageColorMap*, bool, const int*, bool) override
@@ -136,7 +207,7 @@ bool mayBeginInlineImage(Stream* stream, std::int64_t& budget)
     std::array<char, kept + 16384> window;
     const int chunk = int(window.size() - kept);
     window.fill(' ');
-    stream->reset();
+    rewind(stream);
     bool found = false;
     for (int count; !found && budget >= 0
          && (count = stream->doGetChars(chunk, reinterpret_cast<unsigned char*>(window.data() + kept))) > 0;) {
@@ -162,7 +233,7 @@ std::int64_t sideOf(Dict* dictionary, const char* name, const char* abbreviation
 // or it is not an image and may hold an inline one, as content drawn through it would.
 bool mayDrawLargerThan(Object& stream, std::int64_t bound, std::int64_t& budget)
 {
-    Dict* dictionary = stream.streamGetDict();
+    Dict* dictionary = stream.getStream()->getDict();
     if (sideOf(dictionary, "Width", "W") * sideOf(dictionary, "Height", "H") > bound)
         return true;
     return !dictionary->lookup("Subtype").isName("Image") && mayBeginInlineImage(stream.getStream(), budget);
@@ -198,10 +269,9 @@ std::int64_t largestImageDrawn(PDFDoc& doc, std::int64_t stopAbove)
 template <typename Look> auto withDocument(std::span<const std::uint8_t> bytes, Look look)
 {
     const GlobalParamsIniter globals(quiet);
-    auto* stream
-        = new MemStream(reinterpret_cast<const char*>(bytes.data()), 0, Goffset(bytes.size()), Object(objNull));
-    PDFDoc doc(stream);
-    return look(doc);
+    const std::unique_ptr<PDFDoc> doc = documentOver(
+        new MemStream(reinterpret_cast<const char*>(bytes.data()), 0, Goffset(bytes.size()), nullObject()));
+    return look(*doc);
 }
 
 } // namespace

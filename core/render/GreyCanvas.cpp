@@ -4,10 +4,17 @@ namespace dotwren {
 
 namespace {
 
+// The clones' resolver runs during relocation, before a sanitizer's runtime is ready, and the
+// attribute exists only on x86-64: elsewhere the portable loop serves.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define DOTWREN_LUMA_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DOTWREN_LUMA_CLONES
+#endif
+
 // Bytes may alias anything: without restrict the loop would not vectorise. The baseline instruction
 // set has no 32-bit lane multiply: where AVX2 is there, a build of its own converts twice as fast.
-__attribute__((target_clones("avx2", "default"))) void lumaRow(
-    const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
+DOTWREN_LUMA_CLONES void lumaRow(const std::uint32_t* __restrict pixels, std::uint8_t* __restrict grey, int width)
 {
     for (int x = 0; x < width; ++x)
         grey[x] = greyOf(pixels[x]);

@@ -88,7 +88,7 @@ PDFPageSource::PDFPageSource(PopplerPage* page, int index, std::shared_ptr<Drawi
 
 double PDFPageSource::dotsPerUnit() const { return 8 * 25.4 / 72; }
 
-// The page before's object goes, and its text with it.
+// The page before's object goes, and its text with it. Called under the drawing page's lock.
 PopplerPage* PDFPageSource::drawingPage() const
 {
     DrawingPage& drawing = *m_drawing;
@@ -103,6 +103,7 @@ PopplerPage* PDFPageSource::drawingPage() const
 
 void PDFPageSource::draw(cairo_t* context) const
 {
+    const std::lock_guard guard(m_drawing->lock);
     PopplerPage* page = drawingPage();
     if (!page)
         return;

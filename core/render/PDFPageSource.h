@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -17,15 +18,17 @@ namespace dotwren {
 // The page object a document's pages are drawn with. Poppler's screen drawing keeps the text of
 // the page it draws (over half a megabyte for a page of text) as long as the page object lives:
 // the pages of a document share one, made afresh for each page drawn, so that only the page being
-// drawn holds its text.
+// drawn holds its text. Poppler's objects are not safe to use from two threads at once: pages of one
+// document drawn on several threads take turns under the lock.
 struct DrawingPage {
     GObjectPtr<PopplerDocument> document;
     int index = -1;
     GObjectPtr<PopplerPage> page;
+    std::mutex lock;
 };
 
-// A page of a PDF document. Its size is the crop box, turned by the page's rotation.
-// Poppler objects are not safe to use from two threads at once: one thread draws a document's pages.
+// A page of a PDF document. Its size is the crop box, turned by the page's rotation. Pages of one
+// document may be drawn from several threads; they are drawn one at a time.
 class PDFPageSource : public PageSource {
 public:
     // Reads the size of the page, and draws it through the document's shared page object.

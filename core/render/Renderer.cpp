@@ -8,15 +8,21 @@ namespace dotwren {
 
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts)
 {
-    // The print window's threads render one document after another: each keeps its canvas memory
-    // for the next, since fresh memory for every document costs more in page faults than drawing.
+    std::vector<MonoBitmap> labels;
+    renderDocument(bytes, opts, [&labels](MonoBitmap label) { labels.push_back(std::move(label)); });
+    return labels;
+}
+
+void renderDocument(
+    std::span<const std::uint8_t> bytes, const Options& opts, const std::function<void(MonoBitmap)>& each)
+{
+    // A thread that renders one document after another (a background worker, the job queue) keeps its
+    // canvas memory for the next, since fresh memory for every document costs more in page faults than
+    // drawing.
     thread_local CanvasMemory memory;
     const Pages pages = loadPages(bytes);
-    std::vector<MonoBitmap> labels;
-    labels.reserve(pages.size());
     for (const std::unique_ptr<PageSource>& page : pages)
-        labels.push_back(renderPage(*page, opts, memory));
-    return labels;
+        each(renderPage(*page, opts, memory));
 }
 
 MonoBitmap renderPage(const PageSource& page, const Options& opts)

@@ -8,6 +8,7 @@
 #include "core/settings/Options.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,9 @@ inline constexpr double pointsPerMM = 72 / 25.4;
 // One black-and-white label per page of a PDF document or for an image, in page order.
 // Throws what loadPages throws. Renders on the calling thread, which keeps the canvas memory.
 std::vector<MonoBitmap> renderDocument(std::span<const std::uint8_t> bytes, const Options& opts);
+// The same, each label handed on as it is rendered, so that only one is held at a time.
+void renderDocument(
+    std::span<const std::uint8_t> bytes, const Options& opts, const std::function<void(MonoBitmap)>& each);
 
 // One page onto its label: trimmed, turned, scaled to fit, centred and made black and white.
 MonoBitmap renderPage(const PageSource& page, const Options& opts);

@@ -1,6 +1,7 @@
 #include "jobs/status/AdapterPowerWatch.h"
 
 #include "core/base/UserError.h"
+#include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/StatusCenter.h"
 #include "links/ble/BleCentral.h"
 #include "links/ble/BlePlatform.h"
@@ -8,15 +9,14 @@
 namespace dotwren {
 
 AdapterPowerWatch::AdapterPowerWatch()
-    : m_queue("dotwren.power")
 {
-    // Made on the queue, where its callbacks arrive.
-    m_central = m_queue.sync([this] { return blePlatform()->makeCentral(*this, m_queue); });
+    // Made on the queue, where its callbacks arrive; the caller does not wait for a job under way.
+    jobQueue().async([this] { m_central = blePlatform()->makeCentral(*this, jobQueue()); });
 }
 
 AdapterPowerWatch::~AdapterPowerWatch()
 {
-    m_queue.sync([this] { m_central.reset(); });
+    jobQueue().sync([this] { m_central.reset(); });
 }
 
 void AdapterPowerWatch::centralManagerDidUpdateState(BleCentralState state)

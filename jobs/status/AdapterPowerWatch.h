@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/base/SerialQueue.h"
 #include "links/ble/BleCentralDelegate.h"
 
 #include <memory>
@@ -11,7 +10,8 @@ class BleCentral;
 
 // Watches the Bluetooth adapter for the life of the application: whenever the system reports it powered,
 // a last error of Bluetooth being off no longer holds and is cleared in every view. A search or a job
-// need not run for that.
+// need not run for that. It listens on the job queue, after any job under way: a job that fails while the
+// adapter comes on records its error first, and the adapter's report then clears it.
 class AdapterPowerWatch : private BleCentralDelegate {
 public:
     AdapterPowerWatch();
@@ -34,7 +34,6 @@ private:
     {
     }
 
-    SerialQueue m_queue;
     std::unique_ptr<BleCentral> m_central;
 };
 

@@ -1,11 +1,11 @@
 #include "jobs/system/Setup.h"
 
+#include "core/base/Background.h"
 #include "core/base/Failure.h"
 #include "core/base/Guarded.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
-#include "core/base/WorkQueue.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/Media.h"
 #include "core/settings/Options.h"
@@ -162,7 +162,7 @@ void Setup::refreshPrinterInstalled(std::uint16_t port, std::function<void(bool)
     if (cache().demoOverride)
         return;
     const PrinterProfile profile = Settings::profile();
-    runInBackground([port, then = std::move(then), profile] {
+    runInBackground("dotwren.cups", [port, then = std::move(then), profile] {
         const bool installed = printerInstalled(port);
         if (cache().demoOverride || Settings::profile() != profile)
             return;
@@ -257,7 +257,9 @@ void Setup::syncDefaultPageSize()
         const LabelSize size = media.mm();
         if (std::fabs(size.w - label.w) < 0.5 && std::fabs(size.h - label.h) < 0.5) {
             const std::string key = media.key;
-            runInBackground([key] { run("/usr/bin/lpoptions", { "-p", queueName, "-o", "PageSize=" + key }); });
+            runInBackground("dotwren.cups", [key] {
+                run("/usr/bin/lpoptions", { "-p", queueName, "-o", "PageSize=" + key });
+            });
             return;
         }
     }

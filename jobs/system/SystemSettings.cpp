@@ -1,8 +1,8 @@
 #include "jobs/system/SystemSettings.h"
 
+#include "core/base/Background.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
-#include "core/base/WorkQueue.h"
 #include "jobs/system/DesktopLauncher.h"
 
 #include <cstdlib>
@@ -88,7 +88,7 @@ void openFirst(Pane pane, std::function<bool(DesktopLauncher&)> lastResort)
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    runInBackground([launcher, pane, programs = programsFor(pane), lastResort = std::move(lastResort)] {
+    runInBackground("dotwren.launch", [launcher, pane, programs = programsFor(pane), lastResort = std::move(lastResort)] {
         for (const Program& program : programs)
             if (launcher->startProgram(program.name, program.arguments))
                 return;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/wizard/WizardModel.h"
+#include "core/base/Background.h"
 #include "core/base/MainQueue.h"
-#include "core/base/WorkQueue.h"
 #include "jobs/notices/Announcer.h"
 #include "jobs/notices/Notifier.h"
 #include "jobs/status/AppMode.h"
@@ -31,7 +31,7 @@ protected:
     {
         model.reset();
         // Previews still being drawn would be cut off at exit.
-        workQueue().waitUntilIdle();
+        waitForBackgroundWork();
         Announcer::install(nullptr);
         SimPrintersTest::TearDown();
     }

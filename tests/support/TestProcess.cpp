@@ -14,9 +14,11 @@ extern "C" const char* __lsan_default_options()
     return "suppressions=" DOTWREN_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
 }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+// QProcess starts a program from a child that shares the parent's memory (a vfork), and the sanitizer
+// takes the parent for a forked child when its next thread starts: that is no fork without exec.
 extern "C" const char* __tsan_default_options()
 {
-    return "suppressions=" DOTWREN_SOURCE_DIR "/tests/tsan.supp:halt_on_error=1";
+    return "suppressions=" DOTWREN_SOURCE_DIR "/tests/tsan.supp:halt_on_error=1:die_after_fork=0";
 }
 
 namespace dotwren::test {
@@ -29,6 +31,8 @@ std::unique_ptr<TempHome> prepareTestProcess(int& argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     auto home = std::make_unique<TempHome>();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The programs a test starts run with the same suppressions, also when the test is run by hand.
+    setenv("TSAN_OPTIONS", __tsan_default_options(), 0);
     return home;
 }
 

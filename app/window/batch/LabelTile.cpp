@@ -1,19 +1,11 @@
 #include "app/window/batch/LabelTile.h"
 
-#include <algorithm>
-
 namespace dotwren {
 
 const QString LabelTile::removeTitle = QStringLiteral("Remove from Batch");
 const QString LabelTile::removeTooltip = QStringLiteral("Remove from the batch");
 
-QRectF LabelTile::paper(double aspect)
-{
-    const double w = std::min(box.height() * aspect, double(box.width()));
-    // A label a hundred times wider than high would vanish; keep a visible line.
-    const double h = std::max(w / aspect, 1.0);
-    return QRectF((box.width() - w) / 2, box.height() - h, w, h);
-}
+QRectF LabelTile::paper(double aspect) { return TilePaper::rect(aspect); }
 
 QRectF LabelTile::removeButton(double aspect)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models/TilePaper.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -13,8 +15,7 @@ namespace dotwren {
 struct LabelTile {
     enum class Content { image, rendering, failed };
 
-    // The paper box every tile reserves, whatever the label's shape.
-    static constexpr QSize box { 164, 208 };
+    static constexpr QSize box = TilePaper::box;
     static constexpr int removeButtonSize = 18;
     static constexpr int captionSpacing = 10;
 
@@ -30,7 +31,7 @@ struct LabelTile {
     // otherwise.
     QString reason;
 
-    // The paper inside the box: as wide as the box allows, at the bottom centre, at least one pixel high.
+    // The paper inside the box.
     static QRectF paper(double aspect);
     // The remove button's frame inside the box: its top-right corner 6 right of and 8 above the paper's.
     static QRectF removeButton(double aspect);

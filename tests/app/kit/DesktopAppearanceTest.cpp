@@ -8,6 +8,9 @@
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -27,8 +30,23 @@ QColor window() { return QApplication::palette().color(QPalette::Window); }
 
 bool showsDarkLook() { return window() == Appearance::darkPalette().color(QPalette::Window); }
 
-// Long enough for the portal's answer on a private bus.
-void portalAnswers() { processFor(std::chrono::milliseconds(300)); }
+// Until the application has taken the portal's answer, or the bus's word that there is no portal. The
+// portal answers calls in turn, its answers come back in order and reach their handlers in order: once a
+// read made after the application's was answered here, the application has taken its answer. An older
+// portal is asked twice in a row (ReadOne, then Read), so the read goes twice.
+void portalAnswers()
+{
+    for (int round = 0; round < 2; ++round) {
+        QDBusMessage read = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.portal.Settings"),
+            QStringLiteral("Read"));
+        read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+        QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(read));
+        bool answered = false;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&answered] { answered = true; });
+        ASSERT_TRUE(processUntil([&] { return answered; }));
+    }
+}
 
 TEST(DesktopAppearanceTest, TheDesktopsPreferenceChoosesTheLookAtStart)
 {

@@ -144,7 +144,8 @@ TEST(AppModelTest, AnIdleRefreshBringsTheBatchInLineWithTheSettings)
 }
 
 // An edit of the settings file shows in the open windows without waiting for a status change: written in
-// place, replaced whole as editors and QSettings do (again and again), made anew after it was removed.
+// place, replaced whole as editors and QSettings do (again and again), written in place after a replace
+// (the watch follows the new file), made anew after it was removed.
 TEST(AppModelTest, EditsOfTheSettingsFileShowAtOnce)
 {
     struct Row {
@@ -155,6 +156,7 @@ TEST(AppModelTest, EditsOfTheSettingsFileShowAtOnce)
         { "written in place", 12 },
         { "replaced", 5 },
         { "replaced again", 9 },
+        { "written in place after a replace", 7 },
         { "removed", 8 },
         { "made anew", 3 },
     };
@@ -166,7 +168,7 @@ TEST(AppModelTest, EditsOfTheSettingsFileShowAtOnce)
         const std::string how = row.how;
         const QByteArray text = "[General]\ndensity=" + QByteArray::number(row.density) + "\n";
         const QString path = QString::fromStdString(settingsFile());
-        if (how == "written in place") {
+        if (how.starts_with("written in place")) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
             file.write(text);

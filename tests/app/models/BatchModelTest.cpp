@@ -559,7 +559,7 @@ TEST_F(BatchModelTest, RendersRunBelowTheMainThread)
     batch.add("Doc", bytesOf(labelPdf(1)));
     waitRendered(batch);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), mainNiceness);
-    EXPECT_EQ(renderNiceness, std::min(mainNiceness + batchRenderNiceness, 19));
+    EXPECT_EQ(renderNiceness, std::min(mainNiceness + belowMainNiceness, 19));
 }
 
 TEST_F(BatchModelTest, ARenderStartsByCountingThenShowsRendering)

@@ -1,6 +1,6 @@
 #include "app/wizard/WizardModel.h"
 #include "app/wizard/TestPreview.h"
-#include "core/base/WorkQueue.h"
+#include "core/base/Background.h"
 #include "core/settings/Settings.h"
 #include "jobs/status/StatusCenter.h"
 #include "jobs/system/Setup.h"
@@ -506,7 +506,7 @@ TEST_F(WizardModelTest, ThePreviewIsDrawnOnceUnlessForced)
     model->go(WizardStep::add);
     model->preparePreview(false);
     settle();
-    workQueue().waitUntilIdle();
+    waitForBackgroundWork();
     settle();
     EXPECT_EQ(model->preview().cacheKey(), first);
 

@@ -1,5 +1,5 @@
 #include "app/wizard/WizardModel.h"
-#include "core/base/WorkQueue.h"
+#include "core/base/Background.h"
 #include "core/settings/Settings.h"
 #include "jobs/system/PrivilegedRunner.h"
 #include "jobs/system/Setup.h"
@@ -47,7 +47,7 @@ protected:
     // Waits for the queue checks and page-size changes started so far.
     static void backgroundDone()
     {
-        workQueue().waitUntilIdle();
+        waitForBackgroundWork();
         settle();
     }
 

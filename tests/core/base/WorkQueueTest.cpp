@@ -80,13 +80,5 @@ TEST(WorkQueueTest, DestroyingTheQueueRunsTheWorkAlreadyGiven)
     EXPECT_EQ(done.get(), 20);
 }
 
-TEST(WorkQueueTest, RunInBackgroundUsesTheProcesssQueue)
-{
-    std::promise<std::thread::id> ranOn;
-    runInBackground([&ranOn] { ranOn.set_value(std::this_thread::get_id()); });
-    EXPECT_NE(ranOn.get_future().get(), std::this_thread::get_id());
-    workQueue().waitUntilIdle();
-}
-
 } // namespace
 } // namespace dotwren

@@ -748,6 +748,29 @@ TEST(RendererTest, DocumentsRenderedSideBySideComeOutAsEachAlone)
     }
 }
 
+// The pages of one document share poppler's objects: drawn on several threads at once they take turns,
+// and each comes out as when the pages are drawn one after another.
+TEST(RendererTest, PagesOfOneDocumentDrawnOnSeveralThreadsComeOutAsInTurn)
+{
+    const std::vector<std::uint8_t> bytes = test::textPdf(6);
+    const Pages pages = loadPages(bytes);
+    ASSERT_EQ(pages.size(), 6u);
+    const Options opts;
+    std::vector<MonoBitmap> inTurn;
+    for (const std::unique_ptr<PageSource>& page : pages)
+        inTurn.push_back(renderPage(*page, opts));
+    for (int round = 0; round < 2; ++round) {
+        std::vector<MonoBitmap> together(pages.size());
+        std::vector<std::thread> threads;
+        for (size_t index = 0; index < pages.size(); ++index)
+            threads.emplace_back([&, index] { together[index] = renderPage(*pages[index], opts); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t index = 0; index < pages.size(); ++index)
+            EXPECT_TRUE(together[index] == inTurn[index]) << "page " << index << ", round " << round;
+    }
+}
+
 TEST(RendererTest, RenderingHoldsNoCopyOfTheDocument)
 {
     // Four labels, then 40 MB of comment that nobody reads, then the file's last lines again, which

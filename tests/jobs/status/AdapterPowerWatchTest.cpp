@@ -1,8 +1,12 @@
 #include "jobs/status/AdapterPowerWatch.h"
 
+#include "jobs/pipeline/JobQueue.h"
 #include "jobs/status/StatusCenter.h"
+#include "platform/bluez/BluezBus.h"
+#include "platform/bluez/BluezNames.h"
 #include "tests/support/BluezWorld.h"
-#include "tests/support/MainLoop.h"
+
+#include <QDBusMessage>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,16 @@ std::string lastErrorTitle()
 {
     const auto error = StatusCenter::shared().snapshot().lastError;
     return error ? error->error.title : "none";
+}
+
+// Until the watch has heard every change the fake adapter made so far: the adapter's signals reach this
+// process before the answer to a call made after them, and the job queue, where the watch hears them,
+// takes them before work given to it afterwards.
+void watchHeardTheAdapter()
+{
+    bluezBus().call(QDBusMessage::createMethodCall(
+        bluez::service, bluez::rootPath, bluez::objectManager, QStringLiteral("GetManagedObjects")));
+    jobQueue().sync([] {});
 }
 
 // Jobs failed while the adapter was off, in a process that never searched: each time the adapter comes
@@ -45,13 +59,12 @@ TEST(AdapterPowerWatchTest, TheAdapterComingOnClearsOnlyBluetoothBeingOff)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error.title);
         world.fake().setAdapter(true, false, "off");
-        processFor(std::chrono::milliseconds(100));
+        watchHeardTheAdapter();
         setLastError(row.error);
-        processFor(std::chrono::milliseconds(100));
+        watchHeardTheAdapter();
         EXPECT_EQ(lastErrorTitle(), row.error.title) << "still off";
         world.fake().setAdapter(true, true, "on");
-        EXPECT_TRUE(processUntil([&] { return lastErrorTitle() == row.after; }));
-        processFor(std::chrono::milliseconds(100));
+        watchHeardTheAdapter();
         EXPECT_EQ(lastErrorTitle(), row.after);
     }
 }

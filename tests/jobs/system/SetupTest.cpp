@@ -1,6 +1,6 @@
 #include "jobs/system/Setup.h"
+#include "core/base/Background.h"
 #include "core/base/UserError.h"
-#include "core/base/WorkQueue.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Options.h"
 #include "core/settings/Settings.h"
@@ -135,7 +135,7 @@ TEST_F(SetupCupsTest, DefaultPageSizeFollowsTheLabelWithinHalfAMillimetre)
         runCommand("/usr/bin/lpoptions -p MUNBYN_ITPP130B -o PageSize=w162h90");
         Settings::setLabel(row.label);
         Setup::syncDefaultPageSize();
-        workQueue().waitUntilIdle();
+        waitForBackgroundWork();
         EXPECT_NE(lpoptions().find(row.pageSize ? row.pageSize : "PageSize=w162h90"), std::string::npos) << lpoptions();
     }
 }
@@ -201,7 +201,7 @@ TEST(SetupCacheTest, CompletionNeedsARememberedPrinterAndAnOverrideFreezesTheFla
     Setup::overrideInstalled(false);
     EXPECT_FALSE(Setup::isComplete());
     Setup::refreshPrinterInstalled();
-    workQueue().waitUntilIdle();
+    waitForBackgroundWork();
     EXPECT_FALSE(Setup::printerInstalledCached());
     Setup::overrideInstalled(true);
     EXPECT_TRUE(Setup::isComplete());

@@ -1,5 +1,5 @@
 #include "jobs/system/SystemSettings.h"
-#include "core/base/WorkQueue.h"
+#include "core/base/Background.h"
 #include "platform/desktop/LinuxDesktopLauncher.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/StandInPrograms.h"
@@ -91,7 +91,7 @@ TEST(SystemSettingsTest, OpensTheSettingsProgramOfTheDesktopThatStaysUpOrSucceed
             SystemSettings::open(*row.recovery);
         else
             SystemSettings::openPrinters();
-        workQueue().waitUntilIdle();
+        waitForBackgroundWork();
         // The printers' page is opened from the main thread.
         QCoreApplication::processEvents();
         // A program that stayed up may have been counted before its line reached the log.
@@ -128,7 +128,7 @@ TEST(SystemSettingsTest, WhenNoBluetoothSettingsOpenTheTriesAreLoggedAndTheUserI
         told = 0;
         test::StderrCapture log;
         SystemSettings::open(Recovery::openBluetoothSettings);
-        workQueue().waitUntilIdle();
+        waitForBackgroundWork();
         test::processFor(std::chrono::milliseconds(20));
         const std::string written = log.finish();
         EXPECT_EQ(told, c.logged ? 1 : 0);
@@ -165,7 +165,7 @@ TEST(SystemSettingsTest, WhenNeitherPrinterSettingsNorTheirPageOpenTheUserIsTold
         told = 0;
         test::StderrCapture log;
         SystemSettings::openPrinters();
-        workQueue().waitUntilIdle();
+        waitForBackgroundWork();
         test::processFor(std::chrono::milliseconds(20));
         const std::string written = log.finish();
         EXPECT_EQ(told, c.told ? 1 : 0);
