@@ -7,6 +7,7 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/UserError.h"
+#include "core/render/Pages.h"
 #include "core/render/RenderChild.h"
 #include "core/render/TestLabel.h"
 #include "core/settings/Settings.h"

@@ -15,10 +15,10 @@
 #include "app/tray/TraySymbols.h"
 #include "app/tray/TrayWatch.h"
 #include "app/wizard/AssistantLink.h"
+#include "core/base/Background.h"
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/Version.h"
-#include "core/base/WorkQueue.h"
 #include "core/base/XdgFolders.h"
 #include "core/settings/LabelSizeText.h"
 #include "core/settings/Settings.h"
@@ -53,7 +53,7 @@ void openOrTell(const QString& address, std::function<void()> tell)
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    runInBackground([launcher, address = address.toStdString(), tell = std::move(tell)] {
+    runInBackground("dotwren.open", [launcher, address = address.toStdString(), tell = std::move(tell)] {
         if (launcher->openUrl(address))
             return;
         say("Nothing opened " + address);
