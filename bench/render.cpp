@@ -21,6 +21,7 @@
 // Last, what rendering in a child process under limits costs beside rendering in this process: per job
 // (the 4x6 label, started, rendered and stopped) and per label (the 300-page document's labels).
 #include "core/base/FileBytes.h"
+#include "core/render/Pages.h"
 #include "core/render/RenderChild.h"
 #include "core/render/Renderer.h"
 
@@ -391,8 +392,13 @@ void printChildCost(const fs::path& label, const fs::path& pages)
 {
     const std::vector<std::uint8_t> one = dotwren::readFileBytes(label);
     const std::vector<std::uint8_t> many = dotwren::readFileBytes(pages);
+    // As prints rendered before the child: page after page in kept canvas memory, one label held at a time.
     const auto inProcess = [](const std::vector<std::uint8_t>& document) {
-        return dotwren::renderDocument(document, dotwren::Options()).size();
+        dotwren::CanvasMemory memory;
+        const dotwren::Pages pages = dotwren::loadPages(document);
+        for (const std::unique_ptr<dotwren::PageSource>& page : pages)
+            dotwren::renderPage(*page, dotwren::Options(), memory);
+        return pages.size();
     };
     std::printf("\nrendering in a child process beside rendering here\n");
     std::printf("  %-34s %10s %10s\n", "", "wall ms", "CPU ms");

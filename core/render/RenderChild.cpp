@@ -1,6 +1,7 @@
 #include "core/render/RenderChild.h"
 
 #include "core/base/UserError.h"
+#include "core/render/Pages.h"
 #include "core/render/RenderChildProgram.h"
 #include "core/render/RenderFrames.h"
 #include "core/render/RenderRequest.h"
@@ -99,6 +100,13 @@ std::string endedWith(int status)
     return "its renderer stopped with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// Nothing to read, nothing to fear: an empty document fails as loading it fails, without a child.
+void refuseIfEmpty(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        loadPages(bytes);
+}
+
 std::string minutesText(std::chrono::milliseconds time)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time).count();
@@ -119,6 +127,7 @@ RenderChild::RenderChild(const RenderRequest& request, std::span<const std::uint
     : m_limits(request.limits)
     , m_waitLeft(request.limits.wallPerDocument)
 {
+    refuseIfEmpty(bytes);
     start(request, bytes);
 }
 
