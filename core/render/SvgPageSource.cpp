@@ -1,8 +1,8 @@
 #include "core/render/SvgPageSource.h"
 
 #include "core/base/UserError.h"
+#include "core/render/RsvgLibrary.h"
 
-#include <librsvg/rsvg.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -49,20 +49,19 @@ bool opensSvgElement(std::string_view text)
 
 // The drawing's size in pixels at 96 per inch: its width and height where both are absolute, else
 // its view box, else how far its ink reaches from the origin.
-std::optional<PageSize> drawingSize(RsvgHandle* handle)
+std::optional<PageSize> drawingSize(const RsvgLibrary& rsvg, RsvgHandle* handle)
 {
     PageSize size;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &size.width, &size.height) && size.width > 0
-        && size.height > 0)
+    if (rsvg.intrinsicSizeInPixels(handle, &size.width, &size.height) && size.width > 0 && size.height > 0)
         return size;
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength width {}, height {};
     RsvgRectangle viewBox {};
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+    rsvg.intrinsicDimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0)
         return PageSize { viewBox.width, viewBox.height };
     RsvgRectangle ink {}, logical {};
-    if (rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, nullptr) && ink.x + ink.width > 0
+    if (rsvg.geometryForElement(handle, nullptr, &ink, &logical, nullptr) && ink.x + ink.width > 0
         && ink.y + ink.height > 0)
         return PageSize { ink.x + ink.width, ink.y + ink.height };
     return std::nullopt;
@@ -80,19 +79,21 @@ bool isSvg(std::span<const std::uint8_t> bytes)
 
 std::unique_ptr<PageSource> SvgPageSource::load(std::span<const std::uint8_t> bytes)
 {
+    const RsvgLibrary* rsvg = RsvgLibrary::get();
+    if (!rsvg)
+        throw UserError::unreadable.withDetails("SVG drawings need librsvg, which is not installed.");
     // No base file: librsvg then resolves no reference but a data: URL, so a job's drawing cannot
     // read the server's files or wait on a pipe.
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr));
     GError* error = nullptr;
-    GObjectPtr<RsvgHandle> handle(
-        rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
+    GObjectPtr<RsvgHandle> handle(rsvg->newFromStream(stream.get(), nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
     if (!handle) {
         const std::string cause = error && error->message ? std::string(" (") + error->message + ")" : "";
         g_clear_error(&error);
         throw UserError::unreadable.withDetails("The SVG drawing is damaged" + cause + ". Save or download it again.");
     }
-    rsvg_handle_set_dpi(handle.get(), pixelsPerInch);
-    const std::optional<PageSize> size = drawingSize(handle.get());
+    rsvg->setDpi(handle.get(), pixelsPerInch);
+    const std::optional<PageSize> size = drawingSize(*rsvg, handle.get());
     if (!size)
         throw UserError::unreadable.withDetails("The SVG drawing has no size and draws nothing.");
     return std::unique_ptr<PageSource>(new SvgPageSource(std::move(handle), *size));
@@ -115,7 +116,7 @@ void SvgPageSource::draw(cairo_t* context) const
     const RsvgRectangle viewport { 0, 0, m_size.width, m_size.height };
     // A drawing that fails part way (past librsvg's limits) keeps what it drew.
     GError* error = nullptr;
-    rsvg_handle_render_document(m_handle.get(), context, &viewport, &error);
+    RsvgLibrary::get()->renderDocument(m_handle.get(), context, &viewport, &error);
     g_clear_error(&error);
     cairo_restore(context);
 }
