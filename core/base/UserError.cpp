@@ -21,7 +21,7 @@ std::string UserError::errorDescription() const { return title + ". " + message;
 std::string UserError::description() const
 {
     std::string text = errorDescription();
-    if (details)
+    if (details && *details != message)
         text += " [" + *details + "]";
     return text;
 }
@@ -30,6 +30,23 @@ const char* UserError::what() const noexcept
 {
     m_what = description();
     return m_what.c_str();
+}
+
+UserError UserError::unprintable(const std::string& reason)
+{
+    return UserError(unreadable.title, reason, Recovery::none, reason);
+}
+
+UserError UserError::jobTooLarge(const std::string& limit)
+{
+    return UserError("This job is too large to print",
+        "Dotwren takes print jobs of up to " + limit + ". Print the document in smaller parts.", Recovery::none);
+}
+
+UserError UserError::jobTooSlow(const std::string& limit)
+{
+    return UserError("This job took too long to arrive",
+        "Dotwren receives a print job for at most " + limit + ". Print the document in smaller parts.", Recovery::none);
 }
 
 UserError UserError::pairedInSettings(const std::string& deviceName)
@@ -43,10 +60,12 @@ UserError UserError::pairedInSettings(const std::string& deviceName)
 const UserError UserError::bluetoothOff(
     "Bluetooth is off", "Turn on Bluetooth in Settings, then try again.", Recovery::openBluetoothSettings);
 const UserError UserError::bluetoothDenied("Dotwren can’t use Bluetooth",
-    "Your user may not use Bluetooth here. Ask an administrator to allow it.", Recovery::openPrivacySettings);
+    "Your user may not use Bluetooth here. Ask an administrator to allow it.", Recovery::none);
 const UserError UserError::bluetoothUnsupported("This computer can’t reach the printer",
     "It doesn’t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN’s driver instead.",
     Recovery::none);
+const UserError UserError::bluetoothNotRunning("This computer can’t reach the printer",
+    "Bluetooth isn’t running. Start the Bluetooth service, then try again.", Recovery::tryAgain);
 const UserError UserError::bluetoothNotReady(
     "Bluetooth isn’t responding", "Turn Bluetooth off and on in Settings, then try again.", Recovery::tryAgain);
 const UserError UserError::printerNotFound("Printer not found",

@@ -24,16 +24,23 @@ public:
 
     // What the desktop shows: never the details.
     std::string errorDescription() const;
-    // What the log shows: the details too, in brackets.
+    // What the log shows: the details too, in brackets, unless they are the message.
     std::string description() const;
 
     const char* what() const noexcept override;
 
     static UserError pairedInSettings(const std::string& deviceName);
+    // "Can’t print this file" for a document of a kind Dotwren prints, with the reason it cannot print
+    // this one (damaged, locked, too large) as its message and its details.
+    static UserError unprintable(const std::string& reason);
+    // A print job the job server did not take whole, with the limit it passed ("1 GiB", "10 minutes").
+    static UserError jobTooLarge(const std::string& limit);
+    static UserError jobTooSlow(const std::string& limit);
 
     static const UserError bluetoothOff;
     static const UserError bluetoothDenied;
     static const UserError bluetoothUnsupported;
+    static const UserError bluetoothNotRunning;
     static const UserError bluetoothNotReady;
     static const UserError printerNotFound;
     static const UserError phomemoNeedsPairing;

@@ -215,7 +215,7 @@ void BLEPrinter::ensurePoweredOn()
     case BleCentralState::poweredOn:
         return;
     case BleCentralState::unsupported:
-        throw UserError::bluetoothUnsupported;
+        throw blePlatform()->serviceRunning() ? UserError::bluetoothUnsupported : UserError::bluetoothNotRunning;
     case BleCentralState::unauthorized:
         throw UserError::bluetoothDenied;
     case BleCentralState::poweredOff:

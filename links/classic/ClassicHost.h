@@ -19,6 +19,8 @@ public:
     // The system does not let this program use Bluetooth.
     virtual bool isDenied() = 0;
     virtual Power controllerPower() = 0;
+    // Whether the system's Bluetooth service is there to ask; a machine without a controller has it.
+    virtual bool serviceRunning() { return true; }
     // Devices paired in the system's settings, in the system's order.
     virtual std::vector<std::shared_ptr<ClassicDevice>> pairedDevices() = 0;
 

@@ -125,7 +125,7 @@ void ClassicPrinter::ensurePoweredOn()
         throw UserError::bluetoothDenied;
     const ClassicHost::Power power = m_host ? m_host->controllerPower() : ClassicHost::Power::noController;
     if (power == ClassicHost::Power::noController)
-        throw UserError::bluetoothNotReady;
+        throw m_host && !m_host->serviceRunning() ? UserError::bluetoothNotRunning : UserError::bluetoothNotReady;
     if (power != ClassicHost::Power::on)
         throw UserError::bluetoothOff;
 }

@@ -17,6 +17,8 @@ BleAuthorization BluezBlePlatform::authorization() const
     return BleAuthorization::notDetermined;
 }
 
+bool BluezBlePlatform::serviceRunning() const { return !isBluezAbsent(fetchBluezObjects(BluezWait::blocked).error); }
+
 std::vector<std::optional<std::string>> BluezBlePlatform::pairedDeviceNames() const
 {
     const BluezFetched fetched = fetchBluezObjects(BluezWait::blocked);

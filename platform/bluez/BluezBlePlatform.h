@@ -10,6 +10,8 @@ class BluezBlePlatform : public BlePlatform {
 public:
     BleAuthorization authorization() const override;
     std::vector<std::optional<std::string>> pairedDeviceNames() const override;
+    // False when nobody owns org.bluez or there is no system bus.
+    bool serviceRunning() const override;
     std::unique_ptr<BleCentral> makeCentral(BleCentralDelegate& delegate, SerialQueue& queue) override;
 };
 

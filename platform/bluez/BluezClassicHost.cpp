@@ -15,6 +15,8 @@ BluezFetched fetchOnWorker() { return fetchBluezObjects(BluezWait::turningLoop);
 
 bool BluezClassicHost::isDenied() { return isAccessDenied(fetchOnWorker().error); }
 
+bool BluezClassicHost::serviceRunning() { return !isBluezAbsent(fetchOnWorker().error); }
+
 ClassicHost::Power BluezClassicHost::controllerPower()
 {
     const BluezFetched fetched = fetchOnWorker();

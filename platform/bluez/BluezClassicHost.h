@@ -10,6 +10,8 @@ class BluezClassicHost : public ClassicHost {
 public:
     bool isDenied() override;
     Power controllerPower() override;
+    // False when nobody owns org.bluez or there is no system bus.
+    bool serviceRunning() override;
     std::vector<std::shared_ptr<ClassicDevice>> pairedDevices() override;
 };
 

@@ -224,7 +224,7 @@ TEST_F(PrintPaneTest, TheRecoveryButtonHandsTheErrorsRecoveryToTheDispatcher)
     std::vector<Recovery::Value> handed;
     setRecoveryHook([&](Recovery recovery) { handed.push_back(recovery); });
     makePane();
-    for (const UserError& error : { UserError::noResponse, UserError::bluetoothOff, UserError::bluetoothDenied }) {
+    for (const UserError& error : { UserError::noResponse, UserError::bluetoothOff, UserError::notAPrinter }) {
         setLastError(error);
         ASSERT_TRUE(pane->notice() && pane->notice()->actionButton());
         EXPECT_EQ(pane->notice()->actionButton()->text().toStdString(), *error.recovery.buttonTitle());
@@ -233,7 +233,11 @@ TEST_F(PrintPaneTest, TheRecoveryButtonHandsTheErrorsRecoveryToTheDispatcher)
     setRecoveryHook({});
     EXPECT_EQ(handed,
         (std::vector<Recovery::Value> {
-            Recovery::tryAgain, Recovery::openBluetoothSettings, Recovery::openPrivacySettings }));
+            Recovery::tryAgain, Recovery::openBluetoothSettings, Recovery::changePrinter }));
+    // Only an administrator can mend it: the notice offers nothing to open.
+    setLastError(UserError::bluetoothDenied);
+    ASSERT_TRUE(pane->notice());
+    EXPECT_FALSE(pane->notice()->actionButton());
 }
 
 TEST_F(PrintPaneTest, AnEmptyBatchInvitesFilesOrATestLabel)

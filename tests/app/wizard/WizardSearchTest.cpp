@@ -201,7 +201,8 @@ TEST_F(WizardSearchTest, BluetoothOnAgainSearchesAgainOnTheConnectStepOnly)
     };
     const Row rows[] = {
         { WizardStep::connect, failedWith(UserError::bluetoothOff), BleCentralState::poweredOn, true },
-        { WizardStep::connect, failedWith(UserError::bluetoothDenied), BleCentralState::poweredOn, true },
+        // Bluetooth coming on does not lift the system's refusal.
+        { WizardStep::connect, failedWith(UserError::bluetoothDenied), BleCentralState::poweredOn, false },
         { WizardStep::connect, failedWith(UserError::bluetoothOff), BleCentralState::poweredOff, false },
         { WizardStep::connect, failedWith(UserError::printerNotFound), BleCentralState::poweredOn, false },
         { WizardStep::labels, failedWith(UserError::bluetoothOff), BleCentralState::poweredOn, false },
@@ -400,7 +401,7 @@ TEST_F(WizardSearchTest, DemonstrationSearchesNothing)
     EXPECT_TRUE(spoken().empty());
 }
 
-// No bluetoothd on the bus is, to the search, a computer without a Bluetooth adapter.
+// No bluetoothd on the bus ends the search at once, saying that the Bluetooth service must be started.
 TEST(WizardSearchWithoutBluezTest, ASilentBluetoothServiceEndsTheSearch)
 {
     setAppMode(true);
@@ -413,7 +414,7 @@ TEST(WizardSearchWithoutBluezTest, ASilentBluetoothServiceEndsTheSearch)
         ASSERT_TRUE(
             processUntil([&] { return !std::holds_alternative<ConnectState::Searching>(model.connect().value); },
                 std::chrono::seconds(60)));
-        EXPECT_EQ(model.connect(), failedWith(UserError::bluetoothUnsupported));
+        EXPECT_EQ(model.connect(), failedWith(UserError::bluetoothNotRunning));
         jobQueue().sync([] {});
     }
     Announcer::install(nullptr);

@@ -23,6 +23,19 @@ TEST(UserErrorTest, DescriptionAddsDetailsOnlyToTheLogForm)
     EXPECT_STREQ(error.what(), error.description().c_str());
 }
 
+// A file of a kind Dotwren prints says why it cannot print this one, not which kinds it prints; the
+// log does not say the reason twice.
+TEST(UserErrorTest, AnUnprintableFileSaysItsReasonOnce)
+{
+    const std::string reason = "The image is too large to print (more than 64 megapixels). Save a smaller copy of it.";
+    const UserError error = UserError::unprintable(reason);
+    EXPECT_EQ(error.title, UserError::unreadable.title);
+    EXPECT_EQ(error.message, reason);
+    EXPECT_EQ(error.details, reason);
+    EXPECT_EQ(error.recovery, Recovery::none);
+    EXPECT_EQ(error.description(), "Can’t print this file. " + reason);
+}
+
 TEST(UserErrorTest, PairedInSettingsQuotesTheNameWithCurlyMarks)
 {
     const UserError error = UserError::pairedInSettings("D520BT");
@@ -46,7 +59,9 @@ TEST(UserErrorTest, CatalogueTextsAndRecoveries)
         { UserError::bluetoothOff, "Bluetooth is off", "Turn on Bluetooth in Settings, then try again.",
             Recovery::openBluetoothSettings },
         { UserError::bluetoothDenied, "Dotwren can\u2019t use Bluetooth",
-            "Your user may not use Bluetooth here. Ask an administrator to allow it.", Recovery::openPrivacySettings },
+            "Your user may not use Bluetooth here. Ask an administrator to allow it.", Recovery::none },
+        { UserError::bluetoothNotRunning, "This computer can\u2019t reach the printer",
+            "Bluetooth isn\u2019t running. Start the Bluetooth service, then try again.", Recovery::tryAgain },
         { UserError::bluetoothUnsupported, "This computer can\u2019t reach the printer",
             "It doesn\u2019t support Bluetooth Low Energy. Connect the printer with a USB cable and MUNBYN\u2019s "
             "driver "

@@ -45,6 +45,7 @@ TEST(BluezAdapterTest, AdapterStatesBecomeTheTransportsErrors)
         { true, false, "off", UserError::bluetoothOff, UserError::bluetoothOff },
         { true, false, "off-blocked", UserError::bluetoothOff, UserError::bluetoothOff },
         { true, false, "off-enabling", UserError::bluetoothNotReady, UserError::bluetoothOff },
+        // BlueZ runs, without an adapter: a USB cable is the way.
         { false, false, "", UserError::bluetoothUnsupported, UserError::bluetoothNotReady },
     };
     BluezWorld world(FakeBluez::Setup {});
@@ -99,15 +100,19 @@ TEST(BluezAdapterTest, TheBusRefusingUsIsBluetoothDenied)
     EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothDenied.title);
 }
 
-// Nobody owns org.bluez: each transport says at once what it says of a machine without an adapter.
-TEST(BluezAdapterTest, WithoutBluezEachTransportSaysSoAsForNoAdapter)
+// Nobody owns org.bluez: each transport says at once that Bluetooth is not running, which starting the
+// service mends, not a USB cable.
+TEST(BluezAdapterTest, WithoutBluezEachTransportSaysBluetoothIsNotRunning)
 {
     BluezWorld world(std::nullopt);
 
     EXPECT_FALSE(BLEPrinter::isAuthorized());
     EXPECT_FALSE(BLEPrinter::isDenied());
-    EXPECT_EQ(titleOf(bleFailure()), UserError::bluetoothUnsupported.title);
-    EXPECT_EQ(titleOf(classicFailure()), UserError::bluetoothNotReady.title);
+    for (const std::optional<UserError>& failure : { bleFailure(), classicFailure() }) {
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->title, UserError::bluetoothNotRunning.title);
+        EXPECT_EQ(failure->message, UserError::bluetoothNotRunning.message);
+    }
     EXPECT_TRUE(blePlatform()->pairedDeviceNames().empty());
 }
 
@@ -123,10 +128,9 @@ TEST(BluezAdapterTest, WithoutASystemBusEveryPrinterFailsWithOneErrorLine)
         const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", document, "--profile", profile }, 30000);
 
         EXPECT_EQ(run.status, 1);
-        // No system bus is no BlueZ: said at once, as for a machine without an adapter.
-        const UserError& expected
-            = profile == "munbyn-itpp130b" ? UserError::bluetoothUnsupported : UserError::bluetoothNotReady;
-        EXPECT_NE(run.err.find("Error: " + expected.title), std::string::npos) << run.err;
+        // No system bus is no BlueZ: said at once.
+        EXPECT_NE(run.err.find("Error: " + UserError::bluetoothNotRunning.errorDescription()), std::string::npos)
+            << run.err;
         std::size_t errors = 0;
         for (std::size_t at = run.err.find("Error: "); at != std::string::npos; at = run.err.find("Error: ", at + 1))
             ++errors;

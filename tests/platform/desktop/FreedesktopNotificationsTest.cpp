@@ -1,6 +1,8 @@
 #include "jobs/notices/Notifier.h"
+#include "jobs/status/AdapterPowerWatch.h"
 #include "jobs/status/AppMode.h"
 #include "jobs/status/FailedJob.h"
+#include "jobs/status/StatusCenter.h"
 #include "platform/LinuxPlatform.h"
 #include "tests/support/FakeNotificationService.h"
 #include "tests/support/MainLoop.h"
@@ -118,7 +120,8 @@ TEST_F(FreedesktopNotificationsTest, TheClickOnANoticeIsLabelledWithWhatItDoes)
         { UserError::noResponse, true, "Try Again", Recovery::tryAgain },
         { UserError::noResponse, false, "Try Again", Recovery::tryAgain },
         { UserError::bluetoothOff, false, "Open Bluetooth Settings…", Recovery::openBluetoothSettings },
-        { UserError::bluetoothDenied, false, "Open Privacy Settings…", Recovery::openPrivacySettings },
+        // Only an administrator can mend it: nothing of the desktop's is opened.
+        { UserError::bluetoothDenied, false, std::nullopt, Recovery::none },
         { UserError::notAPrinter, true, "Change Printer…", Recovery::changePrinter },
         { UserError::needsSetup, true, "Setup Assistant…", Recovery::runSetup },
         { UserError::emptyPDF, true, std::nullopt, Recovery::none },
@@ -197,6 +200,23 @@ TEST_F(FreedesktopNotificationsTest, AClosedNoticeIsNotReplacedAndAnswersNoMore)
     m_server.invokeAction(closed, "fix");
     EXPECT_EQ(click(info, "default"), Recovery::none);
     EXPECT_EQ(m_received, (std::vector<Recovery> { Recovery::none, Recovery::none }));
+}
+
+// A server that keeps notices (GNOME's, Plasma's, dunst's history) would show "Bluetooth is off" long
+// after Bluetooth came back: the notice is closed when the status clears, and not replaced afterwards.
+TEST_F(FreedesktopNotificationsTest, ABluetoothOffNoticeIsClosedWhenBluetoothIsBack)
+{
+    StatusCenter::shared().update([](StatusCenter::Snapshot& status) {
+        status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), UserError::bluetoothOff };
+    });
+    Notifier::shared().postFailure(UserError::bluetoothOff, "Invoice");
+    const std::uint32_t shown = nextNotice().id;
+    clearBluetoothOffError();
+    ASSERT_TRUE(test::processUntil([&] { return !m_server.closedByClients().empty(); }));
+    EXPECT_EQ(m_server.closedByClients(), (std::vector<std::uint32_t> { shown }));
+
+    Notifier::shared().postFailure(UserError::noResponse, "Invoice");
+    EXPECT_EQ(nextNotice().replacesId, 0u);
 }
 
 TEST_F(FreedesktopNotificationsTest, BodiesAreEscapedForServersThatReadMarkup)
