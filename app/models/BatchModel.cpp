@@ -39,12 +39,17 @@ struct RenderOutcome {
     // The tile's text and the reason behind it, when the file cannot be printed.
     std::optional<std::string> failure;
     std::string reason;
+    // What went wrong inside, for the log only.
+    std::string cause;
 };
 
 RenderOutcome renderLabels(
     const DocumentRenderer& renderer, const QByteArray& data, const Options& opts, const QSize& preview)
 {
     RenderOutcome outcome;
+    // A file the user chose, not the printer queue's: the printer needs no setup for it.
+    if (isPostScript({ reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()) }))
+        return { {}, UserError::unreadable.title, convertPostScriptFirst, {} };
     int page = 0;
     try {
         renderer(data, opts, [&](MonoBitmap bitmap) {
@@ -55,11 +60,12 @@ RenderOutcome renderLabels(
                 outcome.labels.emplace_back(page, std::move(image));
         });
     } catch (const UserError& error) {
-        outcome = { {}, error.title, error.details.value_or(error.message) };
+        outcome = { {}, error.title, error.details.value_or(error.message), {} };
     } catch (const std::exception& error) {
-        outcome = { {}, UserError::unreadable.title, std::string("It couldn’t be rendered (") + error.what() + ")." };
+        outcome = { {}, UserError::unreadable.title,
+            "It couldn’t be rendered. Try again; if it fails again, save or download the file again.", error.what() };
     } catch (...) {
-        outcome = { {}, UserError::unreadable.title, UserError::unreadable.message };
+        outcome = { {}, UserError::unreadable.title, UserError::unreadable.message, {} };
     }
     return outcome;
 }
@@ -430,7 +436,8 @@ std::optional<RenderTask> BatchModel::renderTask(const Uuid& id, const Options& 
         const auto elapsed
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (outcome.failure)
-            say("Print: " + name + " cannot be printed: " + *outcome.failure + ". " + outcome.reason);
+            say("Print: " + name + " cannot be printed: " + *outcome.failure + ". " + outcome.reason
+                + (outcome.cause.empty() ? "" : " [" + outcome.cause + "]"));
         else
             say("Print: rendered " + std::to_string(outcome.labels.size()) + " page(s) in "
                 + std::to_string(elapsed.count()) + " ms");

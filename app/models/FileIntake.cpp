@@ -126,7 +126,7 @@ std::string intakeFailure(const QString& path)
     if (!info.isFile())
         return "It isn’t a document but a folder, a device or another special file.";
     if (info.size() > largestIntakeFile)
-        return "The file is larger than 1 GB, too large to print.";
+        return "The file is larger than 1 GiB, too large to print. Save it in smaller parts.";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "The file can’t be read (" + file.errorString().toStdString() + "). Check that you may open it.";

@@ -4,6 +4,7 @@
 #include "core/base/OutputFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,13 @@ bool readToEnd(int fd, std::size_t size, std::vector<std::uint8_t>& bytes)
     }
 }
 
+std::string openFailure(int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return "there is no such file.";
+    return "it can’t be opened (" + std::string(std::strerror(error)) + "). Check that you may open it.";
+}
+
 } // namespace
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path)
@@ -43,14 +51,17 @@ std::vector<std::uint8_t> readFileBytes(const std::string& path)
     // the open and a file swapped in after a check from being read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw Failure("Cannot read " + path);
+        throw Failure("Cannot read " + path + ": " + openFailure(errno));
     struct stat status { };
     std::vector<std::uint8_t> bytes;
-    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-        && readToEnd(fd, static_cast<std::size_t>(status.st_size), bytes);
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool read = regular && readToEnd(fd, static_cast<std::size_t>(status.st_size), bytes);
+    const int error = errno;
     ::close(fd);
+    if (!regular)
+        throw Failure("Cannot read " + path + ": it isn’t a document but a folder, a device or another special file.");
     if (!read)
-        throw Failure("Cannot read " + path);
+        throw Failure("Cannot read " + path + ": it couldn’t be read to its end (" + std::strerror(error) + ").");
     return bytes;
 }
 

@@ -7,8 +7,8 @@
 
 namespace dotwren {
 
-// A whole regular file's bytes; throws Failure "Cannot read <path>" for anything else (a folder, a pipe,
-// a device) or when reading fails.
+// A whole regular file's bytes; throws Failure "Cannot read <path>: <why>" for anything else (a folder,
+// a pipe, a device), a missing file, or when reading fails.
 std::vector<std::uint8_t> readFileBytes(const std::string& path);
 
 // Replaces the file's content with the bytes; throws Failure "Cannot write <path>".

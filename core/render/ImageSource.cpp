@@ -93,7 +93,7 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
     if (!file.reader.canRead())
         return std::nullopt;
     const auto tooLarge = [] {
-        return UserError::unreadable.withDetails(
+        return UserError::unprintable(
             "The image is too large to print (more than 64 megapixels). Save a smaller copy of it.");
     };
     const QSize full = file.uprightSize();
@@ -108,8 +108,7 @@ std::optional<ImageSource> ImageSource::decode(std::span<const std::uint8_t> byt
         : full;
     QImage image = file.read(trial, full);
     if (image.isNull())
-        throw UserError::unreadable.withDetails(
-            "The image is damaged (" + file.reader.errorString().toStdString() + "). Save or download it again.");
+        throw UserError::unprintable("The image is damaged. Save or download it again.");
     if (!withinTheBound(image.size()))
         throw tooLarge();
     return ImageSource(bytes, full.isValid() ? full : image.size(), std::move(image));

@@ -12,13 +12,13 @@ namespace dotwren {
 
 namespace {
 
-// Why poppler could not open the document, in words for the user.
+// Why poppler could not open the document, in words for the user. Poppler's own text ("PDF document is
+// damaged") says nothing more, and is left out.
 std::string openFailure(const GError* error)
 {
     if (error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED)
         return "The PDF is locked with a password. Save a copy without one.";
-    const std::string cause = error && error->message ? std::string(" (") + error->message + ")" : "";
-    return "The PDF is damaged" + cause + ". Save or download it again.";
+    return "The PDF is damaged. Save or download it again.";
 }
 
 } // namespace
@@ -35,10 +35,10 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     if (error)
         g_error_free(error);
     if (!document)
-        throw UserError::unreadable.withDetails(why);
+        throw UserError::unprintable(why);
     // Each render thread decodes such an image whole: refused before poppler reads it.
     if (drawsImageLargerThan(bytes, maxImagePixels))
-        throw UserError::unreadable.withDetails(
+        throw UserError::unprintable(
             "The PDF holds an image too large to print (more than 64 megapixels). Save it with smaller images.");
 
     const int count = poppler_document_get_n_pages(document.get());
@@ -53,8 +53,7 @@ std::vector<std::unique_ptr<PageSource>> PDFPageSource::load(std::span<const std
     }
     // A page tree that loops or points nowhere gives no page: there is nothing to print.
     if (pages.empty())
-        throw UserError::unreadable.withDetails(
-            "The PDF is damaged: none of its pages can be read. Save or download it again.");
+        throw UserError::unprintable("The PDF is damaged: none of its pages can be read. Save or download it again.");
     return pages;
 }
 

@@ -23,6 +23,9 @@ bool isPostScript(std::span<const std::uint8_t> bytes)
     return bytes.size() >= postScript.size() && std::equal(postScript.begin(), postScript.end(), bytes.begin());
 }
 
+const char* const convertPostScriptFirst
+    = "Dotwren prints PDFs and images: convert PostScript to PDF first (for example with ps2pdf).";
+
 Pages loadPages(std::span<const std::uint8_t> bytes)
 {
     if (isPDF(bytes))

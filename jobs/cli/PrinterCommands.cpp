@@ -28,8 +28,7 @@ std::vector<std::uint8_t> documentBytes(const std::string& path)
 {
     std::vector<std::uint8_t> bytes = readFileBytes(path);
     if (isPostScript(bytes))
-        throw Failure("Can’t print " + lastPathComponent(path)
-            + ". Dotwren prints PDFs and images: convert PostScript to PDF first (for example with ps2pdf).");
+        throw Failure("Can’t print " + lastPathComponent(path) + ". " + convertPostScriptFirst);
     return bytes;
 }
 

@@ -35,14 +35,14 @@ bool runJobReporting(const PrintContent& content, const Options& opts, const std
     }
 }
 
-void reportDroppedJob(const std::string& reason, const std::string& title)
+void reportDroppedJob(const UserError& error)
 {
-    const UserError error = UserError::unreadable.withDetails(reason);
     StatusCenter::shared().update([&](StatusCenter::Snapshot& status) {
         status.lastError = StatusCenter::LastError { std::chrono::system_clock::now(), error };
         status.errorSeen = false;
     });
-    tellFailure(error, title);
+    Notifier::shared().postDropped(error);
+    announce("Label didn’t print. " + error.title);
 }
 
 void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title)

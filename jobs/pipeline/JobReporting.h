@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/UserError.h"
 #include "core/settings/Options.h"
 #include "jobs/base/PrintContent.h"
 
@@ -17,9 +18,9 @@ bool runJobReporting(const PrintContent& content, const Options& opts, const std
 void runJobReporting(std::vector<std::uint8_t> data, const Options& opts, const std::string& title);
 
 // Tells the user of a job that was dropped before it could run, as a failed job is told: the last
-// error in the status, a notice and a spoken note (desktop application only). The reason becomes the
-// details of "Can’t print this file"; no job is kept for "Try Again", as its bytes were not kept.
-void reportDroppedJob(const std::string& reason, const std::string& title);
+// error in the status, a notice without buttons (nothing in Dotwren mends it) and a spoken note
+// (desktop application only). No job is kept for "Try Again", as its bytes were not kept.
+void reportDroppedJob(const UserError& error);
 
 // Runs the stored failed job again on the job queue; nothing when none is stored. The retry's own
 // outcome clears or replaces the stored job. When it prints, printed gets the job's number, on the job queue.

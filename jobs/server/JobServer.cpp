@@ -3,6 +3,7 @@
 #include "core/base/Log.h"
 #include "core/base/MainQueue.h"
 #include "core/base/ProcessEnd.h"
+#include "core/base/UserError.h"
 #include "jobs/pipeline/DocumentTitle.h"
 #include "jobs/pipeline/DryRunJob.h"
 #include "jobs/pipeline/JobQueue.h"
@@ -23,6 +24,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace dotwren {
 
@@ -67,6 +69,22 @@ int pollMilliseconds(milliseconds wait) { return int(std::min<milliseconds::rep>
 std::string tooLong(const JobServer::ReceiveLimits& limits)
 {
     return "still sending after " + num(double(limits.total.count()) / 1000) + " seconds";
+}
+
+// A limit as people read it: 1073741824 bytes are "1 GiB", 600000 ms "10 minutes".
+std::string byteLimit(std::size_t bytes)
+{
+    for (const auto& [size, unit] : { std::pair { std::size_t(1) << 30, " GiB" }, { std::size_t(1) << 20, " MiB" } })
+        if (bytes >= size && bytes % size == 0)
+            return std::to_string(bytes / size) + unit;
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string timeLimit(milliseconds time)
+{
+    if (time >= std::chrono::minutes(1) && time % std::chrono::minutes(1) == milliseconds(0))
+        return std::to_string(time / std::chrono::minutes(1)) + " minutes";
+    return num(double(time.count()) / 1000) + " seconds";
 }
 
 // The client's next bytes, read into the buffer, or why none come.
@@ -124,6 +142,14 @@ Arrival receiveJob(int connection, const JobServer::ReceiveLimits& limits)
             arrival.bytes = bytes.take();
         return arrival;
     }
+}
+
+// What the user is told of a job dropped at a limit.
+UserError limitPassed(const Arrival& arrival, const JobServer::ReceiveLimits& limits)
+{
+    if (arrival.size > limits.bytes)
+        return UserError::jobTooLarge(byteLimit(limits.bytes));
+    return UserError::jobTooSlow(timeLimit(limits.total));
 }
 
 // The port the listener took: the one asked for, or the one the system chose for port 0.
@@ -230,14 +256,15 @@ void JobServer::serve(int listener)
 
 void JobServer::receiveAndHandle(int connection)
 {
-    Arrival arrival = receiveJob(connection, receiveLimits());
+    const ReceiveLimits limits = receiveLimits();
+    Arrival arrival = receiveJob(connection, limits);
     const int number = ++m_counter;
     say(jobPrefix(number) + "received " + std::to_string(arrival.size) + " bytes");
     if (!arrival.dropped.empty()) {
         say(jobPrefix(number) + "Not printed: " + arrival.dropped);
         // A broken connection is the client's failure, which it reports itself; a limit is ours to tell.
         if (arrival.overLimit)
-            reportDroppedJob(arrival.dropped, "label");
+            reportDroppedJob(limitPassed(arrival, limits).withDetails(arrival.dropped));
     } else if (!arrival.bytes.empty()) {
         jobQueue().sync([&] { handle(std::move(arrival.bytes), number); });
     }

@@ -350,11 +350,15 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         std::function<void()> fail;
         std::string shown;
         std::string reason;
+        // The log's addition to the reason: the inner text stays out of the tile.
+        std::string logged;
     };
     const Row rows[] = {
-        { "a user error", [] { throw UserError::emptyPDF; }, UserError::emptyPDF.title, UserError::emptyPDF.message },
+        { "a user error", [] { throw UserError::emptyPDF; }, UserError::emptyPDF.title, UserError::emptyPDF.message,
+            "" },
         { "any other error", [] { throw std::runtime_error("out of memory"); }, "Can’t print this file",
-            "It couldn’t be rendered (out of memory)." },
+            "It couldn’t be rendered. Try again; if it fails again, save or download the file again.",
+            " [out of memory]" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -374,7 +378,8 @@ TEST_F(BatchModelTest, ARenderFailureShowsTheErrorsTitleAndKeepsThePageCount)
         EXPECT_EQ(batch.files()[0].state.text(), row.shown);
         EXPECT_EQ(batch.files()[0].state.reason(), row.reason);
         EXPECT_EQ(batch.files()[0].pageCount, 3);
-        EXPECT_TRUE(log.waitFor("Print: Three cannot be printed: " + row.shown + ". " + row.reason));
+        EXPECT_TRUE(
+            log.waitFor("Print: Three cannot be printed: " + row.shown + ". " + row.reason + row.logged + "\n"));
     }
 }
 
@@ -385,7 +390,7 @@ TEST_F(BatchModelTest, RealDocumentsThatCannotPrintShowTheRenderersError)
         std::string shown;
     };
     const Row rows[] = {
-        { "%!PS-Adobe-3.0\n", UserError::needsSetup.title },
+        { "%!PS-Adobe-3.0\n", UserError::unreadable.title },
         { "not a document", UserError::unreadable.title },
     };
     BatchModel batch;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,11 +52,15 @@ TEST(FileBytesTest, ReadsALargeFileWhole)
     }
 }
 
-TEST(FileBytesTest, FailuresNameThePath)
+// What the print window says of such a file, too.
+const std::string special = ": it isn’t a document but a folder, a device or another special file.";
+
+TEST(FileBytesTest, FailuresNameThePathAndWhy)
 {
     const std::string folder = test::makeTempDir("bytes");
-    EXPECT_EQ(failureOf([&] { readFileBytes(folder + "/missing.pdf"); }), "Cannot read " + folder + "/missing.pdf");
-    EXPECT_EQ(failureOf([&] { readFileBytes(folder); }), "Cannot read " + folder);
+    EXPECT_EQ(failureOf([&] { readFileBytes(folder + "/missing.pdf"); }),
+        "Cannot read " + folder + "/missing.pdf: there is no such file.");
+    EXPECT_EQ(failureOf([&] { readFileBytes(folder); }), "Cannot read " + folder + special);
     EXPECT_EQ(failureOf([&] { writeFileBytes(folder + "/no/such/out.tspl", {}); }),
         "Cannot write " + folder + "/no/such/out.tspl");
     EXPECT_EQ(failureOf([&] { writeFileBytes(folder, {}); }), "Cannot write " + folder);
@@ -72,7 +77,7 @@ TEST(FileBytesTest, OnlyRegularFilesAreRead)
     const std::string zeroLink = folder + "/zero.pdf";
     std::filesystem::create_symlink("/dev/zero", zeroLink);
     for (const std::string& path : { fifo, std::string("/dev/zero"), zeroLink, std::string("/dev/null") })
-        EXPECT_EQ(failureOf([&] { readFileBytes(path); }), "Cannot read " + path);
+        EXPECT_EQ(failureOf([&] { readFileBytes(path); }), "Cannot read " + path + special);
 
     // A link to a regular file is that file.
     const std::string file = folder + "/job.bin";

@@ -75,7 +75,7 @@ TEST(PagesTest, BadInputGivesTheCatalogueErrorsWithTheReason)
     const std::vector<std::uint8_t> pdf = makePDF({ FixturePage {} });
     const std::string unreadable = UserError::unreadable.title;
     const std::string notADocument = "It isn’t a PDF or an image.";
-    const std::string damagedPdf = "The PDF is damaged (";
+    const std::string damagedPdf = "The PDF is damaged. Save or download it again.";
     const std::string largePdfImage = "The PDF holds an image too large to print (more than 64 megapixels).";
     struct Row {
         const char* what;
@@ -101,7 +101,7 @@ TEST(PagesTest, BadInputGivesTheCatalogueErrorsWithTheReason)
         { "PDF with an image of 64 megapixels", pdfWithImage(8192, 8192), "no error", "" },
         { "image of zero size", test::encodeImage(QImage(), "PNG"), unreadable, notADocument },
         { "PNG cut in its header", cut(test::encodeImage(QImage(8, 8, QImage::Format_RGB32)), 20), unreadable,
-            "The image is damaged (" },
+            "The image is damaged. Save or download it again." },
         { "image of more than 64 megapixels", whiteGreyImage(8200, 8200), unreadable,
             "The image is too large to print (more than 64 megapixels)." },
     };

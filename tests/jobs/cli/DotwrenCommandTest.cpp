@@ -71,7 +71,8 @@ TEST(DotwrenCommandTest, ExitStatusAndOutput)
         { { "version", "--frobnicate" }, 1, "", "Error: unknown option --frobnicate" },
         { { "print" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
         { { "print", "--copies", "2" }, 1, "", "Error: usage: dotwren print FILE... [options]" },
-        { { "print", "/nonexistent/label.pdf" }, 1, "", "Error: Cannot read /nonexistent/label.pdf" },
+        { { "print", "/nonexistent/label.pdf" }, 1, "",
+            "Error: Cannot read /nonexistent/label.pdf: there is no such file." },
         { { "print", DOTWREN_SOURCE_DIR "/tests/fixtures/help.txt" }, 1, "",
             "Error: " + UserError::unreadable.withDetails("It isn’t a PDF or an image.").description() },
         { { "print", postScript }, 1, "", convertFirst },
@@ -108,14 +109,17 @@ TEST(DotwrenCommandTest, OnlyRegularFilesAreReadAsDocumentsOrSettings)
     const std::string fifo = folder + "/label.pdf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string document = DOTWREN_SOURCE_DIR "/examples/shipping-label-4x6.pdf";
-    for (const std::string& path : { fifo, std::string("/dev/zero") }) {
+    // The reason is the one the print window gives for such a file.
+    for (const std::string& path : { fifo, std::string("/dev/zero"), folder }) {
         SCOPED_TRACE(path);
+        const std::string error
+            = "Error: Cannot read " + path + ": it isn’t a document but a folder, a device or another special file.";
         const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", path }, 20000);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(isOneLogLine(run.err, "Error: Cannot read " + path)) << run.err;
+        EXPECT_TRUE(isOneLogLine(run.err, error)) << run.err;
         const ProgramRun several = runProgram(DOTWREN_BINARY, { "print", document, path }, 20000);
         EXPECT_EQ(several.status, 1);
-        EXPECT_TRUE(isOneLogLine(several.err, "Error: Cannot read " + path)) << several.err;
+        EXPECT_TRUE(isOneLogLine(several.err, error)) << several.err;
     }
 
     // Every command reads the settings first: a pipe in their place counts as no settings.
@@ -243,6 +247,17 @@ TEST(DotwrenCommandTest, LoginItemIsOffOnlyForOff)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(QFile::exists(entry), row.opens);
     }
+}
+
+// The queue names the port the server was started with: after the next login the application serves it.
+TEST(DotwrenCommandTest, LoginItemStartsTheApplicationOnThePortGiven)
+{
+    const ProgramRun run = runDotwren({ "login-item", "--port", "9200" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    QFile entry(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/autostart/dotwren.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("\" app --port 9200\n")) << text.toStdString();
 }
 
 } // namespace

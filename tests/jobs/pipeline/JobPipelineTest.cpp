@@ -281,11 +281,10 @@ TEST_F(JobPipelineTest, ADocumentThatCannotBeRenderedIsStoredForRetry)
         { "not a document", "plain text", UserError::unreadable.withDetails("It isn’t a PDF or an image.") },
         { "PostScript", "%!PS-Adobe-3.0\n", UserError::needsSetup },
         { "a PDF whose page tree loops", asText(makeLoopingPDF()),
-            UserError::unreadable.withDetails(
-                "The PDF is damaged: none of its pages can be read. Save or download it again.") },
+            UserError::unprintable("The PDF is damaged: none of its pages can be read. Save or download it again.") },
         { "a PDF with an image of 20000 x 20000 pixels", asText(pdfWithHugeImage()),
-            UserError::unreadable.withDetails("The PDF holds an image too large to print (more than 64 megapixels). "
-                                              "Save it with smaller images.") },
+            UserError::unprintable("The PDF holds an image too large to print (more than 64 megapixels). "
+                                   "Save it with smaller images.") },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -429,14 +429,16 @@ TEST_F(JobServerTest, AJobPastTheSizeBoundIsReadToItsEndAndClosedWithoutAReset)
     sendAndWait(labelPdf(1), 2);
 }
 
-// CUPS takes a job dropped at a limit as sent: the desktop application tells its user instead.
+// CUPS takes a job dropped at a limit as sent: the desktop application tells its user why, with no
+// button, as nothing in Dotwren mends it.
 TEST_F(JobServerTest, TheDesktopApplicationTellsOfAJobDroppedAtALimitButNotOfABrokenConnection)
 {
     const auto notices = std::make_shared<test::RecordingNotifications>();
     Notifications::install(notices);
     setAppMode(true);
     JobServer::ReceiveLimits limits;
-    limits.bytes = 1000;
+    limits.bytes = 1 << 20;
+    limits.total = std::chrono::milliseconds(1500);
     JobServer::setReceiveLimits(limits);
     startServer(dryRunOptions());
 
@@ -446,15 +448,41 @@ TEST_F(JobServerTest, TheDesktopApplicationTellsOfAJobDroppedAtALimitButNotOfABr
     setsockopt(broken, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     close(broken);
     ASSERT_TRUE(log.waitFor("] Job 1: Not printed: connection broken (")) << log.text();
-    test::printJob(port, randomBytes(5000, 9));
-    ASSERT_TRUE(log.waitFor("] Job 2: Not printed: larger than 1000 bytes\n")) << log.text();
 
-    ASSERT_TRUE(test::processUntil([&] { return !notices->notices().empty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(notices->notices().size(), 1u);
-    EXPECT_EQ(notices->notices()[0].title, UserError::unreadable.title);
-    const auto lastError = StatusCenter::shared().snapshot().lastError;
-    ASSERT_TRUE(lastError);
-    EXPECT_EQ(lastError->error.details, "larger than 1000 bytes");
+    struct Row {
+        const char* what;
+        std::function<void()> send;
+        std::string title;
+        std::string message;
+        std::string details;
+    };
+    const Row rows[] = {
+        { "too large", [&] { test::printJob(port, randomBytes(limits.bytes + 1, 9)); },
+            "This job is too large to print",
+            "Dotwren takes print jobs of up to 1 MiB. Print the document in smaller parts.",
+            "larger than 1048576 bytes" },
+        { "too slow", [&] { EndlessSender(port, 1, std::chrono::milliseconds(50)).cutOff(); },
+            "This job took too long to arrive",
+            "Dotwren receives a print job for at most 1.50 seconds. Print the document in smaller parts.",
+            "still sending after 1.50 seconds" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::size_t before = notices->notices().size();
+        row.send();
+        ASSERT_TRUE(test::processUntil([&] { return notices->notices().size() > before; }, std::chrono::seconds(10)));
+        const NoticeRequest notice = notices->notices().back();
+        EXPECT_EQ(notice.title, row.title);
+        EXPECT_EQ(notice.body, row.message);
+        EXPECT_FALSE(notice.category);
+        EXPECT_FALSE(notice.clickTitle);
+        const auto lastError = StatusCenter::shared().snapshot().lastError;
+        ASSERT_TRUE(lastError);
+        EXPECT_EQ(lastError->error.title, row.title);
+        EXPECT_EQ(lastError->error.recovery, Recovery::none);
+        EXPECT_EQ(lastError->error.details, row.details);
+    }
+    EXPECT_EQ(notices->notices().size(), 2u) << "none for the broken connection";
     EXPECT_FALSE(hasFailedJob());
     setAppMode(false);
     Notifications::install(nullptr);

@@ -57,7 +57,13 @@ TEST_F(FailedTileTest, AFailedTileSaysWhyInItsTooltipAndTheLog)
         { written("notes.txt", "Dear printer,\nplease print this.\n"), "Can’t print this file", notADocument,
             "Print: notes cannot be printed: Can’t print this file. " + notADocument.toStdString() },
         { written("damaged.pdf", "%PDF-1.7\nnothing a reader could use\n"), "Can’t print this file",
-            "The PDF is damaged (", "Print: damaged cannot be printed: Can’t print this file. The PDF is damaged (" },
+            "The PDF is damaged. Save or download it again.",
+            "Print: damaged cannot be printed: Can’t print this file. The PDF is damaged. Save or download it "
+            "again.\n" },
+        { written("label.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 288 432\nshowpage\n"), "Can’t print this file",
+            "Dotwren prints PDFs and images: convert PostScript to PDF first (for example with ps2pdf).",
+            "Print: label cannot be printed: Can’t print this file. Dotwren prints PDFs and images: convert "
+            "PostScript to PDF first (for example with ps2pdf).\n" },
         { QUrl::fromLocalFile(QString::fromStdString(pipe)), "Couldn’t open this file",
             "It isn’t a document but a folder, a device or another special file.",
             "Print: cannot open " + pipe + ": It isn’t a document but a folder, a device or another special file." },
