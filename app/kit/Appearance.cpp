@@ -1,5 +1,7 @@
 #include "app/kit/Appearance.h"
 
+#include "app/kit/PaddedStyle.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -71,9 +73,16 @@ QPalette Appearance::darkIndicatorPalette()
     return palette;
 }
 
+void Appearance::padFusion()
+{
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
+        QApplication::setStyle(new PaddedStyle);
+}
+
 void Appearance::apply(bool dark)
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    if (!qobject_cast<PaddedStyle*>(QApplication::style()))
+        QApplication::setStyle(new PaddedStyle);
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
     const QPalette indicators = dark ? darkIndicatorPalette() : lightPalette();
     for (const char* control : { "QRadioButton", "QCheckBox" })

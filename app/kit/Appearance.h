@@ -17,6 +17,9 @@ public:
 
     // Sets the Fusion style and the palette on the running application.
     static void apply(bool dark);
+    // Where the toolkit's own Fusion is the style (no desktop theme chose another), it becomes the
+    // padded Fusion that apply sets, so that buttons look alike before and after a change of look.
+    static void padFusion();
 };
 
 } // namespace dotwren

@@ -21,6 +21,7 @@ DesktopAppearance::DesktopAppearance(QObject* parent)
     , m_platformDark(isDark(QGuiApplication::palette()))
 {
     connect(&m_scheme, &DesktopColorScheme::preferenceChanged, this, &DesktopAppearance::follow);
+    Appearance::padFusion();
     follow();
 }
 

@@ -3,6 +3,7 @@
 #include "app/models/Color.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@ TEST(ColorsTest, NamedColoursFollowTheLook)
         SCOPED_TRACE(c.dark ? "dark" : "light");
         Appearance::apply(c.dark);
         const QPalette palette = QApplication::palette();
-        EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+        const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->baseStyle()->name().toLower(), "fusion");
         EXPECT_EQ(Color::isDark(palette), c.dark);
         EXPECT_EQ(Colors::orange(palette), c.orange);
         EXPECT_EQ(Colors::green(palette), c.green);
