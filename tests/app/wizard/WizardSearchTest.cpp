@@ -401,7 +401,7 @@ TEST_F(WizardSearchTest, DemonstrationSearchesNothing)
     EXPECT_TRUE(spoken().empty());
 }
 
-// No bluetoothd on the bus is, to the search, a computer without a Bluetooth adapter.
+// No bluetoothd on the bus ends the search at once, saying that the Bluetooth service must be started.
 TEST(WizardSearchWithoutBluezTest, ASilentBluetoothServiceEndsTheSearch)
 {
     setAppMode(true);
@@ -414,7 +414,7 @@ TEST(WizardSearchWithoutBluezTest, ASilentBluetoothServiceEndsTheSearch)
         ASSERT_TRUE(
             processUntil([&] { return !std::holds_alternative<ConnectState::Searching>(model.connect().value); },
                 std::chrono::seconds(60)));
-        EXPECT_EQ(model.connect(), failedWith(UserError::bluetoothUnsupported));
+        EXPECT_EQ(model.connect(), failedWith(UserError::bluetoothNotRunning));
         jobQueue().sync([] {});
     }
     Announcer::install(nullptr);
