@@ -23,6 +23,7 @@ FocusSuccession::FocusSuccession(const QWidget* part)
         return;
     m_held = true;
     m_control = focused;
+    m_name = focused->objectName();
     m_text = controlText(focused);
 }
 
@@ -54,10 +55,14 @@ void FocusSuccession::handOver(QObject* context, Successors successors) const
 
 QWidget* FocusSuccession::namesakeIn(const QWidget* area) const
 {
-    if (!area || m_text.isEmpty())
+    if (!area || (m_name.isEmpty() && m_text.isEmpty()))
         return nullptr;
+    // A name given to the control says what it stands for better than its text, which may change with it.
+    const auto same = [this](const QWidget* widget) {
+        return m_name.isEmpty() ? controlText(widget) == m_text : widget->objectName() == m_name;
+    };
     for (QWidget* widget : area->findChildren<QWidget*>())
-        if (controlText(widget) == m_text && usable(widget) && (widget->focusPolicy() & Qt::TabFocus))
+        if (same(widget) && usable(widget) && (widget->focusPolicy() & Qt::TabFocus))
             return widget;
     return nullptr;
 }

@@ -34,7 +34,8 @@ public:
     // the first usable successor, unless the control that held it still holds it and can be used.
     void handOver(QObject* context, Successors successors) const;
 
-    // A usable control inside the area with the held control's text: the rebuilt one's namesake.
+    // A usable control inside the area with the held control's object name, or without one its text: the
+    // rebuilt one's namesake.
     QWidget* namesakeIn(const QWidget* area) const;
     // The area itself when it is a usable Tab stop, else the first one inside it, in Tab order.
     static QWidget* firstControlIn(const QWidget* area);
@@ -44,6 +45,7 @@ public:
 private:
     bool m_held = false;
     QPointer<QWidget> m_control;
+    QString m_name;
     QString m_text;
 };
 

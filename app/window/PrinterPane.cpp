@@ -386,31 +386,30 @@ void PrinterPane::redrawNearby()
         for (const NearbyDevice& device : found->devices)
             key << QString::fromStdString(device.id.text()) << QString::fromStdString(device.name)
                 << QString::fromStdString(device.signal());
-    if (!found || key.join(QLatin1Char('\n')) != m_nearbyKey) {
-        // A chosen printer's row goes: the keyboard follows the connection it starts.
-        FocusSuccession focus(m_nearby);
-        focus.release();
-        focus.handOver(this, [this](const FocusSuccession& held) {
-            QList<QWidget*> successors { held.namesakeIn(m_nearby), FocusSuccession::firstControlIn(m_nearby) };
-            return successors + connectionSuccessors(held);
-        });
-    }
+    const bool rebuilt = !found || key.join(QLatin1Char('\n')) != m_nearbyKey;
+    FocusSuccession focus(rebuilt ? m_nearby : nullptr);
+    focus.release();
     m_nearby->setVisible(found != nullptr);
-    if (key.join(QLatin1Char('\n')) == m_nearbyKey)
-        return;
-    m_nearbyKey = key.join(QLatin1Char('\n'));
-    m_nearby->clearRows();
-    if (!found)
-        return;
-    for (const NearbyDevice& device : found->devices) {
-        auto* row = new NearbyPrinterRow(device, stored == device.id);
-        const Uuid id = device.id;
-        connect(row, &QPushButton::clicked, this, [printer = &m_printer, id] {
-            printer->setSelected(id);
-            printer->useSelected();
-        });
-        m_nearby->addRow(row);
+    if (key.join(QLatin1Char('\n')) != m_nearbyKey) {
+        m_nearbyKey = key.join(QLatin1Char('\n'));
+        m_nearby->clearRows();
+        for (const NearbyDevice& device : found ? found->devices : std::vector<NearbyDevice> {}) {
+            auto* row = new NearbyPrinterRow(device, stored == device.id);
+            // The same printer's row takes the focus over when the rows are rebuilt with a new signal.
+            row->setObjectName(QString::fromStdString(device.id.text()));
+            const Uuid id = device.id;
+            connect(row, &QPushButton::clicked, this, [printer = &m_printer, id] {
+                printer->setSelected(id);
+                printer->useSelected();
+            });
+            m_nearby->addRow(row);
+        }
     }
+    // A chosen printer's row goes: the keyboard follows the connection it starts.
+    focus.handOver(this, [this](const FocusSuccession& held) {
+        QList<QWidget*> successors { held.namesakeIn(m_nearby), FocusSuccession::firstControlIn(m_nearby) };
+        return successors + connectionSuccessors(held);
+    });
 }
 
 } // namespace dotwren

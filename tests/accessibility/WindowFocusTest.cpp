@@ -21,6 +21,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/PaneQuery.h"
 #include "tests/support/TabStops.h"
+#include "tests/support/WizardStaging.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -132,8 +133,13 @@ TEST_F(WindowFocusTest, APressThatRebuildsItsPartLeavesTheFocusInThePart)
     const auto printerButton = [this](const QString& title) {
         return [this, title]() -> QWidget* { return buttonTitled(pane<PrinterPane>()->connectionSection(), title); };
     };
-    const auto searching = [this] {
-        rememberReachablePrinter();
+    // A printer out of reach: the search finds nothing and runs its whole time.
+    const auto rememberedAway = [this] {
+        rememberPrinter();
+        controller().model().refresh();
+    };
+    const auto searching = [rememberedAway] {
+        rememberedAway();
         printer().startSearch();
     };
     const auto failedSearch = [] { printer().setConnect({ ConnectState::Failed::of(UserError::bluetoothOff) }); };
@@ -161,8 +167,7 @@ TEST_F(WindowFocusTest, APressThatRebuildsItsPartLeavesTheFocusInThePart)
                 setLastError(UserError::noResponse);
             },
             printerButton("Try Again"), {}, {} },
-        { "Search Again", Pane::printer, [this] { rememberReachablePrinter(); }, printerButton("Search Again"), {},
-            printerButton("Stop") },
+        { "Search Again", Pane::printer, rememberedAway, printerButton("Search Again"), {}, printerButton("Stop") },
         { "Find My Printer", Pane::printer, nothing, printerButton("Find My Printer"), {}, printerButton("Stop") },
         { "Stop", Pane::printer, searching, printerButton("Stop"), {}, printerButton("Search Again"), Qt::Key_Space,
             false, [] { return std::holds_alternative<ConnectState::Idle>(printer().connect().value); } },
@@ -237,6 +242,33 @@ TEST_F(WindowFocusTest, APressThatRebuildsItsPartLeavesTheFocusInThePart)
         Settings::setPrinterName(std::nullopt);
         closeWindow();
     }
+}
+
+// A found printer's row rebuilt with a new signal keeps the focus on that printer, not on the first row.
+TEST_F(WindowFocusTest, ARebuiltNearbyRowKeepsTheFocusOnItsPrinter)
+{
+    openActive(Pane::printer);
+    std::vector<NearbyDevice> devices = nearbyPrinters(3);
+    printer().setConnect({ ConnectState::Found { devices } });
+    settle();
+    const auto rowOf = [this](const NearbyDevice& device) {
+        for (auto* row : pane<PrinterPane>()->nearbySection()->findChildren<NearbyPrinterRow*>())
+            if (row->accessibleName().startsWith(QString::fromStdString(device.name) + ","))
+                return row;
+        return static_cast<NearbyPrinterRow*>(nullptr);
+    };
+    ASSERT_NE(rowOf(devices[1]), nullptr);
+    rowOf(devices[1])->setFocus(Qt::TabFocusReason);
+    settle();
+    devices[1].rssi -= 30;
+    AccessibleEvents heard;
+    printer().setConnect({ ConnectState::Found { devices } });
+    settle();
+    NearbyPrinterRow* rebuilt = rowOf(devices[1]);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), rebuilt)
+        << spokenAs(QAccessible::queryAccessibleInterface(QApplication::focusWidget())).toStdString();
+    EXPECT_TRUE(heard.focusAnnounced(rebuilt));
 }
 
 // The sidebar's row claims the focus only while the sidebar has it; the object that has it claims it.

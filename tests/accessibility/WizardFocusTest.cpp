@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -128,6 +129,32 @@ TEST_F(WizardFocusTest, AChangedHeadingThatHoldsTheFocusIsReadAgain)
     model.setTest({ TestState::Printing { 0.7 } });
     settle();
     EXPECT_FALSE(heard.focusAnnounced(heading()));
+}
+
+// Printers found while the heading has the focus: the heading is read again, and the list, which has no
+// focus, neither tells of a row taking it nor has a row that claims it; Tab into it goes on from the
+// chosen printer.
+TEST_F(WizardFocusTest, FoundPrintersLeaveTheFocusOnTheHeading)
+{
+    stage("connect-searching");
+    ASSERT_EQ(QApplication::focusWidget(), heading());
+    AccessibleEvents heard;
+    staging("connect-found-2").stage(model);
+    settle();
+    auto* list = hosted->view->findChild<QListWidget*>("foundList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), heading());
+    EXPECT_TRUE(heard.focusAnnounced(heading()));
+    for (const auto& focus : heard.of(QAccessible::Focus))
+        EXPECT_NE(focus.object, list) << "row " << focus.child << ": " << focus.name.toStdString();
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    for (int row = 0; row < rows->childCount(); ++row)
+        EXPECT_FALSE(rows->child(row)->state().focused) << row;
+
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(rows->child(0)->state().focused);
 }
 
 } // namespace

@@ -38,13 +38,12 @@ public:
 } // namespace
 
 Sidebar::Sidebar(AppModel& model, BatchModel& batch, WizardModel& printer, QWidget* parent)
-    : QListWidget(parent)
+    : ChoiceList(parent)
     , m_model(model)
     , m_batch(batch)
     , m_printer(printer)
     , m_redraw(new RedrawCoalescer(this, [this] { redraw(); }))
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setItemDelegate(new SelectionDelegate(this));
@@ -88,30 +87,7 @@ void Sidebar::redraw()
     item(int(Pane::Value(Pane::printer)))->setData(Qt::AccessibleTextRole, QStringLiteral("Printer, ") + status);
 }
 
-void Sidebar::showPane()
-{
-    const QModelIndex wanted = model()->index(int(Pane::Value(m_model.pane())), 0);
-    if (!selectionModel()->isSelected(wanted) || selectedItems().size() != 1)
-        selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
-    if (hasFocus() && currentIndex() != wanted)
-        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
-}
-
-// Screen readers hear the current row as focused whether the list has the focus or not: only the list
-// that has it keeps a current row, the selected one, so that no two objects claim the focus.
-void Sidebar::focusInEvent(QFocusEvent* event)
-{
-    const QList<QModelIndex> selected = selectionModel()->selectedIndexes();
-    if (!currentIndex().isValid() && !selected.isEmpty())
-        selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
-    QListWidget::focusInEvent(event);
-}
-
-void Sidebar::focusOutEvent(QFocusEvent* event)
-{
-    QListWidget::focusOutEvent(event);
-    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-}
+void Sidebar::showPane() { showChosen(int(Pane::Value(m_model.pane()))); }
 
 // A row chosen selects its pane; a selection cleared (a click on empty space) keeps the pane as it was.
 void Sidebar::choose()

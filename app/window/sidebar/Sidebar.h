@@ -2,7 +2,7 @@
 
 #include "app/models/Pane.h"
 
-#include <QListWidget>
+#include "app/kit/ChoiceList.h"
 
 namespace dotwren {
 
@@ -14,16 +14,12 @@ class WizardModel;
 
 // The print window's list of panes. It selects the app model's pane and always keeps one selected; the
 // Print row counts the selected pages and the Printer row tells how the printer stands.
-class Sidebar : public QListWidget {
+class Sidebar : public ChoiceList {
     Q_OBJECT
 public:
     Sidebar(AppModel& model, BatchModel& batch, WizardModel& printer, QWidget* parent = nullptr);
 
     SidebarRow* paneRow(Pane pane) const;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void addRow(Pane pane);

@@ -1,5 +1,6 @@
 #include "app/wizard/steps/ConnectStep.h"
 
+#include "app/kit/ChoiceList.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/SymbolView.h"
 #include "app/kit/UiFont.h"
@@ -66,7 +67,7 @@ private:
 };
 
 // The list of found printers: its rows sit 6 inside its edge, border included.
-class FoundList : public QListWidget {
+class FoundList : public ChoiceList {
 public:
     FoundList() { setViewportMargins(0, 6 - frameWidth(), 0, 6 - frameWidth()); }
 };
@@ -249,9 +250,7 @@ void ConnectStep::showSelection()
     const int row = selected == devices.end() ? -1 : static_cast<int>(selected - devices.begin());
     {
         const QSignalBlocker blocker(m_list);
-        m_list->setCurrentRow(row);
-        if (row < 0)
-            m_list->clearSelection();
+        m_list->showChosen(row);
     }
     for (int index = 0; index < m_list->count(); ++index)
         static_cast<DeviceRow*>(m_list->itemWidget(m_list->item(index)))->setSelected(index == row);

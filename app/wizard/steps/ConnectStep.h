@@ -7,11 +7,11 @@
 
 #include <vector>
 
-class QListWidget;
 class QVBoxLayout;
 
 namespace dotwren {
 
+class ChoiceList;
 class ProfilePicker;
 class WizardModel;
 
@@ -42,7 +42,7 @@ private:
     ProfilePicker* m_picker = nullptr;
     QWidget* m_classicRows = nullptr;
     QWidget* m_content = nullptr;
-    QListWidget* m_list = nullptr;
+    ChoiceList* m_list = nullptr;
     QString m_contentKey;
 };
 
