@@ -68,8 +68,14 @@ void FormSection::addRow(QWidget* row)
 
 void FormSection::clearRows()
 {
+    // A row may be rebuilt from inside its own menu's event loop: it leaves the panel now and is
+    // deleted once that loop has returned.
     while (QLayoutItem* item = m_panelLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item;
     }
     m_rows.clear();
