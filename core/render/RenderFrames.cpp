@@ -23,6 +23,15 @@ void appendText(std::vector<std::uint8_t>& frame, const std::string& text)
     frame.insert(frame.end(), cut.begin(), cut.end());
 }
 
+// An unprintable document's error carries its reason as the message.
+constexpr std::uint8_t unprintableKind = 0xFF;
+
+bool isUnprintable(const UserError& error)
+{
+    return error.title == UserError::unreadable.title && error.message != UserError::unreadable.message
+        && error.recovery == Recovery::none;
+}
+
 std::vector<std::uint8_t> frameOf(RenderFrame kind) { return { std::uint8_t(kind) }; }
 
 std::optional<std::uint8_t> loaderKind(const UserError& error)
@@ -85,6 +94,8 @@ MonoBitmap labelOfBits(int width, int height, std::span<const std::uint8_t> bits
 
 UserError errorOfKind(std::uint8_t kind, std::optional<std::string> details)
 {
+    if (kind == unprintableKind)
+        return UserError::unprintable(details.value_or(""));
     const UserError& error = *loaderErrors[kind < loaderErrors.size() ? kind : 0];
     return details ? error.withDetails(std::move(*details)) : error;
 }
@@ -92,6 +103,12 @@ UserError errorOfKind(std::uint8_t kind, std::optional<std::string> details)
 std::vector<std::uint8_t> errorFrame(const UserError& error)
 {
     std::vector<std::uint8_t> frame = frameOf(RenderFrame::error);
+    if (isUnprintable(error)) {
+        append(frame, unprintableKind);
+        append(frame, std::uint8_t(1));
+        appendText(frame, error.message);
+        return frame;
+    }
     const std::optional<std::uint8_t> kind = loaderKind(error);
     const std::optional<std::string> details = kind ? error.details : std::optional(error.description());
     append(frame, kind.value_or(0));

@@ -32,8 +32,9 @@ size_t labelBitBytes(int width, int height);
 // The label those bits make; every dot 0x00 or 0xFF.
 MonoBitmap labelOfBits(int width, int height, std::span<const std::uint8_t> bits);
 
-// The errors loading a document throws travel as their index, the details as text; any other error
-// arrives as unreadable with its description as the details.
+// The errors loading a document throws travel as their index, the details as text, and a document
+// that cannot be printed as its reason; any other error arrives as unreadable with its description as
+// the details.
 UserError errorOfKind(std::uint8_t kind, std::optional<std::string> details);
 
 } // namespace dotwren

@@ -4,7 +4,7 @@ namespace dotwren {
 
 UserError pastRenderLimits(const std::string& cause)
 {
-    return UserError::unreadable.withDetails("The file is too large or too complex to print (" + cause + ").");
+    return UserError::unprintable("The file is too large or too complex to print (" + cause + ").");
 }
 
 } // namespace dotwren

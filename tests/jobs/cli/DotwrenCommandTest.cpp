@@ -175,8 +175,7 @@ TEST(DotwrenCommandTest, HostileDocumentsAreRefusedWithoutAJobFile)
         writeFileBytes(path, hostile.bytes);
         const ProgramRun run = runProgram(DOTWREN_BINARY, { "print", path, "--dry-run", job }, 120000);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("] Error: " + UserError::unreadable.errorDescription() + " ["), std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find("] Error: " + UserError::unreadable.title + ". "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(job));
     }

@@ -546,7 +546,7 @@ TEST_F(JobServerTest, HostileDocumentsEndOnlyTheirOwnJobAndLeaveTheServersMemory
         SCOPED_TRACE(hostile.what);
         test::sendJob(port, hostile.bytes);
         ++job;
-        const std::string failed = "] Job " + std::to_string(job) + ": " + UserError::unreadable.errorDescription();
+        const std::string failed = "] Job " + std::to_string(job) + ": " + UserError::unreadable.title + ". ";
         ASSERT_TRUE(log.waitFor(failed, 1, std::chrono::minutes(2))) << log.text();
         EXPECT_FALSE(fs::exists(file(job, ".tspl")));
     }
