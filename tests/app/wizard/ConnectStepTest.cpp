@@ -119,14 +119,19 @@ TEST_F(ConnectStepViewTest, SelectionIsBoundBothWaysAndSurvivesOtherChanges)
     hosted.window.show();
     test::settle();
     QListWidget* shownList = list();
-    EXPECT_EQ(shownList->currentRow(), 0);
+    // Without the focus the list shows the choice as its selection; it has no current row then.
+    const auto selectedRow = [&] {
+        const QList<QListWidgetItem*> selected = shownList->selectedItems();
+        return selected.size() == 1 ? shownList->row(selected.front()) : -1;
+    };
+    EXPECT_EQ(selectedRow(), 0);
 
     shownList->setCurrentRow(2);
     EXPECT_EQ(model.selected(), devices[2].id);
 
     model.setSelected(devices[1].id);
     test::settle();
-    EXPECT_EQ(shownList->currentRow(), 1);
+    EXPECT_EQ(selectedRow(), 1);
 
     // Unrelated changes, and the same devices found again, keep the list and where the user is in it.
     shownList->setFocus();
