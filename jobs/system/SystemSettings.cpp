@@ -88,15 +88,16 @@ void openFirst(Pane pane, std::function<bool(DesktopLauncher&)> lastResort)
     const std::shared_ptr<DesktopLauncher> launcher = desktopLauncher();
     if (!launcher)
         return;
-    runInBackground("dotwren.launch", [launcher, pane, programs = programsFor(pane), lastResort = std::move(lastResort)] {
-        for (const Program& program : programs)
-            if (launcher->startProgram(program.name, program.arguments))
+    runInBackground(
+        "dotwren.launch", [launcher, pane, programs = programsFor(pane), lastResort = std::move(lastResort)] {
+            for (const Program& program : programs)
+                if (launcher->startProgram(program.name, program.arguments))
+                    return;
+            logNoneOpened(programs);
+            if (lastResort && lastResort(*launcher))
                 return;
-        logNoneOpened(programs);
-        if (lastResort && lastResort(*launcher))
-            return;
-        runOnMain([pane] { tellUnavailable(pane); });
-    });
+            runOnMain([pane] { tellUnavailable(pane); });
+        });
 }
 
 } // namespace
