@@ -551,6 +551,9 @@ TEST_F(JobServerTest, HostileDocumentsEndOnlyTheirOwnJobAndLeaveTheServersMemory
         EXPECT_FALSE(fs::exists(file(job, ".tspl")));
     }
     EXPECT_EQ(occurrences(log.text(), "too large"), job - 1) << log.text();
+    // The documents that must print get the standard budget: a sanitized build on a busy machine draws
+    // the image glyphs in about as long as the short one.
+    RenderChild::setLimits(RenderLimits());
     for (int n = 0; n < 4; ++n)
         sendAndWait(test::type3ImageGlyphs(), ++job);
     sendAndWait(pdf, ++job);
